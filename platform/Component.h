@@ -12,8 +12,10 @@
 
 namespace platform {
 
-// A byte stream. Read and Write move up to count bytes and return how many they moved;
-// ReadBuffer and WriteBuffer move all of them or raise EReadError / EWriteError.
+// A byte stream. Read and Write move up to count bytes and return how many they moved, 0 at the
+// end of the stream; ReadBuffer and WriteBuffer move all of them, calling Read or Write again
+// after a partial move, or raise EReadError / EWriteError. Bytes moved before the error stay
+// moved: a failed ReadBuffer has consumed what the stream still held.
 class TStream {
   public:
     virtual ~TStream() = default;
@@ -23,7 +25,9 @@ class TStream {
     void WriteBuffer(const void* buffer, std::size_t count);
 };
 
-// A stream over a growable block in memory, positioned at its start.
+// A stream over a growable block in memory, positioned at its start. Writing past the end grows
+// the block (a gap left by a Seek beyond the end is filled with zeros); reading past the end
+// moves nothing.
 class TMemoryStream final : public TStream {
   public:
     TMemoryStream() = default;
@@ -50,9 +54,9 @@ class TFiler {
                                       const TStreamProc& writeData, bool hasData) = 0;
 };
 
-// The base of every component. A component created with an owner is destroyed by it (owned
-// components are destroyed in the reverse order of their creation); destroying a component
-// first removes it from its owner.
+// The base of every component. A component created with an owner is destroyed by it with
+// delete, so an owned component must be allocated with new (owned components are destroyed in
+// the reverse order of their creation); destroying a component first removes it from its owner.
 class TComponent {
   public:
     explicit TComponent(TComponent* owner);
@@ -61,6 +65,9 @@ class TComponent {
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* Owner() const { return FOwner; }
+    // The components this one owns, in the order of their creation.
+    std::size_t ComponentCount() const { return FComponents.size(); }
+    TComponent* Components(std::size_t index) const { return FComponents.at(index); }
 
     // The loading state: true between BeginLoading and EndLoading, while a stored layout is
     // being applied through the setters.
@@ -72,11 +79,12 @@ class TComponent {
     virtual void DefineProperties(TFiler& filer);
 
     // Restores the raw property name from data through the reader that DefineProperties
-    // declares for it; raises EReadError when the component declares no such property. Errors
-    // of the reader (a stream that ends early) go on to the caller.
+    // declares for it; raises EReadError when the component declares no such property (or no
+    // reader for it). Names compare without regard to case, and the first declaration of a name
+    // counts. Errors of the reader (a stream that ends early) go on to the caller.
     void ReadBinaryProperty(const std::string& name, TStream& data);
     // Stores the raw property name into out through its writer, when it has data; returns
-    // whether it was written.
+    // whether it was written (false also for a name that is not declared, or has no writer).
     bool WriteBinaryProperty(const std::string& name, TStream& out);
 
   private:

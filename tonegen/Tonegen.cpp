@@ -1,0 +1,150 @@
+#include "Tonegen.h"
+
+#include <cstdlib>
+
+#include "SoundOutput.h"
+
+namespace {
+
+// Shared by every instance: the first one created saves the device volume, the last one
+// destroyed gives it back. Only the owning (user-interface) thread touches them.
+std::int32_t ToneGenInstances = 0;
+std::uint32_t OriginalVolume = 0;
+
+} // namespace
+
+std::int16_t LimitValue(std::int16_t Min, std::int16_t Max, std::int16_t Value) {
+    if (Min <= Value && Value <= Max) {
+        return Value;
+    }
+    return Value < Min ? Min : Max;
+}
+
+std::int16_t GetPercentage(std::int16_t Value) { return LimitValue(0, 100, Value); }
+
+TToneGen::TToneGen(platform::TComponent* Owner) : platform::TComponent(Owner) {
+    ResetAM();
+    FAMFrequency = FAMFrequencies[FAMLevel];
+    FAMWaveform = FAMWaveforms[FAMLevel];
+    FAMAmplitude = FAMAmplitudes[FAMLevel];
+    FAMOctaves.fill(FOctave);
+    FWaveOutDevice = 0;
+    if (InstanceCount() == 0) {
+        OriginalVolume = GetVolume();
+        SetVolume();
+    }
+    ++ToneGenInstances;
+}
+
+TToneGen::~TToneGen() {
+    Stop();
+    if (FDataBuffer != nullptr) {
+        std::free(FDataBuffer);
+        FDataBuffer = nullptr;
+        FDataSize = 0;
+    }
+    --ToneGenInstances;
+    if (ToneGenInstances == 0) {
+        platform::waveOutSetVolume(FWaveOutDevice, GetOriginalVolume());
+    }
+}
+
+std::int32_t TToneGen::InstanceCount() { return ToneGenInstances; }
+
+std::uint32_t TToneGen::GetOriginalVolume() { return OriginalVolume; }
+
+void TToneGen::SetFrequency(std::int16_t Value) {
+    FFrequency = LimitValue(20, 20000, Value);
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetDuration(std::int16_t Value) {
+    FDuration = LimitValue(10, 32767, Value);
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetWaveform(TTGWave Value) {
+    FWaveform = Value;
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetAttack(std::int16_t Value) {
+    FAttack = GetPercentage(Value);
+    FADSRWaveStale = tgTrue;
+}
+
+void TToneGen::SetHold(std::int16_t Value) {
+    FHold = GetPercentage(Value);
+    FADSRWaveStale = tgTrue;
+}
+
+void TToneGen::SetDecay(std::int16_t Value) {
+    FDecay = GetPercentage(Value);
+    FADSRWaveStale = tgTrue;
+}
+
+void TToneGen::SetSustain(std::int16_t Value) {
+    FSustain = GetPercentage(Value);
+    FADSRWaveStale = tgTrue;
+}
+
+void TToneGen::SetRelease(std::int16_t Value) {
+    FRelease = GetPercentage(Value);
+    FADSRWaveStale = tgTrue;
+}
+
+void TToneGen::SetResolution(TTGResolution Value) {
+    FResolution = Value;
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetQuality(TTGQuality Value) {
+    FQuality = Value;
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetStereo(TTGBool Value) {
+    FStereo = Value;
+    FWaveChanged = tgTrue;
+}
+
+// While a sound of ours may still be playing, the new level waits for the next play, which
+// applies both levels before it starts.
+void TToneGen::SetLeftVolume(std::int16_t Value) {
+    FLeftVolume = GetPercentage(Value);
+    if (IsLoading() || FIdle != tgFalse) {
+        SetVolume();
+    }
+}
+
+void TToneGen::SetRightVolume(std::int16_t Value) {
+    FRightVolume = GetPercentage(Value);
+    if (IsLoading() || FIdle != tgFalse) {
+        SetVolume();
+    }
+}
+
+void TToneGen::Stop() {
+    platform::PlaySound(nullptr, 0, 0);
+    FIdle = tgTrue;
+}
+
+void TToneGen::SetVolume() {
+    const std::int32_t Left = std::int32_t{FLeftVolume} * 65535 / 100;
+    const std::int32_t Right = std::int32_t{FRightVolume} * 65535 / 100;
+    const std::uint32_t Word =
+        static_cast<std::uint32_t>(Left) + static_cast<std::uint32_t>(Right) * 65536u;
+    platform::waveOutSetVolume(FWaveOutDevice, Word);
+}
+
+std::uint32_t TToneGen::GetVolume() {
+    std::uint32_t Word = 0;
+    platform::WAVEOUTCAPS Caps;
+    platform::waveOutGetDevCaps(FWaveOutDevice, Caps);
+    platform::waveOutGetVolume(FWaveOutDevice, Word);
+    // A device with one level keeps it in the low half; report it for both channels.
+    if ((Caps.dwSupport & platform::WAVECAPS_LRVOLUME) == 0) {
+        Word = Word + Word * 65536u;
+    }
+    return Word;
+}

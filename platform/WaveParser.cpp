@@ -1,0 +1,89 @@
+#include "WaveParser.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+std::uint16_t ReadU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+bool IsId(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+constexpr std::size_t kChunkHeader = 8;
+constexpr std::size_t kPcmFormatSize = 16;
+constexpr std::uint16_t kPcmTag = 1;
+
+struct Format {
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::uint16_t blockAlign;
+    std::uint16_t bits;
+};
+
+std::optional<Format> ReadFormat(const std::uint8_t* body, std::size_t bodySize) {
+    if (bodySize < kPcmFormatSize) {
+        return std::nullopt;
+    }
+    Format f{ReadU16(body + 2), ReadU32(body + 4), ReadU16(body + 12), ReadU16(body + 14)};
+    if (ReadU16(body) != kPcmTag || (f.channels != 1 && f.channels != 2) ||
+        (f.bits != 8 && f.bits != 16) || f.rate < kMinWaveRate || f.rate > kMaxWaveRate ||
+        f.blockAlign != f.channels * (f.bits / 8)) {
+        return std::nullopt;
+    }
+    return f;
+}
+
+} // namespace
+
+std::optional<WaveView> ParseWaveImage(const void* image, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(image);
+    if (bytes == nullptr || size < 12 || !IsId(bytes, "RIFF") || !IsId(bytes + 8, "WAVE")) {
+        return std::nullopt;
+    }
+    std::optional<Format> format;
+    const std::uint8_t* data = nullptr;
+    std::size_t dataSize = 0;
+    // Every step compares against what is left of the buffer, never against pos + length, so a
+    // chunk size near 2^32 cannot wrap the arithmetic.
+    std::size_t pos = 12;
+    while (size - pos >= kChunkHeader && !(format && data)) {
+        const std::uint8_t* chunk = bytes + pos;
+        const std::size_t declared = ReadU32(chunk + 4);
+        const std::size_t left = size - pos - kChunkHeader;
+        const std::size_t bodySize = declared < left ? declared : left;
+        if (IsId(chunk, "fmt ") && !format) {
+            format = ReadFormat(chunk + kChunkHeader, bodySize);
+            if (!format) {
+                return std::nullopt;
+            }
+        } else if (IsId(chunk, "data") && !data) {
+            data = chunk + kChunkHeader;
+            dataSize = bodySize;
+        }
+        if (declared >= left) {
+            break;
+        }
+        // Chunks are padded to an even length; a missing pad byte at the very end is harmless.
+        pos += kChunkHeader + declared + (declared & 1);
+    }
+    if (!format || data == nullptr) {
+        return std::nullopt;
+    }
+    WaveView view;
+    view.channels = format->channels;
+    view.bitsPerSample = format->bits;
+    view.sampleRate = format->rate;
+    view.data = data;
+    view.frameCount = dataSize / format->blockAlign;
+    return view;
+}
+
+} // namespace platform
