@@ -1,10 +1,13 @@
 #pragma once
-// An INI file on disk, read and written one key at a time. Section and key names compare without
-// regard to case. A write replaces the key's line in place, or appends the key at the end of its
-// section, or appends the section at the end of the file, or creates the file; every other line
-// stays byte for byte, and lines end CR LF. Each write replaces the file atomically (a temporary
-// file beside it, flushed, then renamed over it, keeping the file's permissions and following a
-// symbolic link to its target), so a failure or a crash leaves the old file or the new one.
+// An INI file on disk, read and written one key at a time; nothing is kept open between calls.
+// Section and key names compare without regard to case (ASCII), blanks around names and values
+// are ignored when reading, lines may end LF or CR LF, a line starting with ";" is a comment, and
+// the first section and the first key of a name count. A write replaces the key's line in place,
+// or adds the key after the last non-blank line of its section, or appends the section at the
+// end of the file, or creates the file; every other line stays byte for byte, and the lines it
+// writes end CR LF. Each write replaces the file atomically (a temporary file beside it, flushed,
+// then renamed over it, keeping the file's permission bits and following symbolic links to their
+// target), so a failure or a crash leaves the old file or the new one.
 
 #include <string>
 
