@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -14,14 +17,28 @@ inline constexpr std::uint32_t SND_ASYNC = 0x0001;  // return at once; the sound
 inline constexpr std::uint32_t SND_MEMORY = 0x0004; // the sound is a WAV image in memory
 inline constexpr std::uint32_t SND_LOOP = 0x0008;   // repeat until stopped (with SND_ASYNC)
 
+// The device format: signed 16-bit samples, two interleaved channels (left first), 96000 frames
+// a second, handed to the device in buffers of 512 frames. SDL converts to the hardware if needed.
+inline constexpr int kDeviceRate = 96000;
+inline constexpr int kDeviceChannels = 2;
+inline constexpr int kDeviceBufferFrames = 512;
+
 // Plays the RIFF/WAVE PCM image of size bytes at image (8 or 16 bit, mono or stereo, any rate),
-// replacing whatever sound the process is playing; a null image stops the sound in progress.
-// The image is converted to the device's format and copied before the call returns, so the
-// caller may free it at once. With SND_SYNC the call returns when the output has taken the
-// sound's last frame; with SND_ASYNC it returns at once; with SND_LOOP the sound repeats until it
-// is stopped or replaced. Returns false when the image is not a PCM WAV image that the output
-// understands; nothing plays then.
+// replacing whatever sound the process is playing; a null image stops the sound in progress and
+// returns true. The image is always taken from memory, SND_MEMORY or not. It is converted to the
+// device's format and copied before the call returns, so the caller may free it at once. With
+// SND_SYNC the call returns when the output has taken the sound's last frame, so that a following
+// play starts in the next device buffer, or earlier when another thread replaces or stops the
+// sound; with SND_ASYNC it returns at once; with SND_LOOP, with or without SND_ASYNC, it returns
+// at once and the sound repeats until it is stopped or replaced. An image with no whole frame
+// stops the sound in progress and plays nothing. Returns false, and leaves the sound in progress
+// alone, when the image is not a PCM WAV image that the output understands (see WaveParser.h)
+// or there is no memory for it; and once the process has begun to exit.
 bool PlaySound(const void* image, std::size_t size, std::uint32_t flags);
+
+// True from a play until the output has taken the sound's last frame (never, for a looped sound,
+// until it is stopped or replaced).
+bool IsSoundPlaying();
 
 // The device's capabilities, as much of them as the tone generator reads.
 struct WAVEOUTCAPS {
@@ -36,5 +53,64 @@ inline constexpr std::uint32_t WAVECAPS_LRVOLUME = 0x0008; // separate left and 
 std::uint32_t waveOutGetDevCaps(std::uint32_t device, WAVEOUTCAPS& caps);
 std::uint32_t waveOutGetVolume(std::uint32_t device, std::uint32_t& volume);
 std::uint32_t waveOutSetVolume(std::uint32_t device, std::uint32_t volume);
+
+// Exists for tests of callers: false makes device 0 report a single level for both channels (no
+// WAVECAPS_LRVOLUME). Its volume word then reads back with only the low 16 bits, and that level
+// scales both channels. The device starts with separate levels.
+void SetDeviceHasSeparateLevels(bool separate);
+
+// The rest is for tests and benchmarks: what the output is, and what it has played. Device frames
+// are the frames the callback produced, counted from 0 when the device opened (SDL may send a few
+// buffers of silence of its own before the first callback; they are not counted). Times are
+// std::chrono::steady_clock in nanoseconds since its epoch.
+
+struct OutputInfo {
+    bool open = false;     // the device is open (the fields below describe it)
+    std::string driver;    // SDL's audio driver: "pulseaudio", "alsa", "disk", "dummy" ...
+    int rate = 0;          // frames per second the callback produces
+    int channels = 0;      // interleaved, left first
+    int bufferFrames = 0;  // frames per callback
+    bool fallback = false; // no device could be opened and the silent dummy driver stands in
+};
+
+// Opens the output if it is not open yet (as the first play would) and describes it.
+OutputInfo OpenSoundOutput();
+// Describes the output without opening it.
+OutputInfo GetOutputInfo();
+// Ends the sound in progress, closes the device and quits SDL's audio; the next play opens it
+// again, counting device frames from 0 and with an empty history. The process runs this at exit.
+void CloseSoundOutput();
+
+// The callback's own clock.
+struct PlaybackClock {
+    std::uint64_t framesTaken = 0;   // device frames produced since the device opened
+    std::uint64_t callbacks = 0;     // buffers produced since the device opened
+    std::int64_t lastCallbackNs = 0; // when the latest buffer was produced; 0 before the first
+};
+PlaybackClock GetPlaybackClock();
+
+// What became of one play, as the callback saw it. A sound that was replaced or stopped before
+// the callback took any of its frames leaves no record.
+struct PlayRecord {
+    std::uint64_t serial = 0;      // the play's number (LastPlaySerial right after the play)
+    std::uint64_t frameCount = 0;  // the sound's length in device frames
+    std::uint64_t firstFrame = 0;  // device frame that carried the sound's first frame
+    std::uint64_t lastFrame = 0;   // device frame that carried the latest of its frames so far
+    std::uint64_t framesTaken = 0; // its frames taken so far, repeats included
+    std::int64_t submittedNs = 0;  // when the play handed the converted sound to the callback
+    std::int64_t firstTakenNs = 0; // when the callback took its first frame
+    bool looped = false;
+    bool finished = false; // the last frame of a sound that does not loop has been taken
+};
+
+inline constexpr std::size_t kPlayHistorySize = 256;
+
+// The records of the latest kPlayHistorySize plays that reached the callback, oldest first.
+std::vector<PlayRecord> RecentPlays();
+// The record of the play numbered serial, if it is still among the recent ones.
+std::optional<PlayRecord> FindPlay(std::uint64_t serial);
+// The number given to the latest play that was handed to the callback; 0 before any. Plays are
+// numbered 1, 2, 3 ... for the whole process.
+std::uint64_t LastPlaySerial();
 
 } // namespace platform

@@ -1,0 +1,98 @@
+// The record of recent plays that the callback keeps for tests and benchmarks.
+#include "PlayHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using platform::kPlayHistorySize;
+using platform::PlayHistory;
+using platform::PlayRecord;
+
+// Every field carries the same number, so that a torn read shows as a mismatch.
+PlayRecord Uniform(std::uint64_t n) {
+    PlayRecord r;
+    r.serial = r.frameCount = r.firstFrame = r.lastFrame = r.framesTaken = n;
+    r.submittedNs = r.firstTakenNs = static_cast<std::int64_t>(n);
+    r.looped = r.finished = (n % 2) != 0;
+    return r;
+}
+
+bool IsUniform(const PlayRecord& r) {
+    const std::uint64_t n = r.serial;
+    return r.frameCount == n && r.firstFrame == n && r.lastFrame == n && r.framesTaken == n &&
+           r.submittedNs == static_cast<std::int64_t>(n) &&
+           r.firstTakenNs == static_cast<std::int64_t>(n) && r.looped == ((n % 2) != 0) &&
+           r.finished == r.looped;
+}
+
+TEST(PlayHistory, KeepsTheLatestRecordsOldestFirst) {
+    static PlayHistory history; // large: not on the stack
+    history.Clear();
+    EXPECT_TRUE(history.Recent().empty());
+    history.Update(Uniform(99)); // no record begun yet: nothing to update
+    EXPECT_TRUE(history.Recent().empty());
+
+    const std::uint64_t total = kPlayHistorySize + 44;
+    for (std::uint64_t n = 1; n <= total; ++n) {
+        history.Begin(Uniform(n));
+    }
+    std::vector<PlayRecord> recent = history.Recent();
+    ASSERT_EQ(recent.size(), kPlayHistorySize);
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        EXPECT_EQ(recent[i].serial, total - kPlayHistorySize + 1 + i);
+        EXPECT_TRUE(IsUniform(recent[i]));
+    }
+    EXPECT_FALSE(history.Find(44).has_value()) << "pushed out";
+    ASSERT_TRUE(history.Find(45).has_value());
+
+    PlayRecord changed = Uniform(total);
+    changed.framesTaken = 12345;
+    history.Update(changed);
+    EXPECT_EQ(history.Find(total)->framesTaken, 12345u);
+    EXPECT_EQ(history.Find(total - 1)->framesTaken, total - 1) << "only the newest changes";
+
+    history.Clear();
+    EXPECT_TRUE(history.Recent().empty());
+    history.Begin(Uniform(7));
+    ASSERT_EQ(history.Recent().size(), 1u);
+    EXPECT_EQ(history.Recent()[0].serial, 7u);
+}
+
+// One writer as busy as it can be, readers that must never see half of one write and half of
+// another.
+TEST(PlayHistory, ReadersNeverSeeATornRecord) {
+    static PlayHistory history;
+    history.Clear();
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        std::uint64_t n = 1;
+        history.Begin(Uniform(n));
+        while (!stop.load()) {
+            ++n;
+            if (n % 16 == 0) {
+                history.Begin(Uniform(n));
+            } else {
+                history.Update(Uniform(n));
+            }
+        }
+    });
+    std::size_t reads = 0;
+    bool torn = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end && !torn) {
+        for (const PlayRecord& r : history.Recent()) {
+            torn = torn || !IsUniform(r);
+            ++reads;
+        }
+    }
+    stop.store(true);
+    writer.join();
+    EXPECT_FALSE(torn);
+    EXPECT_GT(reads, 0u);
+}
+
+} // namespace

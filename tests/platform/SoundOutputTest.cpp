@@ -1,0 +1,297 @@
+// Playback through the real SDL path: the disk driver writes every buffer the callback produced
+// to a file, which the tests read back and compare with the images they played.
+#include "SoundOutputTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+using namespace soundtest;
+using platform::PlaySound;
+using platform::SND_ASYNC;
+using platform::SND_LOOP;
+using platform::SND_MEMORY;
+using platform::SND_SYNC;
+using Clock = std::chrono::steady_clock;
+
+long long MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+bool IsSilent(const std::vector<std::int16_t>& played, std::size_t fromFrame, std::size_t toFrame) {
+    return std::all_of(played.begin() + static_cast<long>(2 * fromFrame),
+                       played.begin() + static_cast<long>(2 * toFrame),
+                       [](std::int16_t s) { return s == 0; });
+}
+
+struct ContentCase {
+    const char* name;
+    WaveFormat format;
+    std::vector<std::uint8_t> data;
+    std::vector<std::int16_t> expected; // device frames, interleaved
+};
+
+std::vector<ContentCase> ContentCases() {
+    const std::vector<std::int16_t> mono = Pattern16(4000, 11);
+    const std::vector<std::int16_t> stereo = Pattern16(6000, 12);
+    const std::vector<std::uint8_t> bytes = Pattern8(3000, 5);
+    std::vector<std::int16_t> monoOut;
+    for (std::int16_t s : mono) {
+        monoOut.insert(monoOut.end(), {s, s});
+    }
+    std::vector<std::int16_t> bytesMono;
+    std::vector<std::int16_t> bytesStereo;
+    for (std::uint8_t b : bytes) {
+        const auto s = static_cast<std::int16_t>((b - 128) * 256);
+        bytesMono.insert(bytesMono.end(), {s, s});
+        bytesStereo.push_back(s);
+    }
+    return {
+        {"16-bit mono", {1, 1, 96000, 16}, Bytes16(mono), monoOut},
+        {"16-bit stereo", {1, 2, 96000, 16}, Bytes16(stereo), stereo},
+        {"8-bit mono", {1, 1, 96000, 8}, bytes, bytesMono},
+        {"8-bit stereo", {1, 2, 96000, 8}, bytes, bytesStereo},
+    };
+}
+
+// What the device played is the image, sample for sample, starting at the frame the record
+// names, with silence before and after it.
+TEST_F(DiskOutputTest, PlaysTheImageSamplesExactly) {
+    for (const ContentCase& c : ContentCases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> image = MakeWave(c.format, c.data);
+        ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
+        const std::optional<platform::PlayRecord> record = LastRecord();
+        ASSERT_TRUE(record.has_value());
+        EXPECT_TRUE(record->finished);
+        const std::size_t frames = c.expected.size() / 2;
+        EXPECT_EQ(record->frameCount, frames);
+        EXPECT_EQ(record->framesTaken, frames);
+        EXPECT_EQ(record->lastFrame, record->firstFrame + frames - 1);
+        // Let the rest of the buffer and one more go out, so the tail can be checked for silence.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return platform::GetPlaybackClock().framesTaken >
+                       record->lastFrame + 2 * platform::kDeviceBufferFrames;
+            },
+            std::chrono::seconds(10)));
+        const std::vector<std::int16_t> played = Played();
+        const std::size_t first = CallbackStart(played, *record) + record->firstFrame;
+        ASSERT_GE(played.size() / 2, first + frames + platform::kDeviceBufferFrames);
+        EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(),
+                               played.begin() + static_cast<long>(2 * first)));
+        EXPECT_TRUE(IsSilent(played, first + frames, played.size() / 2));
+    }
+}
+
+TEST_F(DiskOutputTest, ReportsTheOutputItOpened) {
+    EXPECT_FALSE(platform::GetOutputInfo().open);
+    const platform::OutputInfo info = platform::OpenSoundOutput();
+    EXPECT_TRUE(info.open);
+    EXPECT_EQ(info.driver, "disk");
+    EXPECT_EQ(info.rate, 96000);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.bufferFrames, 512);
+    EXPECT_FALSE(info.fallback);
+    ASSERT_TRUE(WaitFor([] { return platform::GetPlaybackClock().callbacks >= 3; },
+                        std::chrono::seconds(10)));
+    const platform::PlaybackClock clock = platform::GetPlaybackClock();
+    EXPECT_EQ(clock.framesTaken % 512, 0u);
+    EXPECT_GT(clock.lastCallbackNs, 0);
+}
+
+TEST_F(DiskOutputTest, SynchronousPlayLastsAsLongAsTheSound) {
+    const std::vector<std::uint8_t> image = Tone(100);
+    platform::OpenSoundOutput();
+    const auto start = Clock::now();
+    ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
+    const long long elapsed = MillisecondsSince(start);
+    EXPECT_GE(elapsed, 80);
+    EXPECT_LE(elapsed, 1000);
+    EXPECT_FALSE(platform::IsSoundPlaying());
+    const std::optional<platform::PlayRecord> record = LastRecord();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_TRUE(record->finished);
+    EXPECT_GE(record->firstTakenNs, record->submittedNs);
+}
+
+// Two synchronous plays in a row: the second starts after the first has ended, without waiting
+// anything like a sound's length in between.
+TEST_F(DiskOutputTest, ConsecutiveSynchronousPlaysFollowEachOther) {
+    const std::vector<std::uint8_t> first = Tone(100, 1);
+    const std::vector<std::uint8_t> second = Tone(100, 2);
+    ASSERT_TRUE(PlaySound(first.data(), first.size(), SND_MEMORY | SND_SYNC));
+    const std::optional<platform::PlayRecord> a = LastRecord();
+    ASSERT_TRUE(PlaySound(second.data(), second.size(), SND_MEMORY | SND_SYNC));
+    const std::optional<platform::PlayRecord> b = LastRecord();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->serial, a->serial + 1);
+    EXPECT_GT(b->firstFrame, a->lastFrame);
+    EXPECT_LT(b->firstFrame - a->lastFrame - 1, 9600u) << "silence between the two plays";
+}
+
+TEST_F(DiskOutputTest, AsynchronousPlayReturnsAtOnce) {
+    const std::vector<std::uint8_t> image = Tone(3000);
+    platform::OpenSoundOutput();
+    const auto start = Clock::now();
+    ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_ASYNC));
+    EXPECT_LT(MillisecondsSince(start), 1500);
+    EXPECT_TRUE(platform::IsSoundPlaying());
+    ASSERT_TRUE(WaitFor([] { return LastRecord().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(PlaySound(nullptr, 0, 0));
+    EXPECT_FALSE(platform::IsSoundPlaying());
+    const std::optional<platform::PlayRecord> record = LastRecord();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_FALSE(record->finished);
+    EXPECT_LT(record->framesTaken, record->frameCount);
+}
+
+// A looped sound repeats seamlessly, with or without SND_ASYNC, until a stop ends it.
+TEST_F(DiskOutputTest, LoopedPlayRepeatsUntilStopped) {
+    for (std::uint32_t flags : {SND_MEMORY | SND_LOOP, SND_MEMORY | SND_LOOP | SND_ASYNC}) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        const std::vector<std::int16_t> samples = Pattern16(700, flags); // not a whole buffer
+        const std::vector<std::uint8_t> image = MakeWave({1, 1, 96000, 16}, Bytes16(samples));
+        const auto start = Clock::now();
+        ASSERT_TRUE(PlaySound(image.data(), image.size(), flags));
+        EXPECT_LT(MillisecondsSince(start), 1000);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                auto r = LastRecord();
+                return r && r->framesTaken > 5 * samples.size();
+            },
+            std::chrono::seconds(10)));
+        EXPECT_TRUE(platform::IsSoundPlaying());
+        ASSERT_TRUE(PlaySound(nullptr, 0, 0));
+        EXPECT_FALSE(platform::IsSoundPlaying());
+        const platform::PlayRecord record = *LastRecord();
+        EXPECT_TRUE(record.looped);
+        EXPECT_FALSE(record.finished);
+        const std::uint64_t stoppedAt = platform::GetPlaybackClock().framesTaken;
+        ASSERT_TRUE(
+            WaitFor([&] { return platform::GetPlaybackClock().framesTaken > stoppedAt + 1024; },
+                    std::chrono::seconds(10)));
+        EXPECT_EQ(LastRecord()->framesTaken, record.framesTaken) << "the stop ended the loop";
+
+        const std::vector<std::int16_t> played = Played();
+        const std::size_t first = CallbackStart(played, record) + record.firstFrame;
+        ASSERT_GE(played.size() / 2, first + record.framesTaken);
+        for (std::uint64_t k = 0; k < record.framesTaken; ++k) {
+            const std::int16_t expected = samples[k % samples.size()];
+            const std::size_t at = 2 * (first + k);
+            ASSERT_EQ(played[at], expected) << "frame " << k;
+            ASSERT_EQ(played[at + 1], expected) << "frame " << k;
+        }
+        EXPECT_TRUE(IsSilent(played, first + record.framesTaken, played.size() / 2));
+    }
+}
+
+// A play replaces the sound in progress: the old one is cut where it stood and the new one plays
+// whole after it.
+TEST_F(DiskOutputTest, PlayReplacesTheSoundInProgress) {
+    const std::vector<std::uint8_t> longSound = Tone(5000, 1);
+    const std::vector<std::int16_t> shortSamples = Pattern16(2000, 9);
+    const std::vector<std::uint8_t> shortSound = MakeWave({1, 1, 96000, 16}, Bytes16(shortSamples));
+    ASSERT_TRUE(PlaySound(longSound.data(), longSound.size(), SND_MEMORY | SND_ASYNC));
+    const std::uint64_t longSerial = platform::LastPlaySerial();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto r = platform::FindPlay(longSerial);
+            return r && r->framesTaken > 2048;
+        },
+        std::chrono::seconds(10)));
+    const auto start = Clock::now();
+    ASSERT_TRUE(PlaySound(shortSound.data(), shortSound.size(), SND_MEMORY | SND_SYNC));
+    EXPECT_LT(MillisecondsSince(start), 3000) << "waited for the replaced sound";
+    const platform::PlayRecord replaced = *platform::FindPlay(longSerial);
+    const platform::PlayRecord played = *LastRecord();
+    EXPECT_FALSE(replaced.finished);
+    EXPECT_LT(replaced.framesTaken, replaced.frameCount);
+    EXPECT_TRUE(played.finished);
+    EXPECT_GT(played.firstFrame, replaced.lastFrame);
+
+    const std::vector<std::int16_t> samples = Played();
+    const std::size_t lead = CallbackStart(samples, replaced);
+    ASSERT_GE(samples.size() / 2, lead + played.firstFrame + shortSamples.size());
+    EXPECT_NE(samples[2 * (lead + replaced.lastFrame)], 0) << "the replaced sound's last frame";
+    EXPECT_TRUE(IsSilent(samples, lead + replaced.lastFrame + 1, lead + played.firstFrame));
+    for (std::size_t k = 0; k < shortSamples.size(); ++k) {
+        ASSERT_EQ(samples[2 * (lead + played.firstFrame + k)], shortSamples[k]) << "frame " << k;
+    }
+}
+
+// A synchronous play that another thread stops returns then, not when its sound would have ended.
+TEST_F(DiskOutputTest, SynchronousPlayReturnsWhenAnotherThreadStopsIt) {
+    const std::vector<std::uint8_t> image = Tone(5000);
+    platform::OpenSoundOutput();
+    long long elapsed = -1;
+    std::thread player([&] {
+        const auto start = Clock::now();
+        PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC);
+        elapsed = MillisecondsSince(start);
+    });
+    const bool started = WaitFor(
+        [] {
+            auto r = LastRecord();
+            return r && r->framesTaken > 0;
+        },
+        std::chrono::seconds(10));
+    PlaySound(nullptr, 0, 0);
+    player.join();
+    ASSERT_TRUE(started);
+    EXPECT_GE(elapsed, 0);
+    EXPECT_LT(elapsed, 4000);
+}
+
+// Images the output cannot play are refused, play nothing and leave the sound in progress alone.
+TEST_F(DiskOutputTest, RefusesImagesItCannotPlay) {
+    const std::vector<std::uint8_t> good = Tone(3000);
+    ASSERT_TRUE(PlaySound(good.data(), good.size(), SND_MEMORY | SND_ASYNC));
+    const std::uint64_t serial = platform::LastPlaySerial();
+    std::vector<std::uint8_t> truncated = Tone(10);
+    truncated.resize(30);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> image;
+    } cases[] = {
+        {"garbage", Pattern8(500, 1)},
+        {"truncated header", truncated},
+        {"float format 3", MakeWave({3, 1, 96000, 32}, std::vector<std::uint8_t>(400, 1))},
+        {"24-bit", MakeWave({1, 1, 96000, 24}, std::vector<std::uint8_t>(300, 1))},
+        {"zero channels", MakeWave({1, 0, 96000, 16, 2}, std::vector<std::uint8_t>(400, 1))},
+    };
+    for (const auto& c : cases) {
+        for (std::uint32_t flags : {SND_MEMORY | SND_SYNC, SND_MEMORY | SND_ASYNC}) {
+            EXPECT_FALSE(PlaySound(c.image.data(), c.image.size(), flags)) << c.name;
+        }
+        EXPECT_FALSE(PlaySound(c.image.data(), 0, SND_MEMORY)) << c.name << " with size 0";
+    }
+    EXPECT_EQ(platform::LastPlaySerial(), serial);
+    EXPECT_TRUE(platform::IsSoundPlaying());
+}
+
+// An image with no whole frame is a valid image of nothing: it ends the sound in progress.
+TEST_F(DiskOutputTest, ImageWithoutFramesStopsTheSound) {
+    const std::vector<std::uint8_t> good = Tone(3000);
+    ASSERT_TRUE(PlaySound(good.data(), good.size(), SND_MEMORY | SND_ASYNC));
+    const std::vector<std::uint8_t> empty = MakeWave({1, 2, 96000, 16}, {1, 2, 3});
+    const auto start = Clock::now();
+    EXPECT_TRUE(PlaySound(empty.data(), empty.size(), SND_MEMORY | SND_SYNC));
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    EXPECT_FALSE(platform::IsSoundPlaying());
+}
+
+// A rate other than the device's is resampled to about the same duration.
+TEST_F(DiskOutputTest, PlaysOtherRatesAtTheirDuration) {
+    const std::vector<std::uint8_t> image =
+        MakeWave({1, 1, 44100, 16}, Bytes16(std::vector<std::int16_t>(4410, 5000)));
+    ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
+    const std::optional<platform::PlayRecord> record = LastRecord();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_NEAR(static_cast<double>(record->framesTaken), 9600.0, 200.0);
+}
+
+} // namespace
