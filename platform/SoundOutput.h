@@ -18,10 +18,12 @@ inline constexpr std::uint32_t SND_MEMORY = 0x0004; // the sound is a WAV image 
 inline constexpr std::uint32_t SND_LOOP = 0x0008;   // repeat until stopped (with SND_ASYNC)
 
 // The device format: signed 16-bit samples, two interleaved channels (left first), 96000 frames
-// a second, handed to the device in buffers of 512 frames. SDL converts to the hardware if needed.
+// a second, handed to the device in buffers of 480 frames (5 ms). SDL converts to the hardware if
+// needed. Tones last whole multiples of 5 ms (the editor's notes are 100 ms), so a synchronous note
+// ends exactly at a buffer boundary and the next one starts in the very next buffer, with no gap.
 inline constexpr int kDeviceRate = 96000;
 inline constexpr int kDeviceChannels = 2;
-inline constexpr int kDeviceBufferFrames = 512;
+inline constexpr int kDeviceBufferFrames = 480;
 
 // Plays the RIFF/WAVE PCM image of size bytes at image (8 or 16 bit, mono or stereo, any rate),
 // replacing whatever sound the process is playing; a null image stops the sound in progress and

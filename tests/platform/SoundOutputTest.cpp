@@ -94,12 +94,12 @@ TEST_F(DiskOutputTest, ReportsTheOutputItOpened) {
     EXPECT_EQ(info.driver, "disk");
     EXPECT_EQ(info.rate, 96000);
     EXPECT_EQ(info.channels, 2);
-    EXPECT_EQ(info.bufferFrames, 512);
+    EXPECT_EQ(info.bufferFrames, platform::kDeviceBufferFrames);
     EXPECT_FALSE(info.fallback);
     ASSERT_TRUE(WaitFor([] { return platform::GetPlaybackClock().callbacks >= 3; },
                         std::chrono::seconds(10)));
     const platform::PlaybackClock clock = platform::GetPlaybackClock();
-    EXPECT_EQ(clock.framesTaken % 512, 0u);
+    EXPECT_EQ(clock.framesTaken % platform::kDeviceBufferFrames, 0u);
     EXPECT_GT(clock.lastCallbackNs, 0);
 }
 
