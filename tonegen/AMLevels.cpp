@@ -1,0 +1,140 @@
+#include <cstdint>
+#include <cstring>
+
+#include "Component.h"
+#include "Tonegen.h"
+
+namespace {
+
+// The stored block starts with the index of its last level, then three words per level, all
+// little-endian.
+constexpr std::int32_t AMLastIndex = TGAMLevelCount - 1;
+
+bool IsTableLevel(TTGAMLevel Level) {
+    return Level <= tgAMLevel8;
+}
+
+std::uint32_t ReadWord(platform::TStream& Stream) {
+    std::uint8_t Bytes[4] = {};
+    Stream.ReadBuffer(Bytes, sizeof Bytes);
+    return std::uint32_t{Bytes[0]} | std::uint32_t{Bytes[1]} << 8 | std::uint32_t{Bytes[2]} << 16 |
+           std::uint32_t{Bytes[3]} << 24;
+}
+
+void WriteWord(platform::TStream& Stream, std::uint32_t Word) {
+    const std::uint8_t Bytes[4] = {
+        static_cast<std::uint8_t>(Word), static_cast<std::uint8_t>(Word >> 8),
+        static_cast<std::uint8_t>(Word >> 16), static_cast<std::uint8_t>(Word >> 24)};
+    Stream.WriteBuffer(Bytes, sizeof Bytes);
+}
+
+std::uint32_t FloatBits(float Value) {
+    std::uint32_t Bits = 0;
+    std::memcpy(&Bits, &Value, sizeof Bits);
+    return Bits;
+}
+
+float BitsFloat(std::uint32_t Bits) {
+    float Value = 0.0f;
+    std::memcpy(&Value, &Bits, sizeof Value);
+    return Value;
+}
+
+} // namespace
+
+// A level beyond the table has no entry to edit: such a value is ignored rather than letting it
+// index past the arrays.
+void TToneGen::SetAMLevel(TTGAMLevel Value) {
+    if (!IsTableLevel(Value)) {
+        return;
+    }
+    FAMLevel = Value;
+    // Through the setters, so that an amplitude that reached the entry unclamped is clamped in
+    // both the copy and the entry.
+    SetAMAmplitude(FAMAmplitudes[FAMLevel]);
+    SetAMWaveform(FAMWaveforms[FAMLevel]);
+    SetAMFrequency(FAMFrequencies[FAMLevel]);
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetAMAmplitude(std::int16_t Value) {
+    const std::int16_t Amplitude = GetPercentage(Value);
+    FAMAmplitude = Amplitude;
+    FAMAmplitudes[FAMLevel] = Amplitude;
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetAMWaveform(TTGWave Value) {
+    FAMWaveform = Value;
+    FAMWaveforms[FAMLevel] = Value;
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetAMFrequency(float Value) {
+    FAMFrequency = Value;
+    FAMFrequencies[FAMLevel] = Value;
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetAMMultiplier(TTGBool Value) {
+    FAMUseMultiplier = Value;
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::SetAMParameter(TTGAMLevel Level, float Frequency, std::int16_t Amplitude,
+                              TTGWave Wave) {
+    if (!IsTableLevel(Level)) {
+        return;
+    }
+    FAMFrequencies[Level] = Frequency;
+    FAMWaveforms[Level] = Wave;
+    FAMAmplitudes[Level] = Amplitude;
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::ResetAM() {
+    for (int i = 0; i < TGAMLevelCount; ++i) {
+        FAMAmplitudes[i] = 0;
+        FAMWaveforms[i] = tgSine;
+        FAMFrequencies[i] = (static_cast<float>(i) + 1.0f) / 2.0f;
+    }
+    FWaveChanged = tgTrue;
+}
+
+void TToneGen::DefineProperties(platform::TFiler& Filer) {
+    platform::TComponent::DefineProperties(Filer);
+    Filer.DefineBinaryProperty(
+        "AMArrayData", [this](platform::TStream& Stream) { ReadAMArrayData(Stream); },
+        [this](platform::TStream& Stream) { WriteAMArrayData(Stream); }, true);
+}
+
+void TToneGen::WriteAMArrayData(platform::TStream& Stream) {
+    WriteWord(Stream, static_cast<std::uint32_t>(AMLastIndex));
+    for (int k = 0; k < TGAMLevelCount; ++k) {
+        WriteWord(Stream, static_cast<std::uint32_t>(std::int32_t{FAMAmplitudes[k]}));
+        WriteWord(Stream, std::uint32_t{FAMWaveforms[k]});
+        WriteWord(Stream, FloatBits(FAMFrequencies[k]));
+    }
+}
+
+// Each value goes into the table as soon as it is read, so a block that ends early leaves what
+// came before it in place. A block that claims more than eight levels is read to its end, but
+// only the first eight reach the table.
+void TToneGen::ReadAMArrayData(platform::TStream& Stream) {
+    const auto Last = static_cast<std::int32_t>(ReadWord(Stream));
+    for (std::int64_t k = 0; k <= Last; ++k) {
+        const bool Kept = k < TGAMLevelCount;
+        const std::uint32_t Amplitude = ReadWord(Stream);
+        if (Kept) {
+            FAMAmplitudes[k] = static_cast<std::int16_t>(Amplitude & 0xFFFFu);
+        }
+        const std::uint32_t Wave = ReadWord(Stream);
+        if (Kept) {
+            FAMWaveforms[k] = static_cast<TTGWave>(Wave & 0xFFu);
+        }
+        const std::uint32_t Frequency = ReadWord(Stream);
+        if (Kept) {
+            FAMFrequencies[k] = BitsFloat(Frequency);
+        }
+    }
+}

@@ -50,7 +50,9 @@ void TToneGen::PrepareADSR() {
     CreateWaveform(tgTrue);
 }
 
-void TToneGen::PresetVolume() { SetVolume(); }
+void TToneGen::PresetVolume() {
+    SetVolume();
+}
 
 bool TToneGen::ExportFile(const std::string& FileName) const {
     if (FDataBuffer == nullptr) {

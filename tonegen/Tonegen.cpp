@@ -1,7 +1,5 @@
 #include "Tonegen.h"
 
-#include <cstdlib>
-
 #include "SoundOutput.h"
 
 namespace {
@@ -20,7 +18,9 @@ std::int16_t LimitValue(std::int16_t Min, std::int16_t Max, std::int16_t Value) 
     return Value < Min ? Min : Max;
 }
 
-std::int16_t GetPercentage(std::int16_t Value) { return LimitValue(0, 100, Value); }
+std::int16_t GetPercentage(std::int16_t Value) {
+    return LimitValue(0, 100, Value);
+}
 
 TToneGen::TToneGen(platform::TComponent* Owner) : platform::TComponent(Owner) {
     ResetAM();
@@ -39,7 +39,7 @@ TToneGen::TToneGen(platform::TComponent* Owner) : platform::TComponent(Owner) {
 TToneGen::~TToneGen() {
     Stop();
     if (FDataBuffer != nullptr) {
-        std::free(FDataBuffer);
+        delete[] FDataBuffer;
         FDataBuffer = nullptr;
         FDataSize = 0;
     }
@@ -49,9 +49,13 @@ TToneGen::~TToneGen() {
     }
 }
 
-std::int32_t TToneGen::InstanceCount() { return ToneGenInstances; }
+std::int32_t TToneGen::InstanceCount() {
+    return ToneGenInstances;
+}
 
-std::uint32_t TToneGen::GetOriginalVolume() { return OriginalVolume; }
+std::uint32_t TToneGen::GetOriginalVolume() {
+    return OriginalVolume;
+}
 
 void TToneGen::SetFrequency(std::int16_t Value) {
     FFrequency = LimitValue(20, 20000, Value);

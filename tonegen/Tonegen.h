@@ -41,19 +41,19 @@ inline constexpr int TGAMLevelCount = 8;
 // The 44-byte RIFF/WAVE PCM header at the start of every image (little-endian fields).
 #pragma pack(push, 1)
 struct TWaveHeader {
-    char RiffId[4];             // "RIFF"
-    std::uint32_t RiffSize;     // N + 36
-    char WaveId[4];             // "WAVE"
-    char FmtId[4];              // "fmt "
-    std::uint32_t FmtSize;      // 16
-    std::uint16_t FormatTag;    // 1, integer PCM
-    std::uint16_t Channels;     // 1 or 2
-    std::uint32_t SampleRate;   // 96000 or 44100
-    std::uint32_t ByteRate;     // Channels * SampleRate * BitsPerSample / 8
-    std::uint16_t BlockAlign;   // Channels * BitsPerSample / 8
+    char RiffId[4];              // "RIFF"
+    std::uint32_t RiffSize;      // N + 36
+    char WaveId[4];              // "WAVE"
+    char FmtId[4];               // "fmt "
+    std::uint32_t FmtSize;       // 16
+    std::uint16_t FormatTag;     // 1, integer PCM
+    std::uint16_t Channels;      // 1 or 2
+    std::uint32_t SampleRate;    // 96000 or 44100
+    std::uint32_t ByteRate;      // Channels * SampleRate * BitsPerSample / 8
+    std::uint16_t BlockAlign;    // Channels * BitsPerSample / 8
     std::uint16_t BitsPerSample; // 16 or 8
-    char DataId[4];             // "data"
-    std::uint32_t DataSize;     // N
+    char DataId[4];              // "data"
+    std::uint32_t DataSize;      // N
 };
 #pragma pack(pop)
 static_assert(sizeof(TWaveHeader) == 44);
@@ -185,6 +185,8 @@ class TToneGen : public platform::TComponent {
     TTGBool FADSRWaveStale = tgTrue;
     TTGBool FPlainWaveStale = tgTrue;
     TTGBool FIdle = tgTrue;
+    // The WAV image, owned: allocated with new[] by CreateWaveform and released with delete[]
+    // (by the next build and by the destructor).
     std::uint8_t* FDataBuffer = nullptr;
     std::int32_t FDataSize = 0;
     std::int16_t FFrequency = 440;

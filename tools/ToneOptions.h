@@ -1,0 +1,35 @@
+#pragma once
+// The command line of qmv-tone: each option maps to one property of TToneGen and is applied
+// through its setter, in the order given.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Tonegen.h"
+
+// One option's effect on the tone. Returns an error message when the value turns out invalid
+// only against the component's state (a note name whose octave run leaves the audible range).
+using ToneSetting = std::function<std::optional<std::string>(TToneGen&)>;
+
+struct ToneRequest {
+    std::vector<ToneSetting> Settings;
+    std::optional<std::string> OutputFile;
+    bool Play = false;
+    bool Loop = false;
+    bool Envelope = false;
+    bool Help = false;
+};
+
+// The request that args (without the program name) describe, or a one-line message naming the
+// option whose value is malformed.
+std::variant<ToneRequest, std::string> ParseToneArguments(const std::vector<std::string>& Args);
+
+// The text that --help prints.
+std::string ToneUsage();
+
+// A decimal whole number as a 16-bit property receives it: values beyond the 16-bit range are
+// held at its nearer bound instead of wrapping. Nothing when Text is not a whole number.
+std::optional<std::int16_t> ParseProperty16(const std::string& Text);
