@@ -125,14 +125,16 @@ struct TOldFile {
     mode_t mode = 0;
 };
 
-// False when the file is there but cannot be read; a missing file is an empty one.
+// False when the file is there but cannot be read; a missing file is an empty one. Only a
+// regular file is an INI file: a device such as /dev/zero never ends, and a write must never
+// rename a file of its own over a device. O_NONBLOCK keeps a FIFO from blocking the open.
 bool ReadOldFile(const std::string& path, TOldFile& file) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR;
     }
     struct stat info {};
-    bool ok = fstat(fd, &info) == 0;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     char chunk[16384];
     while (ok) {
         const ssize_t got = read(fd, chunk, sizeof chunk);
@@ -291,6 +293,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
         return defaultValue;
     }
     std::string_view value = lines[*at.key].value;
+    // Values are C strings to the programs that share these files: a NUL ends one.
+    value = value.substr(0, value.find('\0'));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
     }
