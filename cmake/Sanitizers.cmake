@@ -5,3 +5,10 @@ if(QMV_SANITIZE)
     add_compile_options(${qmv_san})
     add_link_options(${qmv_san})
 endif()
+# Fuzzing instruments every library for coverage and the sanitizers before any is defined; only
+# the fuzz targets themselves link libFuzzer's driver (-fsanitize=fuzzer, in fuzz/).
+if(QMV_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()

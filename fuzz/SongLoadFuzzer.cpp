@@ -1,0 +1,177 @@
+// Loading a ".snd" file of arbitrary contents, against a reading of the file rules written here
+// from scratch: the same steps stored (and nothing past the field where a load stops), the same
+// grid texts, the same tone length, the conversion error naming the field that stopped it; and a
+// song that loads saves and loads back to the same tracks.
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "ScratchFile.h"
+#include "SongFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const std::string_view DisplayNames[42] = {
+    "0",    "C",   "CIS",  "D",   "DIS",  "E",     "F",    "FIS",   "G",   "GIS",  "A",
+    "AIS",  "H",   "c",    "cis", "d",    "dis",   "e",    "f",     "fis", "g",    "gis",
+    "a",    "ais", "h",    "c'",  "cis'", "d'",    "dis'", "e'",    "f'",  "fis'", "g'",
+    "gis'", "a'",  "ais'", "h'",  "c''",  "cis''", "d''",  "dis''", "e''"};
+
+std::optional<std::int64_t> Integer(std::string_view field) {
+    std::string text(field);
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const bool negative = text[at] == '-';
+    at += text[at] == '-' || text[at] == '+';
+    int base = 10;
+    if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0) {
+        base = 16;
+        at += 2;
+    } else if (at < text.size() && (text[at] == '$' || text[at] == 'x' || text[at] == 'X')) {
+        base = 16;
+        ++at;
+    }
+    const std::string digits = text.substr(at);
+    const char* allowed = base == 10 ? "0123456789" : "0123456789abcdefABCDEF";
+    if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos) {
+        return std::nullopt;
+    }
+    errno = 0;
+    const long long magnitude = std::strtoll(digits.c_str(), nullptr, base);
+    const long long value = negative ? -magnitude : magnitude;
+    if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+using Cell = std::tuple<int, int, std::string>;
+
+struct Outcome {
+    TSongPatterns patterns;
+    std::vector<Cell> cells;
+    std::optional<std::uint16_t> toneLength; // none when the load failed
+    std::string error;
+};
+
+Outcome Expected(const platform::TIniFile& ini, const TSongPatterns& start) {
+    Outcome out{start, {}, std::nullopt, {}};
+    std::uint16_t toneLength = 0;
+    for (int t = 0; t < TrackCount; ++t) {
+        const std::string text = ini.ReadString("Patterns", "pattern_" + std::to_string(t), "");
+        const std::size_t comma = text.find(',');
+        const std::string_view head = comma == std::string::npos
+                                          ? std::string_view()
+                                          : std::string_view(text).substr(0, comma);
+        const std::optional<std::int64_t> length = Integer(head);
+        if (!length) {
+            out.error = Shown("'" + std::string(head) + "' is not a valid integer value");
+            return out;
+        }
+        toneLength = static_cast<std::uint16_t>(*length);
+        std::string_view rest = comma == std::string::npos
+                                    ? std::string_view(text)
+                                    : std::string_view(text).substr(comma + 1);
+        for (int i = 0; i < SongLength; ++i) {
+            const std::size_t next = rest.find(',');
+            const std::string_view field = rest.substr(0, next);
+            const std::optional<std::int64_t> value = Integer(field);
+            if (!value) {
+                out.error = Shown("'" + std::string(field) + "' is not a valid integer value");
+                return out;
+            }
+            const auto step = static_cast<std::uint8_t>(*value);
+            out.patterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] = step;
+            out.cells.emplace_back(
+                i + 1, t + 1, step < 42 ? std::string(DisplayNames[step]) : std::to_string(step));
+            if (step == EndMark || next == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(next + 1);
+        }
+    }
+    out.toneLength = toneLength;
+    return out;
+}
+
+Outcome Actual(const platform::TIniFile& ini, const TSongPatterns& start) {
+    Outcome out{start, {}, std::nullopt, {}};
+    try {
+        out.toneLength = LoadSong(ini, out.patterns, [&](int col, int row, const std::string& s) {
+            out.cells.emplace_back(col, row, s);
+        });
+    } catch (const platform::EConvertError& error) {
+        out.error = error.what();
+    }
+    return out;
+}
+
+// Steps of every track up to its first end mark, or its first 250: what a save writes.
+bool SameSavedSteps(const TSongPatterns& a, const TSongPatterns& b) {
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < SongLength; ++i) {
+            const auto ti = static_cast<std::size_t>(t);
+            const auto ii = static_cast<std::size_t>(i);
+            if (a[ti][ii] != b[ti][ii]) {
+                return false;
+            }
+            if (a[ti][ii] == EndMark) {
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const ScratchFile song("fuzz-song");
+    static const ScratchFile copy("fuzz-song-copy");
+    song.Write(std::string_view(reinterpret_cast<const char*>(data), size));
+
+    TSongPatterns start{};
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < StepCount; ++i) {
+            start[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(42 + (t * 61 + i * 7) % 200);
+        }
+    }
+    const platform::TIniFile ini(song.Path());
+    const Outcome expected = Expected(ini, start);
+    const Outcome actual = Actual(ini, start);
+    if (actual.patterns != expected.patterns) {
+        InvariantBroken("the load stored other steps than the file holds");
+    }
+    if (actual.cells != expected.cells) {
+        InvariantBroken("the load wrote other grid cells than the steps it stored");
+    }
+    if (actual.toneLength != expected.toneLength || actual.error != expected.error) {
+        InvariantBroken("the load's tone length or error differs");
+    }
+    if (!actual.toneLength) {
+        return 0;
+    }
+
+    copy.Write("");
+    platform::TIniFile saved(copy.Path());
+    SaveSong(saved, actual.patterns, std::to_string(*actual.toneLength));
+    TSongPatterns again{};
+    for (auto& track : again) {
+        track.fill(EndMark);
+    }
+    if (LoadSong(saved, again, nullptr) != *actual.toneLength ||
+        !SameSavedSteps(again, actual.patterns)) {
+        InvariantBroken("a loaded song does not save and load back the same");
+    }
+    return 0;
+}

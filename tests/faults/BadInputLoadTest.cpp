@@ -1,0 +1,150 @@
+// Loading files that no save wrote: binary garbage, 10 MB of it or of padding around a song,
+// lines of 100 000 characters, NUL bytes, an endless device. Each load ends, within a generous
+// bound, either cleanly or with the conversion error "'...' is not a valid integer value", and
+// keeps to the 250 steps of a track.
+#include "FaultSupport.h"
+
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "SongFile.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+using namespace faults;
+
+std::string Garbage(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random() & 0xFF);
+    }
+    return bytes;
+}
+
+// A section "Patterns" that begins with lines, followed by the four keys of a short song; the
+// first line of a key is the one that counts.
+std::string SongAfter(const std::string& lines) {
+    std::string file = "[Patterns]\r\n" + lines;
+    for (int t = 0; t < TrackCount; ++t) {
+        file += "pattern_" + std::to_string(t) + "=\"512,1,255\"\r\n";
+    }
+    return file;
+}
+
+std::string LongLine(std::size_t length, const std::string& unit) {
+    std::string line;
+    while (line.size() < length) {
+        line += unit;
+    }
+    return line.substr(0, length);
+}
+
+const std::string EmptyText = "'' is not a valid integer value";
+
+struct BadFile {
+    const char* name;
+    std::string (*contents)();
+    // The message expected, "" for a clean load, or "any" for either a clean load or some
+    // conversion error.
+    std::string error;
+};
+
+void PrintTo(const BadFile& bad, std::ostream* out) {
+    *out << bad.name;
+}
+
+const BadFile BadFiles[] = {
+    {"Garbage64K", [] { return Garbage(64 << 10, 1); }, EmptyText},
+    {"Garbage10M", [] { return Garbage(10 << 20, 2); }, EmptyText},
+    {"GarbageThenSong", [] { return Garbage(10 << 20, 3) + "\r\n" + SongAfter(""); }, ""},
+    {"SongThenGarbage", [] { return SongAfter("") + Garbage(10 << 20, 4); }, ""},
+    {"GarbageInAStepField",
+     [] { return SongAfter("pattern_0=\"512,1," + Garbage(1000, 5) + "\"\r\n"); }, "any"},
+    {"NulInAStepField", [] { return SongAfter(std::string("pattern_0=\"512,1\0,255\"\r\n", 24)); },
+     "any"},
+    {"TenMegabytesOfComments",
+     [] { return LongLine(10 << 20, "; padding line\r\n") + "\r\n" + SongAfter(""); }, ""},
+    {"HundredThousandCharacterSteps",
+     [] { return SongAfter("pattern_0=\"512" + LongLine(100000, ",7") + "\"\r\n"); }, ""},
+    {"HundredThousandDigitField",
+     [] { return SongAfter("pattern_0=\"512," + LongLine(100000, "9") + "\"\r\n"); },
+     "'" + std::string(2047 - 4, '9') + "' is not a valid integer value"},
+    {"HundredThousandCharacterKey",
+     [] { return SongAfter(LongLine(100000, "pattern_0") + "=1,2\r\n"); }, ""},
+    {"HundredThousandCharacterHeader",
+     [] { return LongLine(100000, "[Patterns") + LongLine(100000, "=,") + SongAfter(""); },
+     EmptyText},
+    {"OnlyCarriageReturns", [] { return LongLine(1 << 20, "\r"); }, EmptyText},
+};
+
+bool IsConversionError(const std::string& message) {
+    return message.starts_with("'") && message.ends_with("' is not a valid integer value");
+}
+
+std::string LoadOutcome(const std::string& path) {
+    const platform::TIniFile ini(path);
+    TSongPatterns song{};
+    for (auto& track : song) {
+        track.fill(EndMark);
+    }
+    int cells = 0;
+    try {
+        LoadSong(ini, song, [&](int ACol, int ARow, const std::string&) {
+            ++cells;
+            if (ACol < 1 || ACol > SongLength || ARow < 1 || ARow > TrackCount) {
+                throw std::runtime_error("cell out of range");
+            }
+        });
+    } catch (const platform::EConvertError& error) {
+        return error.what();
+    }
+    return cells > TrackCount * SongLength ? "too many cells" : "";
+}
+
+class BadInputLoadTest : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadInputLoadTest, EndsCleanlyOrWithTheConversionError) {
+    const BadFile& bad = GetParam();
+    TempFolder folder;
+    const std::string path = folder / "bad.snd";
+    ASSERT_TRUE(WriteFile(path, bad.contents()));
+    ChildLimits limits;
+    limits.time = std::chrono::seconds(50);
+    const ChildOutcome child = RunInChild([&] { return LoadOutcome(path); }, limits);
+    ASSERT_FALSE(child.outOfTime) << "the load did not end within 50 s";
+    ASSERT_FALSE(child.outOfMemory) << "the load grew past " << limits.maxResidentMb << " MB";
+    ASSERT_TRUE(child.exited && child.exitCode == 0)
+        << "exit " << child.exitCode << ", signal " << child.signal << ": " << child.report;
+    const std::string expected = bad.error;
+    if (expected == "any") {
+        EXPECT_TRUE(child.report.empty() || IsConversionError(child.report))
+            << child.report.substr(0, 200);
+    } else {
+        EXPECT_EQ(child.report, expected);
+    }
+    RecordProperty("seconds", std::to_string(child.seconds));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadInputLoadTest, ::testing::ValuesIn(BadFiles),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A device that never ends is no song: the load must stop reading it and fail as for a file
+// without the section.
+TEST(BadInputLoad, EndlessDeviceEndsWithTheErrorForAnEmptyText) {
+    ChildLimits limits;
+    limits.time = std::chrono::seconds(30);
+    limits.maxResidentMb = 1024;
+    const ChildOutcome child = RunInChild([] { return LoadOutcome("/dev/zero"); }, limits);
+    ASSERT_FALSE(child.outOfTime) << "reading /dev/zero did not end within 30 s";
+    ASSERT_FALSE(child.outOfMemory)
+        << "reading /dev/zero grew past " << limits.maxResidentMb << " MB";
+    ASSERT_TRUE(child.exited && child.exitCode == 0) << child.report;
+    EXPECT_EQ(child.report, "'' is not a valid integer value");
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// A process killed at random points while it saves, round after round: afterwards the file is
+// always one whole state that a save could leave (never torn), and each kill leaves at most the
+// one temporary file of the write it interrupted.
+#include "FaultSupport.h"
+
+#include "IniFile.h"
+#include "SongFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace faults;
+
+constexpr int Rounds = 150;
+
+struct RoundsSeen {
+    std::map<std::string, int> states; // how often each whole state was found
+    int torn = 0;
+    int withStray = 0;
+    int maxNewStrays = 0;
+};
+
+// Kills a child running `saveForever` at a random moment, Rounds times, and classifies the file
+// after each kill with `stateName` (empty for a file no save could leave).
+RoundsSeen KillRounds(const std::string& folder, const std::string& target,
+                      const std::function<void()>& saveForever,
+                      const std::function<std::string(const std::string&)>& stateName) {
+    const unsigned seed = std::random_device{}();
+    std::cout << "kill rounds: seed " << seed << "\n";
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(0, 40000);
+    RoundsSeen seen;
+    for (int round = 0; round < Rounds; ++round) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            saveForever();
+            _exit(0);
+        }
+        if (child < 0) {
+            ADD_FAILURE() << "fork failed";
+            return seen;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        const std::optional<std::string> contents = ReadFile(target);
+        const std::string state = contents ? stateName(*contents) : std::string();
+        if (state.empty()) {
+            ++seen.torn;
+            ADD_FAILURE() << "round " << round << ": the file is torn ("
+                          << (contents ? contents->size() : 0) << " bytes)";
+        } else {
+            ++seen.states[state];
+        }
+        std::set<std::string> strays = ListFolder(folder);
+        strays.erase(target.substr(folder.size() + 1));
+        seen.withStray += strays.empty() ? 0 : 1;
+        seen.maxNewStrays = std::max(seen.maxNewStrays, static_cast<int>(strays.size()));
+        EXPECT_LE(strays.size(), 1u) << "round " << round;
+        // What an interrupted write leaves is the user's to clear; clearing it here keeps each
+        // round's count its own.
+        for (const std::string& name : strays) {
+            std::remove((folder + "/" + name).c_str());
+        }
+    }
+    std::cout << "kill rounds: " << Rounds << " rounds,";
+    for (const auto& [name, count] : seen.states) {
+        std::cout << " " << name << " " << count << ",";
+    }
+    std::cout << " torn " << seen.torn << ", a temporary file left after " << seen.withStray
+              << " kills\n";
+    return seen;
+}
+
+TEST(KilledSave, IniValueIsOldOrNewAndNeverTorn) {
+    TempFolder folder;
+    const std::string target = folder / "big.ini";
+    const std::string a(1 << 20, 'a');
+    const std::string b(1 << 20, 'b');
+    platform::TIniFile ini(target);
+    ASSERT_TRUE(WriteFile(target, "[Other]\r\nkeep=1\r\n"));
+    ini.WriteString("Big", "value", b);
+    const std::string stateB = *ReadFile(target);
+    ini.WriteString("Big", "value", a);
+    const std::string stateA = *ReadFile(target);
+
+    const RoundsSeen seen = KillRounds(
+        folder.Path(), target,
+        [&] {
+            platform::TIniFile writer(target);
+            for (;;) {
+                writer.WriteString("Big", "value", b);
+                writer.WriteString("Big", "value", a);
+            }
+        },
+        [&](const std::string& contents) {
+            return contents == stateA ? "old" : contents == stateB ? "new" : "";
+        });
+    EXPECT_EQ(seen.torn, 0);
+    // The kills must land both inside writes and after whole ones for the rounds to mean
+    // anything.
+    EXPECT_GT(seen.withStray, 0);
+    EXPECT_GT(seen.states.count("new"), 0u);
+}
+
+TSongPatterns Song(std::uint8_t note) {
+    TSongPatterns song{};
+    for (auto& track : song) {
+        track.fill(note);
+    }
+    return song;
+}
+
+// The file whose key t holds the track of song b when bit t of fromB is set, else that of a.
+std::string SongState(const TSongPatterns& a, const TSongPatterns& b, unsigned fromB) {
+    std::string file = "[Patterns]\r\n";
+    for (int t = 0; t < TrackCount; ++t) {
+        const TSongPatterns& song = (fromB >> t & 1) != 0 ? b : a;
+        std::string value = "\"512";
+        for (int i = 0; i < SongLength; ++i) {
+            value += "," +
+                     std::to_string(song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)]);
+        }
+        file += "pattern_" + std::to_string(t) + "=" + value + "\"\r\n";
+    }
+    return file;
+}
+
+// A save writes key after key, and a kill can stop it after any of them, over a file that an
+// earlier kill left mixed: any mix of whole keys can be found, none other.
+TEST(KilledSave, SongKeysAreEachWholeFromOneSaveOrTheOther) {
+    TempFolder folder;
+    const std::string target = folder / "song.snd";
+    const TSongPatterns a = Song(1);
+    const TSongPatterns b = Song(41);
+    std::map<std::string, std::string> states;
+    for (unsigned fromB = 0; fromB < 1u << TrackCount; ++fromB) {
+        std::string name = "keys ";
+        for (int t = 0; t < TrackCount; ++t) {
+            name += (fromB >> t & 1) != 0 ? 'b' : 'a';
+        }
+        states.emplace(SongState(a, b, fromB), name);
+    }
+    ASSERT_TRUE(WriteFile(target, SongState(a, b, 0)));
+
+    const RoundsSeen seen = KillRounds(
+        folder.Path(), target,
+        [&] {
+            platform::TIniFile writer(target);
+            for (;;) {
+                SaveSong(writer, b, "512");
+                SaveSong(writer, a, "512");
+            }
+        },
+        [&](const std::string& contents) {
+            const auto state = states.find(contents);
+            return state == states.end() ? std::string() : state->second;
+        });
+    EXPECT_EQ(seen.torn, 0);
+}
+
+} // namespace

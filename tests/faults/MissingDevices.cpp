@@ -1,0 +1,42 @@
+#include "MissingDevices.h"
+
+#include "SoundOutput.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace faults {
+
+void ChooseMissingDevice(const MissingDevice& device, const std::string& folder) {
+    platform::CloseSoundOutput();
+    setenv("SDL_AUDIODRIVER", device.driver, 1);
+    if (device.diskFileInMissingFolder) {
+        setenv("SDL_DISKAUDIOFILE", (folder + "/missing/out.raw").c_str(), 1);
+    }
+}
+
+void RedirectStderr(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+}
+
+int CountLines(const std::string& text, const std::string& needle, std::string* last) {
+    std::istringstream lines(text);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        if (line.find(needle) != std::string::npos) {
+            ++count;
+            if (last != nullptr) {
+                *last = line;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace faults

@@ -1,0 +1,100 @@
+// A song save that the file system stops at its third key, and saves into a file that another
+// handle keeps open.
+#include "FaultSupport.h"
+#include "SaveFaults.h"
+
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "SongFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace faults;
+
+std::string TrackValue(int t) {
+    std::string value = "\"512";
+    for (int i = 0; i < SongLength; ++i) {
+        value += "," + std::to_string(
+                           LongSong()[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)]);
+    }
+    return value + "\"";
+}
+
+// The file after the first `written` keys of the long song have replaced the empty song's.
+std::string AfterKeys(int written) {
+    std::string file = "[Patterns]\r\n";
+    for (int t = 0; t < TrackCount; ++t) {
+        file += "pattern_" + std::to_string(t) + "=" +
+                (t < written ? TrackValue(t) : "\"512,255\"") + "\r\n";
+    }
+    return file + "[Other]\r\nkeep=1\r\n";
+}
+
+// Keys written before the failing one stay in the file, whole; later ones are not written.
+TEST(PartialSave, KeysBeforeTheFailingOneStayAndLaterOnesAreNotWritten) {
+    TempFolder folder;
+    const std::string target = folder / "song.snd";
+    ASSERT_TRUE(WriteFile(target, OldSongFile()));
+    // Room for two long keys, not for three.
+    const auto limit = static_cast<rlim_t>((AfterKeys(2).size() + AfterKeys(3).size()) / 2);
+    ASSERT_GT(limit, AfterKeys(2).size());
+    const ChildOutcome child = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        platform::TIniFile ini(target);
+        try {
+            SaveSong(ini, LongSong(), "512");
+        } catch (const platform::Exception& error) {
+            return std::string(error.what());
+        }
+        return std::string("saved");
+    });
+    ASSERT_TRUE(child.exited && child.exitCode == 0) << child.report;
+    EXPECT_EQ(child.report, "Unable to write to " + target);
+    EXPECT_EQ(ReadFile(target), AfterKeys(2));
+    EXPECT_EQ(ListFolder(folder.Path()), std::set<std::string>{"song.snd"});
+}
+
+class OpenHandleTest : public ::testing::TestWithParam<const SaveWay*> {};
+
+// The save replaces the file as a whole: a handle opened before it keeps reading the old
+// contents, and one opened after it reads the new.
+TEST_P(OpenHandleTest, SaveSucceedsAndTheOtherHandleStillSeesTheOldContents) {
+    const SaveWay& way = *GetParam();
+    TempFolder folder;
+    const std::string target = folder / "song.snd";
+    const std::string old = OldSongFile();
+    ASSERT_TRUE(WriteFile(target, old));
+    const int reader = open(target.c_str(), O_RDONLY);
+    const int writer = open(target.c_str(), O_WRONLY);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(writer, 0);
+
+    ASSERT_NO_THROW(way.save(target));
+    EXPECT_TRUE(way.landed(target));
+
+    std::string seen(old.size() + 16, '\0');
+    const ssize_t got = pread(reader, seen.data(), seen.size(), 0);
+    ASSERT_GE(got, 0);
+    seen.resize(static_cast<std::size_t>(got));
+    EXPECT_EQ(seen, old);
+    // What the other handle writes now goes to the old file, not into the saved one.
+    ASSERT_EQ(pwrite(writer, "junk", 4, 0), 4);
+    EXPECT_TRUE(way.landed(target));
+    close(reader);
+    close(writer);
+    EXPECT_EQ(ListFolder(folder.Path()), std::set<std::string>{"song.snd"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OpenHandleTest, ::testing::Values(&IniWrite(), &SongSave()),
+                         [](const auto& test) { return std::string(test.param->name); });
+
+} // namespace
