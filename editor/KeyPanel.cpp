@@ -1,0 +1,42 @@
+#include "KeyPanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TKeyPanel::TKeyPanel(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TKeyPanel::SetColor(const QColor& color) {
+    FColor = color;
+    repaint();
+}
+
+void TKeyPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), FColor);
+    // Neighbouring white keys overlap by one pixel, so their outlines merge into one line.
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TKeyPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        FClicked = true;
+    const QPoint at = event->position().toPoint();
+    if (OnMouseDown)
+        OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void TKeyPanel::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        const bool click = FClicked && rect().contains(at);
+        FClicked = false;
+        if (click && OnClick)
+            OnClick(this);
+    }
+    if (OnMouseUp)
+        OnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
+}

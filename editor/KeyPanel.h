@@ -1,0 +1,37 @@
+#pragma once
+// One key of the on-screen keyboard: a rectangle filled with its own colour and outlined in
+// black. A key takes no keyboard focus. Its events follow the order of a press with the mouse:
+// OnMouseDown on every button press; on the release, OnClick first (left button only, pressed
+// on this key and released inside it), then OnMouseUp wherever the pointer is.
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+class TKeyPanel : public QWidget {
+  public:
+    using TNotifyEvent = std::function<void(QObject* Sender)>;
+    using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button,
+                                           Qt::KeyboardModifiers Shift, int X, int Y)>;
+
+    explicit TKeyPanel(QWidget* parent);
+
+    QColor Color() const { return FColor; }
+    // Paints the new colour before it returns, so that the colour is on screen even when the
+    // caller goes on to block the thread (a synchronous preview does).
+    void SetColor(const QColor& color);
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    QColor FColor = Qt::white;
+    // A left press began on this key; only then does a release inside it count as a click.
+    bool FClicked = false;
+};

@@ -1,0 +1,257 @@
+#include "Mainfrm.h"
+
+#include "HandlerGuard.h"
+
+namespace {
+
+struct TKeyInfo {
+    TKeyPanel* TForm1::*Panel;
+    void (TForm1::*Click)(QObject*);
+    int Left;
+    // White keys carry a label with their name; black keys have none.
+    TLabel* TForm1::*Label;
+};
+
+// The keys in note-index order, from index 1.
+const TKeyInfo Keys[] = {
+    {&TForm1::Panel1, &TForm1::Panel1Click, 80, &TForm1::Label1},
+    {&TForm1::Panel4, &TForm1::Panel4Click, 107, nullptr},
+    {&TForm1::Panel2, &TForm1::Panel2Click, 120, &TForm1::Label2},
+    {&TForm1::Panel5, &TForm1::Panel5Click, 147, nullptr},
+    {&TForm1::Panel3, &TForm1::Panel3Click, 160, &TForm1::Label3},
+    {&TForm1::Panel6, &TForm1::Panel6Click, 200, &TForm1::Label4},
+    {&TForm1::Panel9, &TForm1::Panel9Click, 227, nullptr},
+    {&TForm1::Panel7, &TForm1::Panel7Click, 240, &TForm1::Label5},
+    {&TForm1::Panel10, &TForm1::Panel10Click, 267, nullptr},
+    {&TForm1::Panel8, &TForm1::Panel8Click, 280, &TForm1::Label6},
+    {&TForm1::Panel14, &TForm1::Panel14Click, 307, nullptr},
+    {&TForm1::Panel11, &TForm1::Panel11Click, 320, &TForm1::Label7},
+    {&TForm1::Panel12, &TForm1::Panel12Click, 360, &TForm1::c},
+    {&TForm1::Panel15, &TForm1::Panel15Click, 387, nullptr},
+    {&TForm1::Panel13, &TForm1::Panel13Click, 400, &TForm1::Label8},
+    {&TForm1::Panel19, &TForm1::Panel19Click, 427, nullptr},
+    {&TForm1::Panel16, &TForm1::Panel16Click, 440, &TForm1::Label9},
+    {&TForm1::Panel17, &TForm1::Panel17Click, 480, &TForm1::Label10},
+    {&TForm1::Panel20, &TForm1::Panel20Click, 507, nullptr},
+    {&TForm1::Panel18, &TForm1::Panel18Click, 520, &TForm1::Label11},
+    {&TForm1::Panel24, &TForm1::Panel24Click, 547, nullptr},
+    {&TForm1::Panel21, &TForm1::Panel21Click, 560, &TForm1::Label12},
+    {&TForm1::Panel25, &TForm1::Panel25Click, 587, nullptr},
+    {&TForm1::Panel22, &TForm1::Panel22Click, 600, &TForm1::Label13},
+    {&TForm1::Panel23, &TForm1::Panel23Click, 640, &TForm1::Label14},
+    {&TForm1::Panel29, &TForm1::Panel29Click, 667, nullptr},
+    {&TForm1::Panel26, &TForm1::Panel26Click, 680, &TForm1::Label15},
+    {&TForm1::Panel30, &TForm1::Panel30Click, 707, nullptr},
+    {&TForm1::Panel27, &TForm1::Panel27Click, 720, &TForm1::Label16},
+    {&TForm1::Panel28, &TForm1::Panel28Click, 760, &TForm1::Label17},
+    {&TForm1::Panel34, &TForm1::Panel34Click, 787, nullptr},
+    {&TForm1::Panel31, &TForm1::Panel31Click, 800, &TForm1::Label18},
+    {&TForm1::Panel35, &TForm1::Panel35Click, 827, nullptr},
+    {&TForm1::Panel32, &TForm1::Panel32Click, 840, &TForm1::Label19},
+    {&TForm1::Panel39, &TForm1::Panel39Click, 867, nullptr},
+    {&TForm1::Panel33, &TForm1::Panel33Click, 880, &TForm1::Label20},
+    {&TForm1::Panel36, &TForm1::Panel36Click, 920, &TForm1::Label21},
+    {&TForm1::Panel40, &TForm1::Panel40Click, 947, nullptr},
+    {&TForm1::Panel37, &TForm1::Panel37Click, 960, &TForm1::Label22},
+    {&TForm1::Panel41, &TForm1::Panel41Click, 987, nullptr},
+    {&TForm1::Panel38, &TForm1::Panel38Click, 1000, &TForm1::Label23},
+};
+
+constexpr int KeyTop = 344;
+const QSize WhiteKeySize(41, 217);
+const QSize BlackKeySize(25, 129);
+const QPoint KeyLabelAt(14, 191);
+
+const QColor clWhite(255, 255, 255);
+const QColor clGray(128, 128, 128);
+const QColor clBlack(0, 0, 0);
+const QColor clBlue(0, 0, 255);
+
+void SetKeyColor(QObject* Sender, const QColor& color) {
+    if (auto* key = dynamic_cast<TKeyPanel*>(Sender))
+        key->SetColor(color);
+}
+
+} // namespace
+
+void TForm1::CreateKeyboard() {
+    const QFont labelFont(QStringLiteral("MS Sans Serif"), 12, QFont::Bold);
+    std::vector<TKeyPanel*> blackKeys;
+    for (std::size_t k = 0; k < std::size(Keys); ++k) {
+        const TKeyInfo& info = Keys[k];
+        auto* key = new TKeyPanel(this);
+        this->*info.Panel = key;
+        const bool white = info.Label != nullptr;
+        key->setGeometry(QRect(QPoint(info.Left, KeyTop), white ? WhiteKeySize : BlackKeySize));
+        key->SetColor(white ? clWhite : clBlack);
+        if (white) {
+            auto* label =
+                new TLabel(QString::fromUtf8(NoteNames[k + 1].data(),
+                                             static_cast<qsizetype>(NoteNames[k + 1].size())),
+                           key);
+            label->setFont(labelFont);
+            label->move(KeyLabelAt);
+            // A click on the name is a click on its key.
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            this->*info.Label = label;
+        } else {
+            blackKeys.push_back(key);
+        }
+        const auto down = white ? &TForm1::Panel1MouseDown : &TForm1::Panel4MouseDown;
+        const auto up = white ? &TForm1::Panel1MouseUp : &TForm1::Panel4MouseUp;
+        key->OnMouseDown = [this, down](QObject* Sender, Qt::MouseButton Button,
+                                        Qt::KeyboardModifiers Shift, int X, int Y) {
+            RunHandler([&] { (this->*down)(Sender, Button, Shift, X, Y); });
+        };
+        key->OnMouseUp = [this, up](QObject* Sender, Qt::MouseButton Button,
+                                    Qt::KeyboardModifiers Shift, int X, int Y) {
+            RunHandler([&] { (this->*up)(Sender, Button, Shift, X, Y); });
+        };
+        key->OnClick = [this, click = info.Click](QObject* Sender) {
+            RunHandler([&] { (this->*click)(Sender); });
+        };
+    }
+    // Black keys lie above the white keys they overlap.
+    for (TKeyPanel* key : blackKeys)
+        key->raise();
+}
+
+void TForm1::Panel1MouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    SetKeyColor(Sender, clGray);
+}
+
+void TForm1::Panel1MouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    SetKeyColor(Sender, clWhite);
+}
+
+void TForm1::Panel4MouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    SetKeyColor(Sender, clBlue);
+}
+
+void TForm1::Panel4MouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    SetKeyColor(Sender, clBlack);
+}
+
+void TForm1::Panel1Click(QObject*) {
+    addTone(1, QStringLiteral("C"));
+}
+void TForm1::Panel2Click(QObject*) {
+    addTone(3, QStringLiteral("D"));
+}
+void TForm1::Panel3Click(QObject*) {
+    addTone(5, QStringLiteral("E"));
+}
+void TForm1::Panel4Click(QObject*) {
+    addTone(2, QStringLiteral("CIS"));
+}
+void TForm1::Panel5Click(QObject*) {
+    addTone(4, QStringLiteral("DIS"));
+}
+void TForm1::Panel6Click(QObject*) {
+    addTone(6, QStringLiteral("F"));
+}
+void TForm1::Panel7Click(QObject*) {
+    addTone(8, QStringLiteral("G"));
+}
+void TForm1::Panel8Click(QObject*) {
+    addTone(10, QStringLiteral("A"));
+}
+void TForm1::Panel9Click(QObject*) {
+    addTone(7, QStringLiteral("FIS"));
+}
+void TForm1::Panel10Click(QObject*) {
+    addTone(9, QStringLiteral("GIS"));
+}
+void TForm1::Panel11Click(QObject*) {
+    addTone(12, QStringLiteral("H"));
+}
+void TForm1::Panel12Click(QObject*) {
+    addTone(13, QStringLiteral("c"));
+}
+void TForm1::Panel13Click(QObject*) {
+    addTone(15, QStringLiteral("d"));
+}
+void TForm1::Panel14Click(QObject*) {
+    addTone(11, QStringLiteral("AIS"));
+}
+void TForm1::Panel15Click(QObject*) {
+    addTone(14, QStringLiteral("cis"));
+}
+void TForm1::Panel16Click(QObject*) {
+    addTone(17, QStringLiteral("e"));
+}
+void TForm1::Panel17Click(QObject*) {
+    addTone(18, QStringLiteral("f"));
+}
+void TForm1::Panel18Click(QObject*) {
+    addTone(20, QStringLiteral("g"));
+}
+void TForm1::Panel19Click(QObject*) {
+    addTone(16, QStringLiteral("dis"));
+}
+void TForm1::Panel20Click(QObject*) {
+    addTone(19, QStringLiteral("fis"));
+}
+void TForm1::Panel21Click(QObject*) {
+    addTone(22, QStringLiteral("a"));
+}
+void TForm1::Panel22Click(QObject*) {
+    addTone(24, QStringLiteral("h"));
+}
+void TForm1::Panel23Click(QObject*) {
+    addTone(25, QStringLiteral("c'"));
+}
+void TForm1::Panel24Click(QObject*) {
+    addTone(21, QStringLiteral("gis"));
+}
+void TForm1::Panel25Click(QObject*) {
+    addTone(23, QStringLiteral("ais"));
+}
+void TForm1::Panel26Click(QObject*) {
+    addTone(27, QStringLiteral("d'"));
+}
+void TForm1::Panel27Click(QObject*) {
+    addTone(29, QStringLiteral("e'"));
+}
+void TForm1::Panel28Click(QObject*) {
+    addTone(30, QStringLiteral("f'"));
+}
+void TForm1::Panel29Click(QObject*) {
+    addTone(26, QStringLiteral("cis'"));
+}
+void TForm1::Panel30Click(QObject*) {
+    addTone(28, QStringLiteral("dis'"));
+}
+void TForm1::Panel31Click(QObject*) {
+    addTone(32, QStringLiteral("g'"));
+}
+void TForm1::Panel32Click(QObject*) {
+    addTone(34, QStringLiteral("a'"));
+}
+void TForm1::Panel33Click(QObject*) {
+    addTone(36, QStringLiteral("h'"));
+}
+void TForm1::Panel34Click(QObject*) {
+    addTone(31, QStringLiteral("fis'"));
+}
+void TForm1::Panel35Click(QObject*) {
+    addTone(33, QStringLiteral("gis'"));
+}
+void TForm1::Panel36Click(QObject*) {
+    addTone(37, QStringLiteral("c''"));
+}
+void TForm1::Panel37Click(QObject*) {
+    addTone(39, QStringLiteral("d''"));
+}
+void TForm1::Panel38Click(QObject*) {
+    addTone(41, QStringLiteral("e''"));
+}
+void TForm1::Panel39Click(QObject*) {
+    addTone(35, QStringLiteral("ais'"));
+}
+void TForm1::Panel40Click(QObject*) {
+    addTone(38, QStringLiteral("cis''"));
+}
+void TForm1::Panel41Click(QObject*) {
+    addTone(40, QStringLiteral("dis''"));
+}

@@ -1,0 +1,211 @@
+#pragma once
+// The song editor's main window and its state. The song, the edit point and the preview's stop
+// flag live at module level, for the whole process, not in the window; the grid is a view of the
+// song that nothing reads back.
+
+#include "KeyPanel.h"
+#include "Label.h"
+#include "NoteTable.h"
+#include "RadioGroup.h"
+#include "SongStore.h"
+#include "SpinEdit.h"
+#include "StringGrid.h"
+#include "Tonegen.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+// The song: steps 0..249 of every track are end marks after the window's creation; 250..254
+// start as 0.
+extern TSongPatterns SongPatterns;
+// The step that the next entered note is written to; 255 names no step.
+extern std::uint8_t EditPoint;
+// Set by Stop (and by closing the window) to end the track preview at its next step.
+extern std::uint8_t StopRequested;
+
+class TForm1 : public QWidget {
+  public:
+    // The client area; the outer size of 1142 x 661 less a frame of 4 pixels on each side and a
+    // caption bar of 19.
+    static constexpr int ClientWidth = 1134;
+    static constexpr int ClientHeight = 634;
+
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TKeyPanel* Panel1 = nullptr;
+    TKeyPanel* Panel2 = nullptr;
+    TKeyPanel* Panel3 = nullptr;
+    TKeyPanel* Panel4 = nullptr;
+    TKeyPanel* Panel5 = nullptr;
+    TKeyPanel* Panel6 = nullptr;
+    TKeyPanel* Panel7 = nullptr;
+    TKeyPanel* Panel8 = nullptr;
+    TKeyPanel* Panel9 = nullptr;
+    TKeyPanel* Panel10 = nullptr;
+    TKeyPanel* Panel11 = nullptr;
+    TKeyPanel* Panel12 = nullptr;
+    TKeyPanel* Panel13 = nullptr;
+    TKeyPanel* Panel14 = nullptr;
+    TKeyPanel* Panel15 = nullptr;
+    TKeyPanel* Panel16 = nullptr;
+    TKeyPanel* Panel17 = nullptr;
+    TKeyPanel* Panel18 = nullptr;
+    TKeyPanel* Panel19 = nullptr;
+    TKeyPanel* Panel20 = nullptr;
+    TKeyPanel* Panel21 = nullptr;
+    TKeyPanel* Panel22 = nullptr;
+    TKeyPanel* Panel23 = nullptr;
+    TKeyPanel* Panel24 = nullptr;
+    TKeyPanel* Panel25 = nullptr;
+    TKeyPanel* Panel26 = nullptr;
+    TKeyPanel* Panel27 = nullptr;
+    TKeyPanel* Panel28 = nullptr;
+    TKeyPanel* Panel29 = nullptr;
+    TKeyPanel* Panel30 = nullptr;
+    TKeyPanel* Panel31 = nullptr;
+    TKeyPanel* Panel32 = nullptr;
+    TKeyPanel* Panel33 = nullptr;
+    TKeyPanel* Panel34 = nullptr;
+    TKeyPanel* Panel35 = nullptr;
+    TKeyPanel* Panel36 = nullptr;
+    TKeyPanel* Panel37 = nullptr;
+    TKeyPanel* Panel38 = nullptr;
+    TKeyPanel* Panel39 = nullptr;
+    TKeyPanel* Panel40 = nullptr;
+    TKeyPanel* Panel41 = nullptr;
+    TLabel* c = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* Label5 = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* Label8 = nullptr;
+    TLabel* Label9 = nullptr;
+    TLabel* Label10 = nullptr;
+    TLabel* Label11 = nullptr;
+    TLabel* Label12 = nullptr;
+    TLabel* Label13 = nullptr;
+    TLabel* Label14 = nullptr;
+    TLabel* Label15 = nullptr;
+    TLabel* Label16 = nullptr;
+    TLabel* Label17 = nullptr;
+    TLabel* Label18 = nullptr;
+    TLabel* Label19 = nullptr;
+    TLabel* Label20 = nullptr;
+    TLabel* Label21 = nullptr;
+    TLabel* Label22 = nullptr;
+    TLabel* Label23 = nullptr;
+    TStringGrid* StringGrid1 = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr;
+    TLabel* Label24 = nullptr;
+    TLabel* Label25 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    TLabel* Label26 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    TLabel* Label27 = nullptr;
+    TCSpinEdit* CSpinEdit1 = nullptr;
+    std::unique_ptr<TToneGen> ToneGen1;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    TLabel* Label28 = nullptr;
+    TLabel* Label29 = nullptr;
+
+    // Fills the grid's titles and empties every track; "Clear Song" does the same.
+    void FormCreate(QObject* Sender);
+    // Moves the edit point to the step of column ACol and selects the track of row ARow.
+    void StringGrid1SelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
+    // "Clear Song".
+    void Button4Click(QObject* Sender);
+
+    // Sounds note i (0..41; 0 is a rest, which stays silent) for the tone multiplier times
+    // 100 ms, then writes it, named s in the grid, into the selected track for as many steps as
+    // the multiplier says, starting at the edit point.
+    void addTone(std::uint8_t i, const QString& s);
+    void Panel1Click(QObject* Sender);
+    void Panel2Click(QObject* Sender);
+    void Panel3Click(QObject* Sender);
+    void Panel4Click(QObject* Sender);
+    void Panel5Click(QObject* Sender);
+    void Panel6Click(QObject* Sender);
+    void Panel7Click(QObject* Sender);
+    void Panel8Click(QObject* Sender);
+    void Panel9Click(QObject* Sender);
+    void Panel10Click(QObject* Sender);
+    void Panel11Click(QObject* Sender);
+    void Panel12Click(QObject* Sender);
+    void Panel13Click(QObject* Sender);
+    void Panel14Click(QObject* Sender);
+    void Panel15Click(QObject* Sender);
+    void Panel16Click(QObject* Sender);
+    void Panel17Click(QObject* Sender);
+    void Panel18Click(QObject* Sender);
+    void Panel19Click(QObject* Sender);
+    void Panel20Click(QObject* Sender);
+    void Panel21Click(QObject* Sender);
+    void Panel22Click(QObject* Sender);
+    void Panel23Click(QObject* Sender);
+    void Panel24Click(QObject* Sender);
+    void Panel25Click(QObject* Sender);
+    void Panel26Click(QObject* Sender);
+    void Panel27Click(QObject* Sender);
+    void Panel28Click(QObject* Sender);
+    void Panel29Click(QObject* Sender);
+    void Panel30Click(QObject* Sender);
+    void Panel31Click(QObject* Sender);
+    void Panel32Click(QObject* Sender);
+    void Panel33Click(QObject* Sender);
+    void Panel34Click(QObject* Sender);
+    void Panel35Click(QObject* Sender);
+    void Panel36Click(QObject* Sender);
+    void Panel37Click(QObject* Sender);
+    void Panel38Click(QObject* Sender);
+    void Panel39Click(QObject* Sender);
+    void Panel40Click(QObject* Sender);
+    void Panel41Click(QObject* Sender);
+    // Colour feedback: white keys share the first pair, black keys the second.
+    void Panel1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                         int X, int Y);
+    void Panel1MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                       int Y);
+    void Panel4MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                         int X, int Y);
+    void Panel4MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                       int Y);
+    // "Pause": enters rests.
+    void Button1Click(QObject* Sender);
+
+    // "Play one Track": plays the selected track from step 0 to its end mark, letting the
+    // window handle its events between two steps; returns when the preview has ended.
+    void Button6Click(QObject* Sender);
+    // "Stop".
+    void Button7Click(QObject* Sender);
+
+    // "Save to File" and "Load From File": ask for a file name and write or read the song.
+    void Button2Click(QObject* Sender);
+    void Button3Click(QObject* Sender);
+
+  protected:
+    // A preview running when the window closes ends at its next step.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Writes note i, named s, into track t at the edit point; empty steps of the other tracks
+    // there become rests.
+    void WriteStep(int t, std::uint8_t i, const QString& s);
+    void CreateControls();
+    void CreateKeyboard();
+    void CreateToneGen();
+    void SetTabOrder();
+};

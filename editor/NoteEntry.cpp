@@ -1,0 +1,65 @@
+#include "Mainfrm.h"
+
+#include <algorithm>
+
+namespace {
+
+// m * 100 ms, limited to the generator's 16-bit duration: a multiplier beyond +-327 sounds for
+// the longest or the shortest time the generator allows.
+std::int16_t PreviewDuration(std::int32_t m) {
+    const std::int64_t duration = std::int64_t{m} * 100;
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(duration, INT16_MIN, INT16_MAX));
+}
+
+// After 256 passes the edit point has visited every step once, so any further pass writes what
+// is already there.
+constexpr std::int32_t DistinctPasses = 256;
+
+} // namespace
+
+void TForm1::addTone(std::uint8_t i, const QString& s) {
+    const std::int32_t m = CSpinEdit1->Value();
+    if (m == 0)
+        return;
+    const std::int16_t frequency = i < NoteCount ? NoteFrequencies[i] : 0;
+    ToneGen1->SetFrequency(frequency);
+    ToneGen1->SetDuration(PreviewDuration(m));
+    if (frequency != 0)
+        ToneGen1->Play();
+
+    const std::int32_t passes = std::min(m, DistinctPasses);
+    bool wrote = false;
+    for (std::int32_t pass = 0; pass < passes; ++pass) {
+        const int t = RadioGroup1->ItemIndex();
+        if (t >= 0 && t < TrackCount) {
+            WriteStep(t, i, s);
+            EditPoint = static_cast<std::uint8_t>(EditPoint + 1);
+            wrote = true;
+        }
+        Label25->SetCaption(QString::number(EditPoint));
+    }
+    if (wrote && m > passes) {
+        EditPoint = static_cast<std::uint8_t>(EditPoint + (m - passes) % 256);
+        Label25->SetCaption(QString::number(EditPoint));
+    }
+}
+
+void TForm1::WriteStep(int t, std::uint8_t i, const QString& s) {
+    // Step 255 does not exist: an entry there writes nothing and only moves on to 0.
+    if (EditPoint >= StepCount)
+        return;
+    const int column = EditPoint + 1;
+    SongPatterns[static_cast<std::size_t>(t)][EditPoint] = i;
+    StringGrid1->SetCells(column, t + 1, s);
+    for (int u = 0; u < TrackCount; ++u) {
+        std::uint8_t& step = SongPatterns[static_cast<std::size_t>(u)][EditPoint];
+        if (u != t && step == EndMark) {
+            step = RestStep;
+            StringGrid1->SetCells(column, u + 1, QStringLiteral("0"));
+        }
+    }
+}
+
+void TForm1::Button1Click(QObject*) {
+    addTone(RestStep, QStringLiteral("0"));
+}

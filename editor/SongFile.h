@@ -1,0 +1,36 @@
+#pragma once
+// The ".snd" song file: section "Patterns" of an INI file, one key per track ("pattern_0" Front
+// .. "pattern_3" Right), each value a quoted list of the tone length text and the track's step
+// values up to and including its first end mark, at most 250 steps. These functions hold the
+// file's rules without any window, so that anything can drive them.
+
+#include "IniFile.h"
+#include "SongStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the grid shows for a step value: the note name for 0..41 ("0" for a rest), and the
+// decimal value for anything else ("255" for an end mark; 42..254 come only from hand-made
+// files).
+std::string StepText(std::uint8_t value);
+
+// The key of a track in section "Patterns".
+std::string PatternKey(int track);
+
+// Writes the four tracks of patterns, each with toneLength as its first field, in track order.
+// A write that fails raises platform::EIniFileException; the keys written before it stay.
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
+              const std::string& toneLength);
+
+// Receives the text of the grid cell (column, row) of each step that a load stores.
+using TCellWriter = std::function<void(int ACol, int ARow, const std::string& text)>;
+
+// Reads the four tracks of ini into patterns, one after another, handing the grid text of
+// every stored step to writeCell, and returns the tone length of "pattern_3" (its low 16 bits).
+// A track's reading ends after its end mark, after its last field, or after 250 fields; the
+// steps after that keep what they held. A field that is not an integer (a missing key gives an
+// empty tone length) raises platform::EConvertError and leaves every step stored before it.
+std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
+                       const TCellWriter& writeCell);

@@ -1,0 +1,133 @@
+#pragma once
+// The fixture of the GUI suites: a fresh TForm1 on the offscreen screen, the module-level song
+// state reset to what a new process has, and the error box replaced by a list of messages.
+
+#include "Application.h"
+#include "Mainfrm.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SongPatterns = {};
+        EditPoint = 0;
+        StopRequested = 0;
+        TApplication::ErrorHook = [this](const QString& message) { Errors << message; };
+        Form = std::make_unique<TForm1>();
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+
+    void TearDown() override {
+        Form.reset();
+        TApplication::ErrorHook = nullptr;
+    }
+
+    QString Cell(int ACol, int ARow) const { return Form->StringGrid1->Cells(ACol, ARow); }
+
+    // A left click well inside the key, below the black keys for a white one.
+    static QPoint InsideKey(const TKeyPanel* key) { return {12, key->height() - 30}; }
+    void ClickKey(TKeyPanel* key) { QTest::mouseClick(key, Qt::LeftButton, {}, InsideKey(key)); }
+
+    // A left click on the centre of a track cell, scrolled into view first.
+    void ClickCell(int ACol, int ARow) {
+        TStringGrid* grid = Form->StringGrid1;
+        const QModelIndex index = grid->model()->index(ARow - 1, ACol);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    }
+
+    void SetMultiplier(std::int32_t m) { Form->CSpinEdit1->SetValue(m); }
+
+    std::unique_ptr<TForm1> Form;
+    QStringList Errors;
+};
+
+// Answers the modal dialogs that open while it lives, one action per dialog in the order they
+// appear. An action is repeated every few polls while its dialog stays open (a file dialog that
+// is still reading its folder may replace a name typed too early). Actions that are left over
+// when it dies count as a failure.
+class ModalAnswers {
+  public:
+    using Action = std::function<void(QWidget* dialog)>;
+
+    explicit ModalAnswers(std::deque<Action> actions) : FActions(std::move(actions)) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+        FTimer.start(10);
+    }
+    ~ModalAnswers() {
+        // Counts the last dialog as answered once it has closed.
+        Poll();
+        EXPECT_TRUE(FActions.empty()) << FActions.size() << " dialogs never opened";
+    }
+    ModalAnswers(const ModalAnswers&) = delete;
+    ModalAnswers& operator=(const ModalAnswers&) = delete;
+
+  private:
+    void Poll() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog != FCurrent) {
+            // The dialog that was answered has closed.
+            if (FCurrent != nullptr && !FActions.empty())
+                FActions.pop_front();
+            FCurrent = dialog;
+            FPolls = 0;
+        }
+        if (FCurrent == nullptr || FActions.empty())
+            return;
+        if (FPolls++ % 30 == 0) {
+            const Action action = FActions.front();
+            action(FCurrent);
+        }
+    }
+
+    std::deque<Action> FActions;
+    QTimer FTimer;
+    QWidget* FCurrent = nullptr;
+    int FPolls = 0;
+};
+
+// Types path into the name field of a file dialog and accepts it.
+inline ModalAnswers::Action TypeFileName(const QString& path) {
+    return [path](QWidget* dialog) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(fileDialog, nullptr) << "not a file dialog";
+        auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        // Without focus in the name field the dialog puts the names of the files it selects
+        // while completing into the field; try again at a later poll.
+        fileDialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(fileDialog, 1000))
+            return;
+        name->setFocus();
+        if (!name->hasFocus())
+            return;
+        name->clear();
+        QTest::keyClicks(name, path);
+        // Completing a typed path may still select the folders on its way.
+        for (QAbstractItemView* view : fileDialog->findChildren<QAbstractItemView*>())
+            if (view->selectionModel() != nullptr)
+                view->selectionModel()->clearSelection();
+        static_cast<QDialog*>(fileDialog)->accept();
+    };
+}
+
+inline ModalAnswers::Action CancelDialog() {
+    return [](QWidget* dialog) {
+        auto* modal = qobject_cast<QDialog*>(dialog);
+        ASSERT_NE(modal, nullptr);
+        modal->reject();
+    };
+}

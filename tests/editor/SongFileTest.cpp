@@ -1,0 +1,324 @@
+#include "SongFile.h"
+
+#include "Exceptions.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TSongPatterns EmptySong() {
+    TSongPatterns song{};
+    for (auto& track : song)
+        std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    return song;
+}
+
+// The cells a load wrote, by (column, row).
+using Cells = std::map<std::pair<int, int>, std::string>;
+
+class SongFileTest : public ::testing::Test {
+  protected:
+    std::string Path(const std::string& name) const {
+        return FFolder.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    // Loads path into Song, collecting the cells; returns the error message, empty on success.
+    std::string Load(const std::string& path) {
+        try {
+            ToneLength = LoadSong(platform::TIniFile(path), Song,
+                                  [this](int c, int r, const std::string& text) {
+                                      Written[{c, r}] = text;
+                                  });
+        } catch (const platform::EConvertError& error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    std::string LoadText(const std::string& content) {
+        const std::string path = Path("hand-made.snd");
+        WriteBytes(path, content);
+        return Load(path);
+    }
+
+    std::string WrittenAt(int c, int r) const {
+        const auto cell = Written.find({c, r});
+        return cell != Written.end() ? cell->second : "(not written)";
+    }
+
+    QTemporaryDir FFolder;
+    TSongPatterns Song = EmptySong();
+    Cells Written;
+    std::uint16_t ToneLength = 0;
+};
+
+} // namespace
+
+TEST_F(SongFileTest, WorkedExamplesAreWrittenByteForByte) {
+    TSongPatterns song = EmptySong();
+    const std::uint8_t tracks[4][3] = {{1, 5, 8}, {25, 27, 29}, {0, 0, 0}, {0, 0, 0}};
+    for (int t = 0; t < 4; ++t)
+        std::copy(std::begin(tracks[t]), std::end(tracks[t]), song[t].begin());
+    // Steps 250..254 and everything after an end mark stay out of the file.
+    song[0][4] = 12;
+    song[1][252] = 3;
+
+    platform::TIniFile three(Path("three.snd"));
+    SaveSong(three, song, "512");
+    const std::string expected = "[Patterns]\r\n"
+                                 "pattern_0=\"512,1,5,8,255\"\r\n"
+                                 "pattern_1=\"512,25,27,29,255\"\r\n"
+                                 "pattern_2=\"512,0,0,0,255\"\r\n"
+                                 "pattern_3=\"512,0,0,0,255\"\r\n";
+    EXPECT_EQ(expected.size(), 123u);
+    EXPECT_EQ(ReadBytes(Path("three.snd")), expected);
+
+    platform::TIniFile empty(Path("empty.snd"));
+    SaveSong(empty, EmptySong(), "512");
+    EXPECT_EQ(ReadBytes(Path("empty.snd")), "[Patterns]\r\n"
+                                            "pattern_0=\"512,255\"\r\n"
+                                            "pattern_1=\"512,255\"\r\n"
+                                            "pattern_2=\"512,255\"\r\n"
+                                            "pattern_3=\"512,255\"\r\n");
+    EXPECT_EQ(ReadBytes(Path("empty.snd")).size(), 96u);
+}
+
+TEST_F(SongFileTest, SaveThenLoadGivesTheSongBack) {
+    TSongPatterns song = EmptySong();
+    for (int i = 0; i < 40; ++i)
+        song[0][i] = static_cast<std::uint8_t>(i % 42);
+    song[1][0] = 41;
+    song[2].fill(7); // no end mark at all
+    song[3][0] = 255;
+    platform::TIniFile ini(Path("round.snd"));
+    SaveSong(ini, song, "1234");
+
+    Song.fill({});
+    ASSERT_EQ(Load(Path("round.snd")), "");
+    EXPECT_EQ(ToneLength, 1234);
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < SongLength; ++i) {
+            ASSERT_EQ(Song[t][i], song[t][i]) << "track " << t << " step " << i;
+            ASSERT_EQ(WrittenAt(i + 1, t + 1), StepText(song[t][i]))
+                << "track " << t << " step " << i;
+            if (song[t][i] == EndMark)
+                break;
+        }
+    }
+    EXPECT_EQ(Song[0][41], 0) << "after the end mark nothing was read";
+    EXPECT_EQ(Song[2][250], 0) << "a track without end mark stops after 250 steps";
+    EXPECT_EQ(Written.count(std::make_pair(251, 3)), 0u);
+}
+
+TEST_F(SongFileTest, TrackOf250StepsHasNoEndMark) {
+    TSongPatterns song = EmptySong();
+    song[1].fill(3);
+    platform::TIniFile ini(Path("full.snd"));
+    SaveSong(ini, song, "512");
+    const std::string value =
+        platform::TIniFile(Path("full.snd")).ReadString("Patterns", "pattern_1", "");
+    std::string expected = "512";
+    for (int i = 0; i < 250; ++i)
+        expected += ",3";
+    EXPECT_EQ(value, expected);
+
+    Song[1].fill(99);
+    ASSERT_EQ(Load(Path("full.snd")), "");
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(Song[1][i], 3) << i;
+    for (int i = 250; i < 255; ++i)
+        EXPECT_EQ(Song[1][i], 99) << i;
+}
+
+TEST_F(SongFileTest, ToneLengthIsSavedAsTypedAndLoadedAs16Bits) {
+    struct Case {
+        const char* text;
+        const char* error; // of the load, empty when it loads
+        std::uint16_t toneLength;
+        std::uint8_t firstStep;
+    };
+    const Case cases[] = {
+        {"512", "", 512, 255},
+        {"", "'' is not a valid integer value", 0, 0},
+        {"letters", "'letters' is not a valid integer value", 0, 0},
+        {"5,12", "", 5, 12},
+        {"70000", "", 4464, 255},
+        {"-1", "", 65535, 255},
+        {"0", "", 0, 255},
+        {"65535", "", 65535, 255},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(std::string("tone-") + std::to_string(&c - cases) + ".snd");
+        platform::TIniFile ini(path);
+        EXPECT_NO_THROW(SaveSong(ini, EmptySong(), c.text)) << c.text;
+        EXPECT_EQ(ini.ReadString("Patterns", "pattern_0", ""), std::string(c.text) + ",255")
+            << c.text;
+        Song = EmptySong();
+        Song[0][0] = 77;
+        Written.clear();
+        ToneLength = 9;
+        EXPECT_EQ(Load(path), c.error) << c.text;
+        if (*c.error != '\0') {
+            EXPECT_EQ(Song[0][0], 77) << c.text << ": nothing changed";
+            EXPECT_TRUE(Written.empty()) << c.text;
+            EXPECT_EQ(ToneLength, 9) << c.text;
+            continue;
+        }
+        EXPECT_EQ(ToneLength, c.toneLength) << c.text;
+        EXPECT_EQ(Song[0][0], c.firstStep) << c.text;
+    }
+}
+
+TEST_F(SongFileTest, BadValuesStopTheLoadWhereTheyStand) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string error;
+        std::vector<std::pair<int, std::vector<std::uint8_t>>> loaded; // track, its first steps
+        int untouchedFrom;                                             // first track left as it was
+    };
+    const std::string good = "\"512,1,2,255\"";
+    const Case cases[] = {
+        {"missing key pattern_2",
+         "[Patterns]\r\npattern_0=" + good + "\r\npattern_1=\"512,3,255\"\r\npattern_3=" + good +
+             "\r\n",
+         "'' is not a valid integer value",
+         {{0, {1, 2, 255}}, {1, {3, 255}}},
+         2},
+        {"empty value", "[Patterns]\r\npattern_0=\r\n", "'' is not a valid integer value", {}, 0},
+        {"tone length alone",
+         "[Patterns]\r\npattern_0=\"512\"\r\n",
+         "'' is not a valid integer value",
+         {},
+         0},
+        {"tone length and comma",
+         "[Patterns]\r\npattern_0=\"512,\"\r\n",
+         "'' is not a valid integer value",
+         {},
+         0},
+        {"other section only",
+         "[Other]\r\npattern_0=" + good + "\r\n",
+         "'' is not a valid integer value",
+         {},
+         0},
+        {"bad field in the middle",
+         "[Patterns]\r\npattern_0=" + good + "\r\npattern_1=\"512,4,5,x,6,255\"\r\n",
+         "'x' is not a valid integer value",
+         {{0, {1, 2, 255}}, {1, {4, 5}}},
+         2},
+        {"empty field in the middle",
+         "[Patterns]\r\npattern_0=\"512,4,,6,255\"\r\n",
+         "'' is not a valid integer value",
+         {{0, {4}}},
+         1},
+        {"trailing blank",
+         "[Patterns]\r\npattern_0=\"512,4 ,255\"\r\n",
+         "'4 ' is not a valid integer value",
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        Song = EmptySong();
+        Song[0][1] = 88;
+        Song[1][2] = 88;
+        Written.clear();
+        const TSongPatterns before = Song;
+        EXPECT_EQ(LoadText(c.content), c.error) << c.name;
+        for (const auto& [t, steps] : c.loaded) {
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                EXPECT_EQ(Song[t][i], steps[i]) << c.name << " track " << t << " step " << i;
+                EXPECT_EQ(WrittenAt(static_cast<int>(i) + 1, t + 1), StepText(steps[i]))
+                    << c.name << " track " << t << " step " << i;
+            }
+            for (std::size_t i = steps.size(); i < 255; ++i)
+                EXPECT_EQ(Song[t][i], before[t][i]) << c.name << " track " << t << " step " << i;
+        }
+        for (int t = c.untouchedFrom; t < 4; ++t)
+            EXPECT_EQ(Song[t], before[t]) << c.name << " track " << t;
+    }
+    EXPECT_EQ(Load(Path("no-such-file.snd")), "'' is not a valid integer value");
+}
+
+TEST_F(SongFileTest, FieldsAreCutToEightBits) {
+    ASSERT_EQ(LoadText("[Patterns]\r\n"
+                       "pattern_0=\"512,256,300,-1,9\"\r\n"
+                       "pattern_1=512,10,$29,255\r\n"
+                       "pattern_2=\"512, 7,255\"\r\n"
+                       "pattern_3=\"512,255\"\r\n"),
+              "");
+    EXPECT_EQ(Song[0][0], 0) << "256 is a rest";
+    EXPECT_EQ(Song[0][1], 44);
+    EXPECT_EQ(WrittenAt(2, 1), "44");
+    EXPECT_EQ(Song[0][2], 255) << "-1 is an end mark";
+    EXPECT_EQ(WrittenAt(3, 1), "255");
+    EXPECT_EQ(Song[0][3], 255) << "nothing after the end mark was read";
+    EXPECT_EQ(Song[1][0], 10) << "a value without quotes";
+    EXPECT_EQ(Song[1][1], 41) << "hexadecimal";
+    EXPECT_EQ(WrittenAt(2, 2), "e''");
+    EXPECT_EQ(Song[2][0], 7) << "a leading blank";
+}
+
+TEST_F(SongFileTest, LastFieldWithoutEndMarkEndsTheTrack) {
+    Song[0].fill(66);
+    ASSERT_EQ(LoadText("[Patterns]\r\npattern_0=\"512,1,2\"\r\npattern_1=\"512,255\"\r\n"
+                       "pattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n"),
+              "");
+    EXPECT_EQ(Song[0][0], 1);
+    EXPECT_EQ(Song[0][1], 2);
+    for (int i = 2; i < 255; ++i)
+        ASSERT_EQ(Song[0][i], 66) << "step " << i << " kept its value";
+    EXPECT_EQ(Written.count(std::make_pair(3, 1)), 0u);
+}
+
+TEST_F(SongFileTest, LongTrackValueStopsAfter250Fields) {
+    std::string value = "\"512";
+    for (int i = 0; i < 300; ++i)
+        value += ",5";
+    value += "\"";
+    ASSERT_EQ(LoadText("[Patterns]\r\npattern_0=" + value +
+                       "\r\npattern_1=\"1,255\"\r\npattern_2=\"1,255\"\r\npattern_3=\"3,255\"\r\n"),
+              "");
+    EXPECT_EQ(Song[0][249], 5);
+    EXPECT_EQ(Song[0][250], 0);
+    EXPECT_EQ(ToneLength, 3) << "the tone length of the last track";
+}
+
+TEST_F(SongFileTest, SavingKeepsTheRestOfAnExistingFile) {
+    const std::string path = Path("shared.snd");
+    WriteBytes(path,
+               "[Other]\r\nx=1\r\n[Patterns]\r\npattern_1=old\r\nfoo=bar\r\n[Last]\r\ny=2\r\n");
+    platform::TIniFile ini(path);
+    SaveSong(ini, EmptySong(), "512");
+    EXPECT_EQ(ReadBytes(path), "[Other]\r\nx=1\r\n"
+                               "[Patterns]\r\npattern_1=\"512,255\"\r\nfoo=bar\r\n"
+                               "pattern_0=\"512,255\"\r\npattern_2=\"512,255\"\r\n"
+                               "pattern_3=\"512,255\"\r\n"
+                               "[Last]\r\ny=2\r\n");
+}
+
+TEST_F(SongFileTest, FailedWriteNamesThePath) {
+    WriteBytes(Path("plain"), "x");
+    for (const std::string& path : {Path("missing/song.snd"), Path("plain/song.snd")}) {
+        platform::TIniFile ini(path);
+        try {
+            SaveSong(ini, EmptySong(), "512");
+            ADD_FAILURE() << "no error writing " << path;
+        } catch (const platform::EIniFileException& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + path);
+        }
+    }
+}
