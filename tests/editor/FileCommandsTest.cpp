@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "FileBytes.h"
 
 #include <QTemporaryDir>
 
@@ -14,26 +15,15 @@
 namespace {
 
 std::string ReadBytes(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testfiles::ReadBytes(path.toStdString());
 }
 
 void WriteBytes(const QString& path, const std::string& bytes) {
-    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+    testfiles::WriteBytes(path.toStdString(), bytes);
 }
 
 bool SetImmutable(const QString& path, bool on) {
-    const int fd = open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return ok;
+    return testfiles::SetImmutable(path.toStdString(), on);
 }
 
 const std::string EmptySongFile = "[Patterns]\r\n"

@@ -5,20 +5,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FileBytes.h"
+
 #include <fstream>
 #include <iterator>
 #include <map>
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testfiles::ReadBytes;
+using testfiles::WriteBytes;
 
 TSongPatterns EmptySong() {
     TSongPatterns song{};
