@@ -1,0 +1,209 @@
+// The library's synthesis against the literal rules, byte for byte, over hand-picked cases: every
+// waveform, both resolutions and rates, mono and stereo, odd data sizes and the level rules.
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Exceptions.h"
+#include "LiteralSynthesis.h"
+#include "SynthesisTestSupport.h"
+
+namespace {
+
+using synthtest::Format;
+
+struct OracleCase {
+    std::string name;
+    tonegen::SampleFormat format;
+    std::int32_t size;
+    tonegen::ToneParameters tone;
+};
+
+std::string Outcome(const std::function<void()>& run) {
+    try {
+        run();
+        return "built";
+    } catch (const platform::Exception& error) {
+        return error.what();
+    }
+}
+
+void ExpectSameAsLiteral(const OracleCase& c) {
+    std::vector<std::uint8_t> fast = synthtest::SilentData(c.format, c.size);
+    std::vector<std::uint8_t> literal = fast;
+    const std::string fastOutcome =
+        Outcome([&] { tonegen::SynthesizeTone(fast.data(), c.size, c.format, c.tone); });
+    const std::string literalOutcome =
+        Outcome([&] { oracle::LiteralSynthesizeTone(literal.data(), c.size, c.format, c.tone); });
+    EXPECT_EQ(fastOutcome, literalOutcome) << c.name;
+    const auto diff = std::mismatch(fast.begin(), fast.end(), literal.begin());
+    EXPECT_TRUE(diff.first == fast.end())
+        << c.name << ": first difference at byte " << (diff.first - fast.begin());
+}
+
+std::vector<OracleCase> FormatCases() {
+    std::vector<OracleCase> cases;
+    const TTGWave waves[] = {tgSine,     tgSquare, tgTriangle,
+                             tgSawtooth, tgNoise,  static_cast<TTGWave>(9)};
+    const std::int16_t frequencies[] = {20, 440, 2637, 20000};
+    for (const bool bits16 : {true, false}) {
+        for (const bool hiQ : {true, false}) {
+            for (const bool stereo : {false, true}) {
+                for (const TTGWave wave : waves) {
+                    for (const std::int16_t frequency : frequencies) {
+                        const tonegen::SampleFormat format = Format(bits16, hiQ, stereo);
+                        // 17 ms at 44100 Hz gives an odd 16-bit data size.
+                        const std::int32_t size = tonegen::SampleDataSize(format, hiQ ? 60 : 17);
+                        cases.push_back(
+                            {std::string(bits16 ? "16-bit " : "8-bit ") + (hiQ ? "HiQ " : "LoQ ") +
+                                 (stereo ? "stereo" : "mono") + ", wave " + std::to_string(wave) +
+                                 " at " + std::to_string(frequency) + " Hz",
+                             format, size, synthtest::MainTone(frequency, wave)});
+                    }
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+// Each case runs with the CPU's extensions and without them.
+class SynthesisOracle : public testing::TestWithParam<bool> {
+  protected:
+    synthtest::CpuExtensionsScope FExtensions{GetParam()};
+};
+
+TEST_P(SynthesisOracle, EveryWaveformInEveryFormat) {
+    for (const OracleCase& c : FormatCases()) {
+        ExpectSameAsLiteral(c);
+    }
+}
+
+TEST_P(SynthesisOracle, LevelRules) {
+    const tonegen::SampleFormat hi16 = Format(true, true, false);
+    const tonegen::SampleFormat lo8 = Format(false, false, true);
+    const tonegen::SampleFormat lo16 = Format(true, false, true);
+    std::vector<OracleCase> cases;
+    const auto add = [&](const std::string& name, const tonegen::SampleFormat& format,
+                         const std::function<void(tonegen::ToneParameters&)>& setUp) {
+        tonegen::ToneParameters tone = synthtest::MainTone(440, tgSine);
+        setUp(tone);
+        cases.push_back({name, format, tonegen::SampleDataSize(format, 50), tone});
+    };
+    add("default levels at 10 % each", hi16, [](tonegen::ToneParameters& t) {
+        t.AMAmplitudes = {10, 10, 10, 10, 10, 10, 10, 10};
+        t.AMWaveforms = {tgSine,  tgSquare, tgTriangle, tgSawtooth,
+                         tgNoise, tgSine,   tgSquare,   tgNoise};
+    });
+    add("levels scaled above 100", lo8, [](tonegen::ToneParameters& t) {
+        t.AMAmplitudes = {100, 50, 30, 0, 0, 0, 0, 77};
+        t.AMWaveforms = {tgSquare, tgTriangle, tgNoise, tgSine, tgSine, tgSine, tgSine, tgSawtooth};
+    });
+    add("negative levels push the main tone past full scale", hi16, [](tonegen::ToneParameters& t) {
+        t.Waveform = tgNoise;
+        t.AMAmplitudes = {-32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768};
+    });
+    add("the same in 8-bit", lo8, [](tonegen::ToneParameters& t) {
+        t.Waveform = tgTriangle;
+        t.AMAmplitudes = {-1000, -2000, 0, 0, 0, 0, 0, 0};
+    });
+    add("a loud level with odd amplitudes", lo16, [](tonegen::ToneParameters& t) {
+        t.AMAmplitudes = {32767, -32700, 33, 0, 0, 0, 0, 0};
+        t.AMWaveforms = {tgSquare, tgSquare, tgNoise};
+    });
+    add("Hz past 29400 at 44100 Hz, square and sine", lo16, [](tonegen::ToneParameters& t) {
+        t.AMUseMultiplier = tgFalse;
+        t.AMAmplitudes = {30, 30, 30};
+        t.AMFrequencies = {32767.0f, 29401.0f, 44099.0f};
+        t.AMWaveforms = {tgSine, tgSquare, tgSawtooth};
+    });
+    add("a triangle with half 0 stops the build", lo16, [](tonegen::ToneParameters& t) {
+        t.AMUseMultiplier = tgFalse;
+        t.AMAmplitudes = {30, 30, 30};
+        t.AMFrequencies = {1000.0f, 29401.0f, 500.0f};
+        t.AMWaveforms = {tgNoise, tgTriangle, tgNoise};
+    });
+    add("an infinite product stops the build", hi16, [](tonegen::ToneParameters& t) {
+        t.AMAmplitudes = {30, 30};
+        t.AMFrequencies = {2.0f, std::numeric_limits<float>::infinity()};
+        t.AMWaveforms = {tgNoise, tgSquare};
+    });
+    add("clamped and truncated factors", hi16, [](tonegen::ToneParameters& t) {
+        t.Frequency = 20000;
+        t.AMAmplitudes = {20, 20, 20, 20};
+        t.AMFrequencies = {4.0f, 0.001f, 1.0001f, 0.33333f};
+        t.AMWaveforms = {tgSquare, tgTriangle, tgSawtooth, tgSine};
+    });
+    add("Hz in the low 16 bits", hi16, [](tonegen::ToneParameters& t) {
+        t.AMUseMultiplier = tgFalse;
+        t.AMAmplitudes = {25, 25, 25};
+        t.AMFrequencies = {65536.0f + 300.0f, 1.0f, 2.5f};
+        t.AMWaveforms = {tgTriangle, tgSine, tgSawtooth};
+    });
+    for (const OracleCase& c : cases) {
+        ExpectSameAsLiteral(c);
+    }
+}
+
+TEST_P(SynthesisOracle, OneFrameAndOddSizes) {
+    for (const std::int32_t size : {1, 2, 3, 5, 7, 1023, 16385, 32769}) {
+        for (const bool bits16 : {true, false}) {
+            for (const bool stereo : {false, true}) {
+                tonegen::ToneParameters tone = synthtest::MainTone(1000, tgTriangle);
+                tone.AMAmplitudes = {20, 20};
+                tone.AMWaveforms = {tgNoise, tgSine};
+                ExpectSameAsLiteral({"size " + std::to_string(size) + (bits16 ? " 16" : " 8") +
+                                         (stereo ? " stereo" : " mono"),
+                                     Format(bits16, false, stereo), size, tone});
+            }
+        }
+    }
+}
+
+TEST_P(SynthesisOracle, AddPartialContinuesTheNoise) {
+    const tonegen::SampleFormat format = Format(true, true, true);
+    std::vector<std::uint8_t> fast = synthtest::SilentData(format, 40000);
+    std::vector<std::uint8_t> literal = fast;
+    tonegen::NoiseGenerator noise;
+    std::uint32_t state = 1;
+    for (const std::int32_t amplitude : {40, 1, 33}) {
+        tonegen::AddPartial(fast.data(), 40000, format, {amplitude, 500, tgNoise}, noise);
+        oracle::LiteralAddPartial(literal.data(), 40000, format, amplitude, 500, tgNoise, state);
+        EXPECT_EQ(noise.State, state) << amplitude << " %";
+    }
+    EXPECT_EQ(fast, literal);
+}
+
+TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
+    // Large data is written past the cache, which needs frames that reach an aligned address;
+    // the data may start anywhere.
+    tonegen::ToneParameters tone = synthtest::MainTone(523, tgSquare);
+    tone.AMAmplitudes = {30, 20, 10};
+    tone.AMWaveforms = {tgTriangle, tgNoise, tgSawtooth};
+    for (const bool bits16 : {true, false}) {
+        for (const bool stereo : {false, true}) {
+            const tonegen::SampleFormat format = Format(bits16, true, stereo);
+            const std::int32_t size = (1 << 20) + 3; // past the streaming threshold
+            for (const std::size_t offset : {0, 1, 2, 12}) {
+                std::vector<std::uint8_t> fast(static_cast<std::size_t>(size) + 64 + offset,
+                                               format.FillByte());
+                std::vector<std::uint8_t> literal = fast;
+                tonegen::SynthesizeTone(fast.data() + offset, size, format, tone);
+                oracle::LiteralSynthesizeTone(literal.data() + offset, size, format, tone);
+                EXPECT_TRUE(fast == literal)
+                    << (bits16 ? "16-bit" : "8-bit") << (stereo ? " stereo" : " mono")
+                    << " at offset " << offset;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, SynthesisOracle, testing::Bool(),
+                         [](const auto& param) { return synthtest::ExtensionsName(param.param); });
+
+} // namespace

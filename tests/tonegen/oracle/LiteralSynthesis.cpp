@@ -1,0 +1,205 @@
+#include "LiteralSynthesis.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Exceptions.h"
+#include "LiteralEnvelope.h"
+
+namespace oracle {
+
+namespace {
+
+constexpr long double TwoPi = 6.283185307179586476925286766559L;
+
+std::int64_t Trunc(long double x) {
+    if (!std::isfinite(x) || !(x > -9223372036854775809.0L) || !(x < 9223372036854775808.0L)) {
+        throw platform::EInvalidOp("Invalid floating point operation");
+    }
+    return static_cast<std::int64_t>(x);
+}
+
+std::uint32_t Draw(std::uint32_t& g, std::uint32_t m) {
+    g = g * 134775813u + 1u;
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(g) * m) >> 32);
+}
+
+void AddToFrame(std::uint8_t* data, std::int32_t o, double v, const tonegen::SampleFormat& format) {
+    if (format.Bits16) {
+        std::int16_t sample;
+        std::memcpy(&sample, data + o, 2);
+        const auto result = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            static_cast<std::uint16_t>(sample) + static_cast<std::uint64_t>(Trunc(v))));
+        std::memcpy(data + o, &result, 2);
+        if (format.Stereo) {
+            std::memcpy(data + o + 2, &result, 2);
+        }
+    } else {
+        const double x = 128 + static_cast<long double>(v);
+        const std::int64_t byte = data[o];
+        data[o] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(byte - 128 + Trunc(x)));
+        if (format.Stereo) {
+            data[o + 1] = data[o];
+        }
+    }
+}
+
+} // namespace
+
+void LiteralAddPartial(std::uint8_t* data, std::int32_t size, const tonegen::SampleFormat& format,
+                       std::int32_t a, std::int32_t f, TTGWave wave, std::uint32_t& g) {
+    if (a <= 0 || f <= 0) {
+        return;
+    }
+    const long double rate = format.Rate;
+    const double span = format.Bits16 ? static_cast<long double>(a * 65534LL) / 100
+                                      : static_cast<long double>(a * 254LL) / 100;
+    const double low = format.Bits16 ? static_cast<long double>(a * -32767LL) / 100
+                                     : static_cast<long double>(a * -127LL) / 100;
+    const double T = rate / f;
+    std::int64_t Lp = Trunc(T);
+    const std::int64_t half = Trunc(static_cast<long double>(T) + 0.5L) / 2;
+    double omega = 0;
+    double high = 0;
+    double acc = 0;
+    double step = 0;
+    switch (wave) {
+    case tgSine:
+        omega = TwoPi / static_cast<long double>(Trunc(T));
+        break;
+    case tgSquare:
+        high = static_cast<long double>(span) / 2;
+        break;
+    case tgTriangle:
+        acc = low;
+        if (half == 0) {
+            throw platform::EZeroDivide("Floating point division by zero");
+        }
+        step = static_cast<long double>(span) / static_cast<long double>(half);
+        break;
+    case tgSawtooth:
+        acc = low;
+        step = static_cast<long double>(span) / static_cast<long double>(Trunc(T));
+        break;
+    default:
+        break;
+    }
+
+    std::int32_t o = 0;
+    std::int64_t j = 0;
+    std::int64_t n = 1;
+    while (o < size) {
+        double v;
+        switch (wave) {
+        case tgSine:
+            v = static_cast<long double>(Trunc(sinl(static_cast<long double>(j) * omega) / 2 *
+                                               static_cast<long double>(span)));
+            break;
+        case tgSquare:
+            v = j < half ? low : high;
+            break;
+        case tgTriangle:
+            v = static_cast<long double>(Trunc(acc));
+            if (j < half) {
+                acc = static_cast<long double>(acc) + step;
+            } else {
+                acc = static_cast<long double>(acc) - step;
+                if (!(acc >= low)) {
+                    acc = low;
+                }
+            }
+            break;
+        case tgSawtooth:
+            v = static_cast<long double>(Trunc(acc));
+            acc = static_cast<long double>(acc) + step;
+            break;
+        default:
+            v = static_cast<long double>(Draw(
+                    g, static_cast<std::uint32_t>(Trunc(static_cast<long double>(span) + 1)))) +
+                static_cast<long double>(low);
+            break;
+        }
+        AddToFrame(data, o, v, format);
+        o += format.FrameSize();
+        j = j + 1;
+        if (j == Lp) {
+            j = 0;
+            if (wave != tgSine) {
+                acc = low;
+            }
+            n = n + 1;
+            Lp = Trunc(static_cast<long double>(n) * T -
+                       static_cast<long double>(Trunc(static_cast<long double>(n - 1) * T)));
+        }
+    }
+}
+
+void LiteralSynthesizeTone(std::uint8_t* data, std::int32_t size,
+                           const tonegen::SampleFormat& format,
+                           const tonegen::ToneParameters& tone) {
+    std::uint32_t g = 1;
+    std::int32_t sigma = 0;
+    for (int i = 0; i < 8; ++i) {
+        sigma += tone.AMAmplitudes[static_cast<std::size_t>(i)];
+    }
+    LiteralAddPartial(data, size, format, 100 - sigma, tone.Frequency, tone.Waveform, g);
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::int32_t a = tone.AMAmplitudes[i];
+        if (sigma > 100) {
+            a = a * 100 / sigma;
+        }
+        std::int64_t f;
+        if (tone.AMUseMultiplier != tgFalse) {
+            f = Trunc(static_cast<long double>(tone.Frequency) *
+                      static_cast<long double>(tone.AMFrequencies[i]));
+            if (f < 20) {
+                f = 20;
+            } else if (f > 20000) {
+                f = 20000;
+            }
+        } else {
+            f = static_cast<std::int16_t>(
+                static_cast<std::uint16_t>(Trunc(static_cast<long double>(tone.AMFrequencies[i]))));
+        }
+        LiteralAddPartial(data, size, format, a, static_cast<std::int32_t>(f), tone.AMWaveforms[i],
+                          g);
+    }
+}
+
+void LiteralImage(const LiteralBuild& build, std::vector<std::uint8_t>& image) {
+    const bool bits16 = build.Resolution == tg16Bit;
+    const bool stereo = build.Stereo != tgFalse;
+    const std::int64_t rate = build.Quality == tgHiQ ? 96000 : 44100;
+    const std::int64_t bytes = bits16 ? 2 : 1;
+    const std::int64_t channels = stereo ? 2 : 1;
+    const auto n = static_cast<std::int32_t>(bytes * build.Duration * (rate / 100) / 10 * channels);
+    image.assign(static_cast<std::size_t>(44 + n + 32), bits16 ? 0x00 : 0x80);
+    const auto put = [&](std::size_t at, std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i) {
+            image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    std::memcpy(image.data(), "RIFF", 4);
+    put(4, static_cast<std::uint64_t>(n) + 36, 4);
+    std::memcpy(image.data() + 8, "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, static_cast<std::uint64_t>(channels), 2);
+    put(24, static_cast<std::uint64_t>(rate), 4);
+    put(28, static_cast<std::uint64_t>(channels * rate * bytes), 4);
+    put(32, static_cast<std::uint64_t>(channels * bytes), 2);
+    put(34, static_cast<std::uint64_t>(8 * bytes), 2);
+    std::memcpy(image.data() + 36, "data", 4);
+    put(40, static_cast<std::uint64_t>(n), 4);
+
+    tonegen::SampleFormat format;
+    format.Bits16 = bits16;
+    format.Stereo = stereo;
+    format.Rate = static_cast<std::int32_t>(rate);
+    LiteralSynthesizeTone(image.data() + 44, n, format, build.Tone);
+    if (build.Envelope) {
+        LiteralApplyEnvelope(image.data() + 44, n, format, build.Shape);
+    }
+}
+
+} // namespace oracle
