@@ -4,12 +4,11 @@
 // song that loads saves and loads back to the same tracks.
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "ReferenceInteger.h"
 #include "ScratchFile.h"
 #include "SongFile.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,36 +22,6 @@ const std::string_view DisplayNames[42] = {
     "AIS",  "H",   "c",    "cis", "d",    "dis",   "e",    "f",     "fis", "g",    "gis",
     "a",    "ais", "h",    "c'",  "cis'", "d'",    "dis'", "e'",    "f'",  "fis'", "g'",
     "gis'", "a'",  "ais'", "h'",  "c''",  "cis''", "d''",  "dis''", "e''"};
-
-std::optional<std::int64_t> Integer(std::string_view field) {
-    std::string text(field);
-    std::size_t at = text.find_first_not_of(' ');
-    if (at == std::string::npos) {
-        return std::nullopt;
-    }
-    const bool negative = text[at] == '-';
-    at += text[at] == '-' || text[at] == '+';
-    int base = 10;
-    if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0) {
-        base = 16;
-        at += 2;
-    } else if (at < text.size() && (text[at] == '$' || text[at] == 'x' || text[at] == 'X')) {
-        base = 16;
-        ++at;
-    }
-    const std::string digits = text.substr(at);
-    const char* allowed = base == 10 ? "0123456789" : "0123456789abcdefABCDEF";
-    if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos) {
-        return std::nullopt;
-    }
-    errno = 0;
-    const long long magnitude = std::strtoll(digits.c_str(), nullptr, base);
-    const long long value = negative ? -magnitude : magnitude;
-    if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 using Cell = std::tuple<int, int, std::string>;
 
@@ -72,7 +41,7 @@ Outcome Expected(const platform::TIniFile& ini, const TSongPatterns& start) {
         const std::string_view head = comma == std::string::npos
                                           ? std::string_view()
                                           : std::string_view(text).substr(0, comma);
-        const std::optional<std::int64_t> length = Integer(head);
+        const std::optional<std::int32_t> length = ReferenceInteger(head);
         if (!length) {
             out.error = Shown("'" + std::string(head) + "' is not a valid integer value");
             return out;
@@ -84,7 +53,7 @@ Outcome Expected(const platform::TIniFile& ini, const TSongPatterns& start) {
         for (int i = 0; i < SongLength; ++i) {
             const std::size_t next = rest.find(',');
             const std::string_view field = rest.substr(0, next);
-            const std::optional<std::int64_t> value = Integer(field);
+            const std::optional<std::int32_t> value = ReferenceInteger(field);
             if (!value) {
                 out.error = Shown("'" + std::string(field) + "' is not a valid integer value");
                 return out;
