@@ -130,6 +130,41 @@ void StoreFrames(const Lane* lanes, std::int64_t count, std::uint8_t* data, bool
 // Images up to this size stay in the cache for whoever reads them next.
 constexpr std::int64_t StreamingBytes = 1 << 20;
 
+// Renders voices over all frames from silence. Where a block ends on a multiple of VoiceOverrun
+// frames no voice runs past it, so the next block starts with no sums in it and its first voice
+// can start the lanes, and the last voice can write the frames; only a last block that ends
+// elsewhere goes through the accumulator.
+template <typename Lane>
+void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
+                       const SampleFormat& format,
+                       const std::vector<std::unique_ptr<Voice>>& voices) {
+    const std::int64_t frameSize = format.FrameSize();
+    if (voices.empty()) {
+        std::memset(data, format.FillByte(), static_cast<std::size_t>(frames * frameSize));
+        return;
+    }
+    auto* accumulator = reinterpret_cast<std::uint8_t*>(lanes);
+    VoicePass start;
+    start.FromSilence = true;
+    start.Fill = format.FillByte();
+    for (std::int64_t first = 0; first < frames; first += BlockFrames) {
+        const std::int64_t end = std::min(first + BlockFrames, frames);
+        const bool direct = end % VoiceOverrun == 0;
+        const std::size_t last = voices.size() - 1;
+        for (std::size_t v = 0; v <= last; ++v) {
+            VoicePass pass = v == 0 ? start : VoicePass{};
+            if (direct && v == last) {
+                pass.Frames = data + first * frameSize;
+                pass.Channels = format.Channels();
+            }
+            voices[v]->RenderPass(accumulator, first, end, pass);
+        }
+        if (!direct) {
+            StoreFrames(lanes, end - first, data + first * frameSize, format.Stereo, false);
+        }
+    }
+}
+
 // Renders voices over all frames, block by block, starting from silence or from the data.
 template <typename Lane>
 void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& format,
@@ -142,6 +177,10 @@ void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& f
             0;
     auto* accumulator = reinterpret_cast<std::uint8_t*>(lanes);
     LoadLanes(lanes, BlockFrames + VoiceOverrun, data, 0, frames, format, fromData);
+    if (!fromData) {
+        RenderFromSilence(lanes, data, frames, format, voices);
+        return;
+    }
     for (std::int64_t first = 0; first < frames; first += BlockFrames) {
         const std::int64_t end = std::min(first + BlockFrames, frames);
         for (const std::unique_ptr<Voice>& voice : voices) {

@@ -17,8 +17,8 @@ namespace tonegen {
 namespace {
 
 // The lengths of periods n .. n + count - 1 by the period rule: trunc(n * T - trunc((n - 1) *
-// T)), both products in extended precision. In batches and in two passes, so that no
-// conversion waits for the one before it.
+// T)), both products in extended precision. In batches, so that no conversion waits for the one
+// before it.
 constexpr int MaxBatch = 64;
 
 [[gnu::always_inline]] inline void PeriodLengthsOf(long double t, std::int64_t n,
@@ -27,9 +27,10 @@ constexpr int MaxBatch = 64;
     for (int i = 0; i <= count; ++i) {
         truncated[i] = static_cast<std::int64_t>(static_cast<long double>(n - 1 + i) * t);
     }
+    // The difference of a product and a whole number below it is exact in extended precision,
+    // so each length is the difference of two truncated products.
     for (int i = 0; i < count; ++i) {
-        const long double product = static_cast<long double>(n + i) * t;
-        lengths[i] = static_cast<std::int64_t>(product - static_cast<long double>(truncated[i]));
+        lengths[i] = truncated[i + 1] - truncated[i];
     }
 }
 
@@ -94,6 +95,99 @@ template <typename Lane> void AddLanes(std::uint8_t* lanes, const Lane* add, std
     }
 }
 
+// The masks that spread a vector of lanes over the frames of two channels: its low and high
+// halves, each lane twice.
+template <typename Vector> struct Spread;
+template <> struct Spread<Lanes16x8> {
+    static constexpr Lanes16x8 Low = {0, 0, 1, 1, 2, 2, 3, 3};
+    static constexpr Lanes16x8 High = {4, 4, 5, 5, 6, 6, 7, 7};
+};
+template <> struct Spread<Lanes8x16> {
+    static constexpr Lanes8x16 Low = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
+    static constexpr Lanes8x16 High = {8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
+};
+template <> struct Spread<Lanes16x16> {
+    static constexpr Lanes16x16 Low = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
+    static constexpr Lanes16x16 High = {8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
+};
+template <> struct Spread<Lanes8x32> {
+    static constexpr Lanes8x32 Low = {0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,
+                                      8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
+    static constexpr Lanes8x32 High = {16, 16, 17, 17, 18, 18, 19, 19, 20, 20, 21,
+                                       21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26,
+                                       27, 27, 28, 28, 29, 29, 30, 30, 31, 31};
+};
+
+// As AddVectorsOf, but the sums start from fill where FromSilence, and go to the frames at
+// frames, Channels lanes each, where Channels is not 0.
+template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels>
+[[gnu::always_inline]] inline void CombineVectorsOf(std::uint8_t* lanes, const Lane* add,
+                                                    std::int64_t vectors, std::uint8_t* frames,
+                                                    Lane fill) {
+    if constexpr (!FromSilence && Channels == 0) {
+        AddVectorsOf<Lane, Bytes>(lanes, add, vectors);
+    } else {
+        using Vector = typename LaneVector<Lane, Bytes>::Type;
+        Vector silence = {};
+        silence += fill;
+        for (std::int64_t v = 0; v < vectors; ++v) {
+            Vector sum = silence;
+            if constexpr (!FromSilence) {
+                std::memcpy(&sum, lanes, sizeof sum);
+            }
+            Vector more;
+            std::memcpy(&more, add, sizeof more);
+            sum += more;
+            if constexpr (Channels == 0) {
+                std::memcpy(lanes, &sum, sizeof sum);
+            } else if constexpr (Channels == 1) {
+                std::memcpy(frames, &sum, sizeof sum);
+            } else {
+                const Vector low = __builtin_shuffle(sum, Spread<Vector>::Low);
+                const Vector high = __builtin_shuffle(sum, Spread<Vector>::High);
+                std::memcpy(frames, &low, sizeof low);
+                std::memcpy(frames + Bytes, &high, sizeof high);
+            }
+            lanes += Bytes;
+            add += Bytes / sizeof(Lane);
+            if constexpr (Channels != 0) {
+                frames += Bytes * Channels;
+            }
+        }
+    }
+}
+
+// One lane of a pass: the sum of the lane (or fill) and add, to the lane or to every channel of
+// the frame.
+template <typename Lane, bool FromSilence, int Channels>
+[[gnu::always_inline]] inline void CombineLane(std::uint8_t* lane, Lane add, std::uint8_t* frame,
+                                               Lane fill) {
+    Lane sum = fill;
+    if constexpr (!FromSilence) {
+        std::memcpy(&sum, lane, sizeof sum);
+    }
+    sum = static_cast<Lane>(sum + add);
+    if constexpr (Channels == 0) {
+        std::memcpy(lane, &sum, sizeof sum);
+    } else {
+        for (int c = 0; c < Channels; ++c) {
+            std::memcpy(frame + c * static_cast<int>(sizeof sum), &sum, sizeof sum);
+        }
+    }
+}
+
+template <typename Lane, bool FromSilence, int Channels>
+void CombineLanes(std::uint8_t* lanes, const Lane* add, std::int64_t count, std::uint8_t* frames,
+                  Lane fill) {
+    constexpr std::int64_t frameSize =
+        static_cast<std::int64_t>(sizeof(Lane)) * (Channels == 0 ? 1 : Channels);
+    for (std::int64_t i = 0; i < count; ++i) {
+        CombineLane<Lane, FromSilence, Channels>(
+            lanes + i * static_cast<std::int64_t>(sizeof(Lane)), add[i],
+            Channels == 0 ? nullptr : frames + i * frameSize, fill);
+    }
+}
+
 template <typename Lane> Lane Contribution(double v);
 // 16-bit: the sample grows by trunc(v).
 template <> Lane16 Contribution<Lane16>(double v) {
@@ -139,14 +233,15 @@ std::vector<double> PeriodValues(TTGWave wave, const PartialShape& shape, std::i
     return values;
 }
 
-// How many periods a periodic voice takes at a time: each group of periods costs a little
-// bookkeeping, so short periods go in groups, as long as the group's tables stay small. A group
+// How many periods a periodic voice takes at a time: each group of periods costs bookkeeping
+// and a mispredicted branch or two, so periods go in groups of several hundred frames. A group
 // size divides the batch of period lengths.
 int PeriodsPerGroup(std::int64_t whole) {
-    if (whole < 256) {
-        return 4;
+    int group = 1;
+    while (group < 16 && group * whole < 768) {
+        group *= 2;
     }
-    return whole < 1024 ? 2 : 1;
+    return group;
 }
 
 // A sine, square, triangle or sawtooth, taken a group of periods at a time. Periods last trunc(T)
@@ -154,6 +249,8 @@ int PeriodsPerGroup(std::int64_t whole) {
 // has a table: the lanes of the group's periods, and behind them VoiceOverrun lanes of the next
 // period's start, so a vector may run across the end of a group or of a block; only the lanes up
 // to the first aligned frame go one by one. Periods shorter than the overrun are added exactly.
+// The lengths follow the fractions of n * T, so only a few of the patterns ever come, and a
+// table is built when its pattern first does.
 template <typename Lane> class PeriodicVoice final : public Voice {
   public:
     PeriodicVoice(TTGWave wave, const PartialShape& shape, std::int64_t frames)
@@ -161,35 +258,50 @@ template <typename Lane> class PeriodicVoice final : public Voice {
           FGroup(PeriodsPerGroup(FWhole)) {
         FValues = PeriodValues(wave, shape, std::min(FWhole + 1, frames));
         FCrossing = FWhole >= VoiceOverrun;
-        FTables.resize(std::size_t{1} << FGroup);
-        for (std::size_t pattern = 0; pattern < FTables.size(); ++pattern) {
-            std::array<std::int64_t, 4> lengths{};
-            for (int i = 0; i < FGroup; ++i) {
-                lengths[static_cast<std::size_t>(i)] =
-                    FWhole + static_cast<std::int64_t>((pattern >> (FGroup - 1 - i)) & 1);
-            }
-            Tabulate(FTables[pattern], lengths.data());
-        }
     }
 
     void Render(std::uint8_t* accumulator, std::int64_t first, std::int64_t end) override {
+        RenderPass(accumulator, first, end, VoicePass{});
+    }
+
+    void RenderPass(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
+                    const VoicePass& pass) override {
         if (CpuExtensionsInUse()) {
-            RenderWide(accumulator, first, end);
+            RenderWide(accumulator, first, end, pass);
         } else {
-            RenderLanes<16>(accumulator, first, end);
+            RenderAs<16>(accumulator, first, end, pass);
         }
     }
 
   private:
     [[gnu::target("avx2")]] void RenderWide(std::uint8_t* accumulator, std::int64_t first,
-                                            std::int64_t end) {
-        RenderLanes<32>(accumulator, first, end);
+                                            std::int64_t end, const VoicePass& pass) {
+        RenderAs<32>(accumulator, first, end, pass);
     }
 
     template <std::int64_t Bytes>
+    [[gnu::always_inline]] void RenderAs(std::uint8_t* accumulator, std::int64_t first,
+                                         std::int64_t end, const VoicePass& pass) {
+        const auto fill = static_cast<Lane>(pass.Fill);
+        std::uint8_t* frames = pass.Frames;
+        if (frames == nullptr) {
+            pass.FromSilence ? RenderLanes<Bytes, true, 0>(accumulator, first, end, frames, fill)
+                             : RenderLanes<Bytes, false, 0>(accumulator, first, end, frames, fill);
+        } else if (pass.Channels == 1) {
+            pass.FromSilence ? RenderLanes<Bytes, true, 1>(accumulator, first, end, frames, fill)
+                             : RenderLanes<Bytes, false, 1>(accumulator, first, end, frames, fill);
+        } else {
+            pass.FromSilence ? RenderLanes<Bytes, true, 2>(accumulator, first, end, frames, fill)
+                             : RenderLanes<Bytes, false, 2>(accumulator, first, end, frames, fill);
+        }
+    }
+
+    template <std::int64_t Bytes, bool FromSilence, int Channels>
     [[gnu::always_inline]] void RenderLanes(std::uint8_t* accumulator, std::int64_t first,
-                                            std::int64_t end) {
+                                            std::int64_t end, std::uint8_t* frames, Lane fill) {
         constexpr std::int64_t perVector = Bytes / static_cast<std::int64_t>(sizeof(Lane));
+        constexpr std::int64_t frameSize =
+            static_cast<std::int64_t>(sizeof(Lane)) * (Channels == 0 ? 1 : Channels);
         // Locals, because the lanes written could alias the members as far as the compiler knows.
         std::int64_t frame = FFrame;
         std::int64_t start = FStart;
@@ -206,18 +318,25 @@ template <typename Lane> class PeriodicVoice final : public Voice {
             }
             std::uint8_t* lanes =
                 accumulator + (frame - first) * static_cast<std::int64_t>(sizeof(Lane));
+            std::uint8_t* at = Channels == 0 ? nullptr : frames + (frame - first) * frameSize;
             std::int64_t count = std::min(groupEnd, end) - frame;
             if (crossing) {
                 const std::int64_t toAligned = (perVector - frame % perVector) % perVector;
                 if (toAligned == 0) {
                     const std::int64_t vectors = (count + perVector - 1) / perVector;
-                    AddVectorsOf<Lane, Bytes>(lanes, table + (frame - start), vectors);
+                    CombineVectorsOf<Lane, Bytes, FromSilence, Channels>(
+                        lanes, table + (frame - start), vectors, at, fill);
                     frame += vectors * perVector;
                     continue;
                 }
                 count = std::min(count, toAligned);
             }
-            AddLanes(lanes, table + (frame - start), count);
+            if constexpr (!FromSilence && Channels == 0) {
+                AddLanes(lanes, table + (frame - start), count);
+            } else {
+                CombineLanes<Lane, FromSilence, Channels>(lanes, table + (frame - start), count, at,
+                                                          fill);
+            }
             frame += count;
         }
         FFrame = frame;
@@ -242,24 +361,47 @@ template <typename Lane> class PeriodicVoice final : public Voice {
             FLength += lengths[i];
         }
         if (usual) {
-            FTable = FTables[pattern].data();
+            FTable = Table(pattern, lengths);
         } else {
             // Period lengths are trunc(T) or trunc(T) + 1; any other is built when it comes.
-            FValues = PeriodValues(FWave, FShape, *std::max_element(lengths, lengths + FGroup));
-            Tabulate(FOther, lengths);
+            const std::vector<double> values =
+                PeriodValues(FWave, FShape, *std::max_element(lengths, lengths + FGroup));
+            Tabulate(FOther, lengths, values);
             FTable = FOther.data();
         }
+    }
+
+    // The table of a usual pattern, looked up in a small open-addressed index: a general map
+    // costs more per group than the group's adds.
+    const Lane* Table(std::size_t pattern, const std::int64_t* lengths) {
+        std::size_t slot = (pattern * 0x9E3779B97F4A7C15u) >> (64 - SlotBits);
+        while (FSlotKeys[slot] != NoPattern && FSlotKeys[slot] != pattern) {
+            slot = (slot + 1) % FSlotKeys.size();
+        }
+        if (FSlotKeys[slot] == pattern) {
+            return FSlotTables[slot];
+        }
+        if (FTables.size() == MaxTables) {
+            Tabulate(FOther, lengths, FValues);
+            return FOther.data();
+        }
+        FTables.emplace_back();
+        Tabulate(FTables.back(), lengths, FValues);
+        FSlotKeys[slot] = pattern;
+        FSlotTables[slot] = FTables.back().data();
+        return FSlotTables[slot];
     }
 
     // The lanes of the group's periods of the given lengths, then the start of the next period,
     // as far as there are values. Where the tone ends inside its first period, zeros stand in
     // for the lanes past its end.
-    void Tabulate(std::vector<Lane>& table, const std::int64_t* lengths) {
+    void Tabulate(std::vector<Lane>& table, const std::int64_t* lengths,
+                  const std::vector<double>& values) {
         table.clear();
         const auto add = [&](std::int64_t count) {
             for (std::int64_t j = 0; j < count; ++j) {
-                table.push_back(j < static_cast<std::int64_t>(FValues.size())
-                                    ? Contribution<Lane>(FValues[static_cast<std::size_t>(j)])
+                table.push_back(j < static_cast<std::int64_t>(values.size())
+                                    ? Contribution<Lane>(values[static_cast<std::size_t>(j)])
                                     : Lane{0});
             }
         };
@@ -276,7 +418,20 @@ template <typename Lane> class PeriodicVoice final : public Voice {
     int FGroup;                  // periods per group
     std::vector<double> FValues; // v of frames 0 .. trunc(T) of a period
     bool FCrossing = false;
-    std::vector<std::vector<Lane>> FTables; // by pattern, the first period in the highest bit
+    // Tables by pattern, the first period in the highest bit; a sequence of lengths that keeps
+    // bringing new patterns has its further tables built each time instead. Moving a table
+    // keeps its lanes where they are, so the index may point into them.
+    static constexpr std::size_t MaxTables = 64;
+    static constexpr int SlotBits = 7;
+    static constexpr std::size_t NoPattern = ~std::size_t{0};
+    std::vector<std::vector<Lane>> FTables;
+    std::array<std::size_t, std::size_t{1} << SlotBits> FSlotKeys = Unused();
+    std::array<const Lane*, std::size_t{1} << SlotBits> FSlotTables{};
+    static std::array<std::size_t, std::size_t{1} << SlotBits> Unused() {
+        std::array<std::size_t, std::size_t{1} << SlotBits> keys;
+        keys.fill(NoPattern);
+        return keys;
+    }
     std::vector<Lane> FOther;
     const Lane* FTable = nullptr; // of the current group
     static constexpr int BatchSize = MaxBatch;
@@ -306,16 +461,41 @@ template <typename Lane> class NoiseVoice final : public Voice {
     }
 
     void Render(std::uint8_t* accumulator, std::int64_t first, std::int64_t end) override {
+        RenderPass(accumulator, first, end, VoicePass{});
+    }
+
+    void RenderPass(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
+                    const VoicePass& pass) override {
         if (FExact) {
-            RenderFrames<true>(accumulator, first, end);
+            RenderAs<true>(accumulator, first, end, pass);
         } else {
-            RenderFrames<false>(accumulator, first, end);
+            RenderAs<false>(accumulator, first, end, pass);
         }
     }
 
   private:
     template <bool Exact>
-    void RenderFrames(std::uint8_t* accumulator, std::int64_t first, std::int64_t end) {
+    void RenderAs(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
+                  const VoicePass& pass) {
+        const auto fill = static_cast<Lane>(pass.Fill);
+        std::uint8_t* frames = pass.Frames;
+        if (frames == nullptr) {
+            pass.FromSilence ? RenderFrames<Exact, true, 0>(accumulator, first, end, frames, fill)
+                             : RenderFrames<Exact, false, 0>(accumulator, first, end, frames, fill);
+        } else if (pass.Channels == 1) {
+            pass.FromSilence ? RenderFrames<Exact, true, 1>(accumulator, first, end, frames, fill)
+                             : RenderFrames<Exact, false, 1>(accumulator, first, end, frames, fill);
+        } else {
+            pass.FromSilence ? RenderFrames<Exact, true, 2>(accumulator, first, end, frames, fill)
+                             : RenderFrames<Exact, false, 2>(accumulator, first, end, frames, fill);
+        }
+    }
+
+    template <bool Exact, bool FromSilence, int Channels>
+    void RenderFrames(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
+                      std::uint8_t* frames, Lane fill) {
+        constexpr std::int64_t frameSize =
+            static_cast<std::int64_t>(sizeof(Lane)) * (Channels == 0 ? 1 : Channels);
         constexpr std::int64_t threshold = sizeof(Lane) == 2 ? 0 : -128;
         // Locals, because the lanes written could alias the members as far as the compiler knows.
         NoiseGenerator noise = FNoise;
@@ -325,7 +505,9 @@ template <typename Lane> class NoiseVoice final : public Voice {
         const double low = FLow;
         std::uint8_t* lane =
             accumulator + (FFrame - first) * static_cast<std::int64_t>(sizeof(Lane));
-        for (std::int64_t frame = FFrame; frame < end; ++frame, lane += sizeof(Lane)) {
+        std::uint8_t* at = Channels == 0 ? nullptr : frames + (FFrame - first) * frameSize;
+        for (std::int64_t frame = FFrame; frame < end;
+             ++frame, lane += sizeof(Lane), at += Channels == 0 ? 0 : frameSize) {
             const std::uint32_t d = noise.Draw(range);
             Lane add;
             if constexpr (Exact) {
@@ -335,10 +517,7 @@ template <typename Lane> class NoiseVoice final : public Voice {
             } else {
                 add = Contribution<Lane>(static_cast<long double>(d) + low);
             }
-            Lane sum;
-            std::memcpy(&sum, lane, sizeof sum);
-            sum = static_cast<Lane>(sum + add);
-            std::memcpy(lane, &sum, sizeof sum);
+            CombineLane<Lane, FromSilence, Channels>(lane, add, at, fill);
         }
         FFrame = std::max(FFrame, end);
         FNoise = noise;

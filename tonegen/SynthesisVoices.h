@@ -19,6 +19,17 @@ namespace tonegen {
 // sums belong to the start of the next block.
 inline constexpr std::int64_t VoiceOverrun = 32;
 
+// How a voice combines its lanes with the block. The first voice of a block that no voice has
+// run into can start the lanes from silence itself, which saves filling them; the last voice of
+// a block whose end is a multiple of VoiceOverrun frames (where no voice runs past the end) can
+// write the finished frames to the data, which saves a pass over the block.
+struct VoicePass {
+    bool FromSilence = false;       // lanes start as fill instead of the accumulator's
+    std::uint16_t Fill = 0;         // the lane value of silence
+    std::uint8_t* Frames = nullptr; // where frame first goes, or null to keep the accumulator's
+    int Channels = 1;               // lanes per frame written to Frames
+};
+
 class Voice {
   public:
     virtual ~Voice() = default;
@@ -26,6 +37,9 @@ class Voice {
     // VoiceOverrun lanes further, into the lanes at accumulator, whose first lane is frame
     // first. Returns nothing; the voice remembers how far it got.
     virtual void Render(std::uint8_t* accumulator, std::int64_t first, std::int64_t end) = 0;
+    // As Render, combining as pass says.
+    virtual void RenderPass(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
+                            const VoicePass& pass) = 0;
 };
 
 // The voice of a sounding partial of a tone of frames frames. A noise voice starts from noise,
