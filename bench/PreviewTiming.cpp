@@ -88,10 +88,10 @@ void MeasurePreview(TForm1& form) {
         gaps.push_back(static_cast<double>(plays[i].firstFrame - plays[i - 1].lastFrame - 1));
     }
     const double medianGap = Median(gaps);
-    const double worstGap = *std::max_element(gaps.begin(), gaps.end());
-    std::printf("  %-44s %9.0f frames  (worst %.0f)   goal <= 512 frames: %s\n",
-                "silence between preview notes (median)", medianGap, worstGap,
-                medianGap <= 512 ? "met" : "NOT met");
+    const auto worst = std::max_element(gaps.begin(), gaps.end());
+    std::printf("  %-44s %9.0f frames  (worst %.0f, before note %td)   goal <= 512 frames: %s\n",
+                "silence between preview notes (median)", medianGap, *worst,
+                worst - gaps.begin() + 1, medianGap <= 512 ? "met" : "NOT met");
     const double length =
         static_cast<double>(plays.back().lastFrame - plays.front().firstFrame + 1) /
         platform::kDeviceRate;
@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TForm1 form;
     form.show();
+    // A user's window has been painted before any click; its first paint is not the preview's.
+    QCoreApplication::processEvents();
     const platform::OutputInfo output = platform::OpenSoundOutput();
     std::printf("\npreview timing (driver %s, %d Hz, buffers of %d frames)\n",
                 output.driver.c_str(), output.rate, output.bufferFrames);
