@@ -46,31 +46,6 @@ void WriteAll(int fd, const std::string& text) {
 
 } // namespace
 
-TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qmv-faults-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-        FPath = pattern;
-    }
-}
-
-TempFolder::~TempFolder() {
-    if (FPath.empty()) {
-        return;
-    }
-    std::error_code ignored;
-    // A test may leave read-only folders behind; give them back their write permission first.
-    for (auto it = std::filesystem::recursive_directory_iterator(FPath, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_directory(ignored)) {
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        }
-    }
-    std::filesystem::remove_all(FPath, ignored);
-}
-
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -5,6 +5,8 @@
 // output first opens), watched so that a hang or a runaway allocation ends the child rather than
 // the machine.
 
+#include "TempFolder.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -13,19 +15,7 @@
 
 namespace faults {
 
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return FPath; }
-    std::string operator/(const std::string& name) const { return FPath + "/" + name; }
-
-  private:
-    std::string FPath;
-};
+using ::TempFolder;
 
 // The whole file, or nothing when it cannot be opened.
 std::optional<std::string> ReadFile(const std::string& path);

@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 
+#include "TempFolder.h"
 #include "Tonegen.h"
 
 class TToneGenProbe : public TToneGen {
@@ -47,33 +48,4 @@ class TToneGenProbe : public TToneGen {
         }
         return {FDataBuffer, FDataBuffer + FDataSize};
     }
-};
-
-// A fresh folder under the system's temporary directory, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder() {
-        const char* Base = std::getenv("TMPDIR");
-        std::string Pattern =
-            std::string(Base != nullptr && *Base != '\0' ? Base : "/tmp") + "/qmv-tonegen-XXXXXX";
-        std::vector<char> Name(Pattern.begin(), Pattern.end());
-        Name.push_back('\0');
-        if (::mkdtemp(Name.data()) != nullptr) {
-            FPath = Name.data();
-        }
-    }
-    ~TempFolder() {
-        if (!FPath.empty()) {
-            std::error_code Ignored;
-            std::filesystem::remove_all(FPath, Ignored);
-        }
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    bool Valid() const { return !FPath.empty(); }
-    std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-
-  private:
-    std::string FPath;
 };
