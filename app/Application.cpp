@@ -4,6 +4,7 @@
 #include "HandlerGuard.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
@@ -11,6 +12,9 @@ std::function<void(const QString& message)> TApplication::ErrorHook;
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("qmv-editor"));
+    // Installed with the desktop entry into the icon theme; without it the window keeps the
+    // platform's default icon.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("qmv-editor")));
     // The window's font is named after a bitmap font of another desktop; these have about its
     // metrics.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
