@@ -133,11 +133,13 @@ constexpr std::int64_t StreamingBytes = 1 << 20;
 // Renders voices over all frames from silence. Where a block ends on a multiple of VoiceOverrun
 // frames no voice runs past it, so the next block starts with no sums in it and its first voice
 // can start the lanes, and the last voice can write the frames; only a last block that ends
-// elsewhere goes through the accumulator.
+// elsewhere goes through the accumulator. Large images go through it too, to be streamed: frames
+// written by the voices would pass through the cache and push out the voices' tables, which a
+// single voice has too few of to matter.
 template <typename Lane>
 void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
                        const SampleFormat& format,
-                       const std::vector<std::unique_ptr<Voice>>& voices) {
+                       const std::vector<std::unique_ptr<Voice>>& voices, bool stream) {
     const std::int64_t frameSize = format.FrameSize();
     if (voices.empty()) {
         std::memset(data, format.FillByte(), static_cast<std::size_t>(frames * frameSize));
@@ -149,19 +151,19 @@ void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
     start.Fill = format.FillByte();
     for (std::int64_t first = 0; first < frames; first += BlockFrames) {
         const std::int64_t end = std::min(first + BlockFrames, frames);
-        const bool direct = end % VoiceOverrun == 0;
-        const std::size_t last = voices.size() - 1;
-        for (std::size_t v = 0; v <= last; ++v) {
-            VoicePass pass = v == 0 ? start : VoicePass{};
-            if (direct && v == last) {
-                pass.Frames = data + first * frameSize;
-                pass.Channels = format.Channels();
-            }
-            voices[v]->RenderPass(accumulator, first, end, pass);
+        const bool direct = (!stream || voices.size() == 1) && end % VoiceOverrun == 0;
+        VoicePass pass = start;
+        if (direct) {
+            pass.Frames = data + first * frameSize;
+            pass.Channels = format.Channels();
         }
+        RenderTogether(voices, accumulator, first, end, pass);
         if (!direct) {
-            StoreFrames(lanes, end - first, data + first * frameSize, format.Stereo, false);
+            StoreFrames(lanes, end - first, data + first * frameSize, format.Stereo, stream);
         }
+    }
+    if (stream) {
+        _mm_sfence();
     }
 }
 
@@ -178,7 +180,7 @@ void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& f
     auto* accumulator = reinterpret_cast<std::uint8_t*>(lanes);
     LoadLanes(lanes, BlockFrames + VoiceOverrun, data, 0, frames, format, fromData);
     if (!fromData) {
-        RenderFromSilence(lanes, data, frames, format, voices);
+        RenderFromSilence(lanes, data, frames, format, voices, stream);
         return;
     }
     for (std::int64_t first = 0; first < frames; first += BlockFrames) {

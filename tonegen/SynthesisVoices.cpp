@@ -157,6 +157,71 @@ template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels>
     }
 }
 
+// As CombineVectorsOf for the sum of count tables at once: voices that go through a block
+// together load and store each vector of lanes once rather than once each.
+template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels, int Count>
+[[gnu::always_inline]] inline void CombineJoinedOf(std::uint8_t* lanes, const Lane* const* adds,
+                                                   std::int64_t vectors, std::uint8_t* frames,
+                                                   Lane fill) {
+    using Vector = typename LaneVector<Lane, Bytes>::Type;
+    constexpr std::int64_t perVector = Bytes / sizeof(Lane);
+    const Lane* add[Count];
+    for (int i = 0; i < Count; ++i) {
+        add[i] = adds[i];
+    }
+    Vector silence = {};
+    silence += fill;
+    for (std::int64_t v = 0; v < vectors; ++v) {
+        Vector sum = silence;
+        if constexpr (!FromSilence) {
+            std::memcpy(&sum, lanes, sizeof sum);
+        }
+        for (int i = 0; i < Count; ++i) {
+            Vector more;
+            std::memcpy(&more, add[i] + v * perVector, sizeof more);
+            sum += more;
+        }
+        if constexpr (Channels == 0) {
+            std::memcpy(lanes, &sum, sizeof sum);
+        } else if constexpr (Channels == 1) {
+            std::memcpy(frames, &sum, sizeof sum);
+        } else {
+            const Vector low = __builtin_shuffle(sum, Spread<Vector>::Low);
+            const Vector high = __builtin_shuffle(sum, Spread<Vector>::High);
+            std::memcpy(frames, &low, sizeof low);
+            std::memcpy(frames + Bytes, &high, sizeof high);
+        }
+        lanes += Bytes;
+        if constexpr (Channels != 0) {
+            frames += Bytes * Channels;
+        }
+    }
+}
+
+template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels>
+[[gnu::always_inline]] inline void CombineJoined(int count, std::uint8_t* lanes,
+                                                 const Lane* const* adds, std::int64_t vectors,
+                                                 std::uint8_t* frames, Lane fill) {
+    switch (count) {
+    case 1:
+        CombineJoinedOf<Lane, Bytes, FromSilence, Channels, 1>(lanes, adds, vectors, frames, fill);
+        break;
+    case 2:
+        CombineJoinedOf<Lane, Bytes, FromSilence, Channels, 2>(lanes, adds, vectors, frames, fill);
+        break;
+    case 3:
+        CombineJoinedOf<Lane, Bytes, FromSilence, Channels, 3>(lanes, adds, vectors, frames, fill);
+        break;
+    default:
+        CombineJoinedOf<Lane, Bytes, FromSilence, Channels, 4>(lanes, adds, vectors, frames, fill);
+        break;
+    }
+}
+
+// Tables summed per load and store of the lanes: beyond a few, the bookkeeping of every
+// voice's group ends costs more than the lanes' loads and stores save.
+constexpr int MaxJoinedPerPass = 4;
+
 // One lane of a pass: the sum of the lane (or fill) and add, to the lane or to every channel of
 // the frame.
 template <typename Lane, bool FromSilence, int Channels>
@@ -273,7 +338,98 @@ template <typename Lane> class PeriodicVoice final : public Voice {
         }
     }
 
+    // Its vectors run across its group ends, so it stops only on whole vectors, where the others
+    // stop too.
+    int JoinedLaneBytes() const override { return FCrossing ? static_cast<int>(sizeof(Lane)) : 0; }
+    std::int64_t NextFrame() const { return FFrame; }
+
+    // As each voice's RenderPass in turn, the first taking pass's start and the last its
+    // frames, for joinable voices that all stopped at the same frame.
+    static void RenderJoined(PeriodicVoice* const* voices, int count, std::uint8_t* accumulator,
+                             std::int64_t first, std::int64_t end, const VoicePass& pass) {
+        if (CpuExtensionsInUse()) {
+            RenderJoinedWide(voices, count, accumulator, first, end, pass);
+        } else {
+            RenderJoinedAs<16>(voices, count, accumulator, first, end, pass);
+        }
+    }
+
   private:
+    [[gnu::target("avx2")]] static void RenderJoinedWide(PeriodicVoice* const* voices, int count,
+                                                         std::uint8_t* accumulator,
+                                                         std::int64_t first, std::int64_t end,
+                                                         const VoicePass& pass) {
+        RenderJoinedAs<32>(voices, count, accumulator, first, end, pass);
+    }
+
+    template <std::int64_t Bytes>
+    [[gnu::always_inline]] static void RenderJoinedAs(PeriodicVoice* const* voices, int count,
+                                                      std::uint8_t* accumulator, std::int64_t first,
+                                                      std::int64_t end, const VoicePass& pass) {
+        constexpr std::int64_t perVector = Bytes / static_cast<std::int64_t>(sizeof(Lane));
+        const auto fill = static_cast<Lane>(pass.Fill);
+        const int channels = pass.Frames == nullptr ? 0 : pass.Channels;
+        const std::int64_t frameSize = static_cast<std::int64_t>(sizeof(Lane)) * channels;
+        const int passes = (count + MaxJoinedPerPass - 1) / MaxJoinedPerPass;
+        // Locals, because the lanes written could alias the members as far as the compiler knows.
+        std::int64_t start[PartialCount];
+        std::int64_t groupEnd[PartialCount];
+        const Lane* table[PartialCount];
+        const Lane* adds[PartialCount];
+        for (int v = 0; v < count; ++v) {
+            start[v] = voices[v]->FStart;
+            groupEnd[v] = voices[v]->FStart + voices[v]->FLength;
+            table[v] = voices[v]->FTable;
+        }
+        std::int64_t frame = voices[0]->FFrame;
+        while (frame < end) {
+            std::int64_t limit = end;
+            for (int v = 0; v < count; ++v) {
+                if (frame >= groupEnd[v]) {
+                    voices[v]->NextGroup();
+                    start[v] = voices[v]->FStart;
+                    groupEnd[v] = voices[v]->FStart + voices[v]->FLength;
+                    table[v] = voices[v]->FTable;
+                }
+                limit = std::min(limit, groupEnd[v]);
+                adds[v] = table[v] + (frame - start[v]);
+            }
+            const std::int64_t vectors = (limit - frame + perVector - 1) / perVector;
+            std::uint8_t* lanes =
+                accumulator + (frame - first) * static_cast<std::int64_t>(sizeof(Lane));
+            std::uint8_t* at = channels == 0 ? nullptr : pass.Frames + (frame - first) * frameSize;
+            for (int p = 0, v = 0; p < passes; ++p) {
+                // Balanced passes, so that none is left with a single table.
+                const int n = (count - v) / (passes - p);
+                const bool silent = p == 0 && pass.FromSilence;
+                const int out = p == passes - 1 ? channels : 0;
+                if (silent) {
+                    CombineJoinedIn<Bytes, true>(out, n, lanes, adds + v, vectors, at, fill);
+                } else {
+                    CombineJoinedIn<Bytes, false>(out, n, lanes, adds + v, vectors, at, fill);
+                }
+                v += n;
+            }
+            frame += vectors * perVector;
+        }
+        for (int v = 0; v < count; ++v) {
+            voices[v]->FFrame = std::max(voices[v]->FFrame, frame);
+        }
+    }
+
+    template <std::int64_t Bytes, bool FromSilence>
+    [[gnu::always_inline]] static void
+    CombineJoinedIn(int channels, int n, std::uint8_t* lanes, const Lane* const* adds,
+                    std::int64_t vectors, std::uint8_t* at, Lane fill) {
+        if (channels == 0) {
+            CombineJoined<Lane, Bytes, FromSilence, 0>(n, lanes, adds, vectors, at, fill);
+        } else if (channels == 1) {
+            CombineJoined<Lane, Bytes, FromSilence, 1>(n, lanes, adds, vectors, at, fill);
+        } else {
+            CombineJoined<Lane, Bytes, FromSilence, 2>(n, lanes, adds, vectors, at, fill);
+        }
+    }
+
     [[gnu::target("avx2")]] void RenderWide(std::uint8_t* accumulator, std::int64_t first,
                                             std::int64_t end, const VoicePass& pass) {
         RenderAs<32>(accumulator, first, end, pass);
@@ -351,16 +507,21 @@ template <typename Lane> class PeriodicVoice final : public Voice {
         }
         const std::int64_t* lengths = FLengths.data() + FNext;
         FNext += FGroup;
-        FLength = 0;
+        // Locals and no branches: this runs for every group of every voice.
+        const int group = FGroup;
+        const std::int64_t whole = FWhole;
+        std::int64_t length = 0;
         std::size_t pattern = 0;
-        bool usual = true;
-        for (int i = 0; i < FGroup; ++i) {
-            const std::int64_t longer = lengths[i] - FWhole;
-            usual = usual && (longer == 0 || longer == 1);
-            pattern = (pattern << 1) | static_cast<std::size_t>(longer & 1);
-            FLength += lengths[i];
+        std::uint64_t unusual = 0;
+        for (int i = 0; i < group; ++i) {
+            const auto longer = static_cast<std::uint64_t>(lengths[i] - whole);
+            unusual |= longer >> 1;
+            // Shifted into place rather than in turn, so that the bits do not wait for each other.
+            pattern |= static_cast<std::size_t>(longer & 1) << (group - 1 - i);
+            length += lengths[i];
         }
-        if (usual) {
+        FLength = length;
+        if (unusual == 0) {
             FTable = Table(pattern, lengths);
         } else {
             // Period lengths are trunc(T) or trunc(T) + 1; any other is built when it comes.
@@ -572,6 +733,69 @@ std::unique_ptr<Voice> MakeVoice(const Partial& partial, const SampleFormat& for
     const PartialShape shape = ShapePartial(partial, format);
     return format.Bits16 ? MakeVoiceOf<Lane16>(partial, shape, frames, noise)
                          : MakeVoiceOf<Lane8>(partial, shape, frames, noise);
+}
+
+namespace {
+
+// Joins the periodic voices of one lane width among voices that stopped at the same frame; the
+// others go one by one after them. Sums wrap, so the order of the voices does not matter.
+template <typename Lane>
+bool RenderTogetherAs(const std::vector<std::unique_ptr<Voice>>& voices, std::uint8_t* accumulator,
+                      std::int64_t first, std::int64_t end, const VoicePass& pass) {
+    PeriodicVoice<Lane>* joined[PartialCount];
+    Voice* alone[PartialCount];
+    int joinedCount = 0;
+    int aloneCount = 0;
+    for (const std::unique_ptr<Voice>& voice : voices) {
+        // Only periodic voices have a joined lane width.
+        auto* periodic = voice->JoinedLaneBytes() == static_cast<int>(sizeof(Lane))
+                             ? static_cast<PeriodicVoice<Lane>*>(voice.get())
+                             : nullptr;
+        if (periodic != nullptr &&
+            (joinedCount == 0 || periodic->NextFrame() == joined[0]->NextFrame())) {
+            joined[joinedCount++] = periodic;
+        } else {
+            alone[aloneCount++] = voice.get();
+        }
+    }
+    if (joinedCount == 0) {
+        return false;
+    }
+    VoicePass joinedPass = pass;
+    if (aloneCount != 0) {
+        joinedPass.Frames = nullptr;
+    }
+    PeriodicVoice<Lane>::RenderJoined(joined, joinedCount, accumulator, first, end, joinedPass);
+    for (int v = 0; v < aloneCount; ++v) {
+        VoicePass alonePass;
+        if (v == aloneCount - 1) {
+            alonePass.Frames = pass.Frames;
+            alonePass.Channels = pass.Channels;
+        }
+        alone[v]->RenderPass(accumulator, first, end, alonePass);
+    }
+    return true;
+}
+
+} // namespace
+
+void RenderTogether(const std::vector<std::unique_ptr<Voice>>& voices, std::uint8_t* accumulator,
+                    std::int64_t first, std::int64_t end, const VoicePass& pass) {
+    if (voices.size() <= static_cast<std::size_t>(PartialCount) &&
+        (RenderTogetherAs<Lane16>(voices, accumulator, first, end, pass) ||
+         RenderTogetherAs<Lane8>(voices, accumulator, first, end, pass))) {
+        return;
+    }
+    if (voices.empty()) {
+        return;
+    }
+    const std::size_t last = voices.size() - 1;
+    for (std::size_t v = 0; v <= last; ++v) {
+        VoicePass one = v == 0 ? pass : VoicePass{};
+        one.Frames = v == last ? pass.Frames : nullptr;
+        one.Channels = pass.Channels;
+        voices[v]->RenderPass(accumulator, first, end, one);
+    }
 }
 
 } // namespace tonegen

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Synthesis.h"
 
@@ -40,6 +41,9 @@ class Voice {
     // As Render, combining as pass says.
     virtual void RenderPass(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
                             const VoicePass& pass) = 0;
+    // The lane width in bytes of a voice that can go through blocks together with the others of
+    // that width, or 0.
+    virtual int JoinedLaneBytes() const { return 0; }
 };
 
 // The voice of a sounding partial of a tone of frames frames. A noise voice starts from noise,
@@ -47,5 +51,11 @@ class Voice {
 // ShapePartial does.
 std::unique_ptr<Voice> MakeVoice(const Partial& partial, const SampleFormat& format,
                                  std::int64_t frames, NoiseGenerator& noise);
+
+// Renders voices over a block as each one's RenderPass in turn would, the first taking pass's
+// start and the last its frames, where all of them stopped at the same frame; several voices
+// add into the block in one pass over it.
+void RenderTogether(const std::vector<std::unique_ptr<Voice>>& voices, std::uint8_t* accumulator,
+                    std::int64_t first, std::int64_t end, const VoicePass& pass);
 
 } // namespace tonegen
