@@ -118,47 +118,10 @@ template <> struct Spread<Lanes8x32> {
                                        27, 27, 28, 28, 29, 29, 30, 30, 31, 31};
 };
 
-// As AddVectorsOf, but the sums start from fill where FromSilence, and go to the frames at
-// frames, Channels lanes each, where Channels is not 0.
-template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels>
-[[gnu::always_inline]] inline void CombineVectorsOf(std::uint8_t* lanes, const Lane* add,
-                                                    std::int64_t vectors, std::uint8_t* frames,
-                                                    Lane fill) {
-    if constexpr (!FromSilence && Channels == 0) {
-        AddVectorsOf<Lane, Bytes>(lanes, add, vectors);
-    } else {
-        using Vector = typename LaneVector<Lane, Bytes>::Type;
-        Vector silence = {};
-        silence += fill;
-        for (std::int64_t v = 0; v < vectors; ++v) {
-            Vector sum = silence;
-            if constexpr (!FromSilence) {
-                std::memcpy(&sum, lanes, sizeof sum);
-            }
-            Vector more;
-            std::memcpy(&more, add, sizeof more);
-            sum += more;
-            if constexpr (Channels == 0) {
-                std::memcpy(lanes, &sum, sizeof sum);
-            } else if constexpr (Channels == 1) {
-                std::memcpy(frames, &sum, sizeof sum);
-            } else {
-                const Vector low = __builtin_shuffle(sum, Spread<Vector>::Low);
-                const Vector high = __builtin_shuffle(sum, Spread<Vector>::High);
-                std::memcpy(frames, &low, sizeof low);
-                std::memcpy(frames + Bytes, &high, sizeof high);
-            }
-            lanes += Bytes;
-            add += Bytes / sizeof(Lane);
-            if constexpr (Channels != 0) {
-                frames += Bytes * Channels;
-            }
-        }
-    }
-}
-
-// As CombineVectorsOf for the sum of count tables at once: voices that go through a block
-// together load and store each vector of lanes once rather than once each.
+// Adds Count tables into the lanes, vector by vector; the sums start from fill where
+// FromSilence, and go to the frames at frames, Channels lanes each, where Channels is not 0.
+// Voices that go through a block together load and store each vector of lanes once rather than
+// once each.
 template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels, int Count>
 [[gnu::always_inline]] inline void CombineJoinedOf(std::uint8_t* lanes, const Lane* const* adds,
                                                    std::int64_t vectors, std::uint8_t* frames,
@@ -195,6 +158,18 @@ template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels, int 
         if constexpr (Channels != 0) {
             frames += Bytes * Channels;
         }
+    }
+}
+
+// One table: plain adds into the lanes take the simplest loop.
+template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels>
+[[gnu::always_inline]] inline void CombineVectorsOf(std::uint8_t* lanes, const Lane* add,
+                                                    std::int64_t vectors, std::uint8_t* frames,
+                                                    Lane fill) {
+    if constexpr (!FromSilence && Channels == 0) {
+        AddVectorsOf<Lane, Bytes>(lanes, add, vectors);
+    } else {
+        CombineJoinedOf<Lane, Bytes, FromSilence, Channels, 1>(lanes, &add, vectors, frames, fill);
     }
 }
 
