@@ -1,6 +1,8 @@
-// A process killed at random points while it saves, round after round: afterwards the file is
-// always one whole state that a save could leave (never torn), and each kill leaves at most the
-// one temporary file of the write it interrupted.
+// A process killed while it saves, round after round: afterwards the file is always one whole
+// state that a save could leave (never torn), and each kill leaves at most the one temporary file
+// of the write it interrupted. Half the kills land at random moments; the other half land as soon
+// as a temporary file appears, so that some kills surely interrupt a write even where writing a
+// file and syncing it take almost no time.
 #include "FaultSupport.h"
 
 #include "IniFile.h"
@@ -14,8 +16,10 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <poll.h>
 #include <random>
 #include <set>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,8 +37,19 @@ struct RoundsSeen {
     int maxNewStrays = 0;
 };
 
-// Kills a child running `saveForever` at a random moment, Rounds times, and classifies the file
-// after each kill with `stateName` (empty for a file no save could leave).
+// True once a file has been created in the folder `watch` watches; false after five seconds
+// without one.
+bool WaitForNewFile(int watch) {
+    pollfd ready{watch, POLLIN, 0};
+    if (poll(&ready, 1, 5000) != 1) {
+        return false;
+    }
+    alignas(inotify_event) char events[4096];
+    return read(watch, events, sizeof events) > 0;
+}
+
+// Kills a child running `saveForever`, Rounds times, and classifies the file after each kill with
+// `stateName` (empty for a file no save could leave).
 RoundsSeen KillRounds(const std::string& folder, const std::string& target,
                       const std::function<void()>& saveForever,
                       const std::function<std::string(const std::string&)>& stateName) {
@@ -44,6 +59,12 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
     std::uniform_int_distribution<int> delayUs(0, 40000);
     RoundsSeen seen;
     for (int round = 0; round < Rounds; ++round) {
+        const bool whenWriting = round % 2 == 1;
+        const int watch = whenWriting ? inotify_init1(IN_CLOEXEC) : -1;
+        if (whenWriting && (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0)) {
+            ADD_FAILURE() << "cannot watch " << folder;
+            return seen;
+        }
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
@@ -54,7 +75,12 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
             ADD_FAILURE() << "fork failed";
             return seen;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        if (whenWriting) {
+            EXPECT_TRUE(WaitForNewFile(watch)) << "round " << round << ": no write began";
+            close(watch);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        }
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -114,7 +140,8 @@ TEST(KilledSave, IniValueIsOldOrNewAndNeverTorn) {
         });
     EXPECT_EQ(seen.torn, 0);
     // The kills must land both inside writes and after whole ones for the rounds to mean
-    // anything.
+    // anything; a kill on a new temporary file can only miss the write when the write has
+    // finished before this process woke, which cannot happen in every round.
     EXPECT_GT(seen.withStray, 0);
     EXPECT_GT(seen.states.count("new"), 0u);
 }
