@@ -143,63 +143,107 @@ template <typename Lane, int Channels>
     }
 }
 
-// Four frames at a time: the double products of the baseline, four to a vector.
+// A ramp's constants, four to a vector, held apart from the frames (which could alias a Ramp as
+// far as the compiler knows).
+struct WideRamp {
+    __m256d M;
+    __m256d Shift;
+    __m256i FractionBits;
+    __m256d Zero;
+    bool Exact;
+    std::int64_t First;
+    std::int64_t Step;
+    double Multiplier;
+};
+
+// Frames k .. k + 3 at at, whose c are c: the double products of the baseline, four to a vector.
+template <typename Lane, int Channels, bool Keep>
+[[gnu::target("avx2"), gnu::always_inline]] inline void
+RampFour(std::uint8_t* at, __m256d c, std::int64_t k, const WideRamp& ramp) {
+    const __m128i w = LoadFour<Lane, Channels>(at);
+    const __m256d q = _mm256_mul_pd(_mm256_mul_pd(c, _mm256_cvtepi32_pd(w)), ramp.M);
+    __m128i scaled = _mm256_cvttpd_epi32(q);
+    if (!ramp.Exact) {
+        // |q| is at most DoubleLimit = 2^20, so q + 1.5 * 2^22 lies in [2^22, 2^23), where a
+        // double's last bit is worth 2^-30: its 30 lowest bits are q's fraction, rounded. They
+        // are all 0 only where q lies within about 2^-31 of a whole number; anywhere else q is
+        // further from every whole number than from the exact product, and truncates as that
+        // does. A q of 0 is the exact product 0.
+        const __m256i fraction =
+            _mm256_and_si256(_mm256_castpd_si256(_mm256_add_pd(q, ramp.Shift)), ramp.FractionBits);
+        const __m256i zero = _mm256_castpd_si256(_mm256_cmp_pd(q, ramp.Zero, _CMP_EQ_OQ));
+        const __m256i close =
+            _mm256_andnot_si256(zero, _mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
+        if (_mm256_movemask_pd(_mm256_castsi256_pd(close)) != 0) {
+            alignas(16) std::int32_t lanes[4];
+            alignas(16) std::int32_t values[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), scaled);
+            _mm_store_si128(reinterpret_cast<__m128i*>(values), w);
+            for (int i = 0; i < 4; ++i) {
+                lanes[i] = static_cast<std::int32_t>(
+                    ScaleExtended((ramp.First + ramp.Step * (k + i)) * values[i], ramp.Multiplier));
+            }
+            scaled = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        }
+    }
+    StoreFour<Lane, Channels>(at, Keep ? _mm_sub_epi32(w, scaled) : scaled);
+}
+
+// Eight frames at a time, as two fours whose c advance apart, so that neither waits for the
+// other's addition.
 template <typename Lane, int Channels, bool Keep>
 [[gnu::target("avx2")]] void RampWide(std::uint8_t* frame, std::int64_t count, const Ramp& ramp) {
     using Access = FrameAccess<Lane, Channels>;
-    const __m256d m = _mm256_set1_pd(ramp.M);
-    const __m256d margin = _mm256_set1_pd(Margin);
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d signBit = _mm256_set1_pd(-0.0);
+    WideRamp wide;
+    wide.M = _mm256_set1_pd(ramp.M);
+    wide.Shift = _mm256_set1_pd(0x1.8p22);
+    wide.FractionBits = _mm256_set1_epi64x((std::int64_t{1} << 30) - 1);
+    wide.Zero = _mm256_setzero_pd();
+    wide.Exact = ramp.Exact;
+    wide.First = ramp.First;
+    wide.Step = ramp.Step;
+    wide.Multiplier = ramp.M;
     const auto first = static_cast<double>(ramp.First);
     const auto step = static_cast<double>(ramp.Step);
-    __m256d c = _mm256_setr_pd(first, first + step, first + 2 * step, first + 3 * step);
-    const __m256d fourSteps = _mm256_set1_pd(4 * step);
-    // Locals, because the frames written could alias ramp as far as the compiler knows.
-    const bool exact = ramp.Exact;
-    const std::int64_t firstC = ramp.First;
-    const std::int64_t stepC = ramp.Step;
-    const double multiplier = ramp.M;
+    __m256d low = _mm256_setr_pd(first, first + step, first + 2 * step, first + 3 * step);
+    __m256d high = _mm256_add_pd(low, _mm256_set1_pd(4 * step));
+    const __m256d eightSteps = _mm256_set1_pd(8 * step);
     std::int64_t k = 0;
-    for (; k + 4 <= count; k += 4, c = _mm256_add_pd(c, fourSteps)) {
+    for (; k + 8 <= count; k += 8) {
         std::uint8_t* at = frame + k * Access::Size;
-        const __m128i w = LoadFour<Lane, Channels>(at);
-        const __m256d q = _mm256_mul_pd(_mm256_mul_pd(c, _mm256_cvtepi32_pd(w)), m);
-        __m128i scaled = _mm256_cvttpd_epi32(q);
-        if (!exact) {
-            const __m256d nearest =
-                _mm256_round_pd(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-            const __m256d distance = _mm256_andnot_pd(signBit, _mm256_sub_pd(q, nearest));
-            const __m256d close = _mm256_and_pd(_mm256_cmp_pd(distance, margin, _CMP_LE_OQ),
-                                                _mm256_cmp_pd(q, zero, _CMP_NEQ_OQ));
-            if (_mm256_movemask_pd(close) != 0) {
-                alignas(16) std::int32_t lanes[4];
-                alignas(16) std::int32_t values[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), scaled);
-                _mm_store_si128(reinterpret_cast<__m128i*>(values), w);
-                for (int i = 0; i < 4; ++i) {
-                    lanes[i] = static_cast<std::int32_t>(
-                        ScaleExtended((firstC + stepC * (k + i)) * values[i], multiplier));
-                }
-                scaled = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
-            }
-        }
-        StoreFour<Lane, Channels>(at, Keep ? _mm_sub_epi32(w, scaled) : scaled);
+        RampFour<Lane, Channels, Keep>(at, low, k, wide);
+        RampFour<Lane, Channels, Keep>(at + 4 * Access::Size, high, k + 4, wide);
+        low = _mm256_add_pd(low, eightSteps);
+        high = _mm256_add_pd(high, eightSteps);
+    }
+    if (k + 4 <= count) {
+        RampFour<Lane, Channels, Keep>(frame + k * Access::Size, low, k, wide);
+        k += 4;
     }
     RampFrames<Lane, Channels, Keep, true>(frame, k, count, ramp);
 }
 
+// Applies phase to those of its frames that lie in frames from .. to - 1, where frames points
+// at frame from. The paths chosen for the products depend on the whole phase, so a phase gives
+// the same bytes whichever windows it is applied through.
 template <typename Lane, int Channels>
-void ApplyPhase(std::uint8_t* data, const EnvelopePhase& phase, std::int64_t last) {
+void ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
+                const EnvelopePhase& phase, std::int64_t last) {
     using Access = FrameAccess<Lane, Channels>;
     if (!phase.Runs || phase.First > last) {
         return;
     }
     const std::int64_t count = std::min(phase.Length, last - phase.First) + 1;
-    std::uint8_t* frame = data + phase.First * Access::Size;
+    const std::int64_t begin = std::max(phase.First, from);
+    const std::int64_t end = std::min(phase.First + count, to);
+    if (begin >= end) {
+        return;
+    }
+    std::uint8_t* frame = frames + (begin - from) * Access::Size;
+    const std::int64_t n = end - begin;
     if (phase.Curve == EnvelopeCurve::Hold) {
         if constexpr (Channels > 1) {
-            for (std::int64_t k = 0; k < count; ++k, frame += Access::Size) {
+            for (std::int64_t k = 0; k < n; ++k, frame += Access::Size) {
                 Access::Write(frame, Access::Read(frame));
             }
         }
@@ -226,20 +270,22 @@ void ApplyPhase(std::uint8_t* data, const EnvelopePhase& phase, std::int64_t las
     ramp.Exact = SignificantBits(ramp.M) + BitLength(largestC * largestW) <= 53;
     const bool doubles = largestC * largestW * std::fabs(ramp.M) <= DoubleLimit;
     const bool keep = phase.Curve == EnvelopeCurve::Decay;
+    // The window's first frame is frame begin - First of the phase.
+    ramp.First += ramp.Step * (begin - phase.First);
     if (doubles && CpuExtensionsInUse()) {
-        keep ? RampWide<Lane, Channels, true>(frame, count, ramp)
-             : RampWide<Lane, Channels, false>(frame, count, ramp);
+        keep ? RampWide<Lane, Channels, true>(frame, n, ramp)
+             : RampWide<Lane, Channels, false>(frame, n, ramp);
     } else {
-        keep ? RampBaseline<Lane, Channels, true>(frame, count, ramp, doubles)
-             : RampBaseline<Lane, Channels, false>(frame, count, ramp, doubles);
+        keep ? RampBaseline<Lane, Channels, true>(frame, n, ramp, doubles)
+             : RampBaseline<Lane, Channels, false>(frame, n, ramp, doubles);
     }
 }
 
 template <typename Lane, int Channels>
-void ApplyPhases(std::uint8_t* data, const std::array<EnvelopePhase, 5>& phases,
-                 std::int64_t last) {
+void ApplyPhases(std::uint8_t* frames, std::int64_t from, std::int64_t to,
+                 const std::array<EnvelopePhase, 5>& phases, std::int64_t last) {
     for (const EnvelopePhase& phase : phases) {
-        ApplyPhase<Lane, Channels>(data, phase, last);
+        ApplyPhase<Lane, Channels>(frames, from, to, phase, last);
     }
 }
 
@@ -304,13 +350,26 @@ void ApplyEnvelope(std::uint8_t* data, std::int32_t size, const SampleFormat& fo
     const int frameSize = format.FrameSize();
     const std::int64_t last = size / frameSize; // the frame just past the whole frames
     const auto phases = PlanEnvelope(envelope, size, frameSize);
+    const std::int64_t to = last + 1;
     if (format.Bits16) {
-        format.Stereo ? ApplyPhases<std::uint16_t, 2>(data, phases, last)
-                      : ApplyPhases<std::uint16_t, 1>(data, phases, last);
+        format.Stereo ? ApplyPhases<std::uint16_t, 2>(data, 0, to, phases, last)
+                      : ApplyPhases<std::uint16_t, 1>(data, 0, to, phases, last);
     } else {
-        format.Stereo ? ApplyPhases<std::uint8_t, 2>(data, phases, last)
-                      : ApplyPhases<std::uint8_t, 1>(data, phases, last);
+        format.Stereo ? ApplyPhases<std::uint8_t, 2>(data, 0, to, phases, last)
+                      : ApplyPhases<std::uint8_t, 1>(data, 0, to, phases, last);
     }
+}
+
+BlockShaper EnvelopeShaper(const EnvelopeParameters& envelope, std::int32_t size,
+                           const SampleFormat& format) {
+    const std::int64_t last = size / format.FrameSize();
+    const auto phases = PlanEnvelope(envelope, size, format.FrameSize());
+    const bool bits16 = format.Bits16;
+    return [phases, last, bits16](std::uint8_t* lanes, std::int64_t from, std::int64_t to) {
+        to = std::min(to, last + 1);
+        bits16 ? ApplyPhases<std::uint16_t, 1>(lanes, from, to, phases, last)
+               : ApplyPhases<std::uint8_t, 1>(lanes, from, to, phases, last);
+    };
 }
 
 } // namespace tonegen

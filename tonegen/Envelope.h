@@ -42,4 +42,10 @@ std::array<EnvelopePhase, 5> PlanEnvelope(const EnvelopeParameters& envelope, st
 void ApplyEnvelope(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
                    const EnvelopeParameters& envelope);
 
+// The same envelope as a shaper for synthesis, which hands it each block of frames as lanes
+// before writing them: what it leaves is what ApplyEnvelope would make of the synthesised data.
+// Frames past the data are silence, which the envelope keeps silent.
+BlockShaper EnvelopeShaper(const EnvelopeParameters& envelope, std::int32_t size,
+                           const SampleFormat& format);
+
 } // namespace tonegen

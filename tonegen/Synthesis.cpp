@@ -135,11 +135,13 @@ constexpr std::int64_t StreamingBytes = 1 << 20;
 // can start the lanes, and the last voice can write the frames; only a last block that ends
 // elsewhere goes through the accumulator. Large images go through it too, to be streamed: frames
 // written by the voices would pass through the cache and push out the voices' tables, which a
-// single voice has too few of to matter.
+// single voice has too few of to matter. A shaped tone goes through it too, so that each block is
+// shaped as lanes, one per frame, while it is in the first-level cache.
 template <typename Lane>
 void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
                        const SampleFormat& format,
-                       const std::vector<std::unique_ptr<Voice>>& voices, bool stream) {
+                       const std::vector<std::unique_ptr<Voice>>& voices, bool stream,
+                       const BlockShaper& shape) {
     const std::int64_t frameSize = format.FrameSize();
     if (voices.empty()) {
         std::memset(data, format.FillByte(), static_cast<std::size_t>(frames * frameSize));
@@ -151,13 +153,16 @@ void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
     start.Fill = format.FillByte();
     for (std::int64_t first = 0; first < frames; first += BlockFrames) {
         const std::int64_t end = std::min(first + BlockFrames, frames);
-        const bool direct = (!stream || voices.size() == 1) && end % VoiceOverrun == 0;
+        const bool direct = !shape && (!stream || voices.size() == 1) && end % VoiceOverrun == 0;
         VoicePass pass = start;
         if (direct) {
             pass.Frames = data + first * frameSize;
             pass.Channels = format.Channels();
         }
         RenderTogether(voices, accumulator, first, end, pass);
+        if (shape) {
+            shape(accumulator, first, end);
+        }
         if (!direct) {
             StoreFrames(lanes, end - first, data + first * frameSize, format.Stereo, stream);
         }
@@ -170,7 +175,8 @@ void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
 // Renders voices over all frames, block by block, starting from silence or from the data.
 template <typename Lane>
 void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& format,
-                  const std::vector<std::unique_ptr<Voice>>& voices, bool fromData) {
+                  const std::vector<std::unique_ptr<Voice>>& voices, bool fromData,
+                  const BlockShaper& shape) {
     alignas(64) Lane lanes[BlockFrames + VoiceOverrun];
     // Streaming needs frames that reach a 16-byte boundary.
     const bool stream =
@@ -180,7 +186,7 @@ void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& f
     auto* accumulator = reinterpret_cast<std::uint8_t*>(lanes);
     LoadLanes(lanes, BlockFrames + VoiceOverrun, data, 0, frames, format, fromData);
     if (!fromData) {
-        RenderFromSilence(lanes, data, frames, format, voices, stream);
+        RenderFromSilence(lanes, data, frames, format, voices, stream, shape);
         return;
     }
     for (std::int64_t first = 0; first < frames; first += BlockFrames) {
@@ -199,12 +205,14 @@ void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& f
     }
 }
 
+// A shaper only goes with a render from silence.
 void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& format,
-                  const std::vector<std::unique_ptr<Voice>>& voices, bool fromData) {
+                  const std::vector<std::unique_ptr<Voice>>& voices, bool fromData,
+                  const BlockShaper& shape = {}) {
     if (format.Bits16) {
-        RenderVoices<std::uint16_t>(data, frames, format, voices, fromData);
+        RenderVoices<std::uint16_t>(data, frames, format, voices, fromData, shape);
     } else {
-        RenderVoices<std::uint8_t>(data, frames, format, voices, fromData);
+        RenderVoices<std::uint8_t>(data, frames, format, voices, fromData, shape);
     }
 }
 
@@ -312,7 +320,7 @@ void AddPartial(std::uint8_t* data, std::int32_t size, const SampleFormat& forma
 }
 
 void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
-                    const ToneParameters& tone) {
+                    const ToneParameters& tone, const BlockShaper& shape) {
     const std::int64_t frames = FramesWritten(size, format);
     std::vector<std::unique_ptr<Voice>> voices;
     std::exception_ptr failure;
@@ -329,7 +337,7 @@ void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& f
         // one after the other.
         failure = std::current_exception();
     }
-    RenderVoices(data, frames, format, voices, false);
+    RenderVoices(data, frames, format, voices, false, failure ? BlockShaper{} : shape);
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "Tonegen.h"
 
@@ -100,11 +101,18 @@ PartialShape ShapePartial(const Partial& partial, const SampleFormat& format);
 void AddPartial(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
                 const Partial& partial, NoiseGenerator& noise);
 
+// Changes frames from .. to - 1 of a tone in place, given as one lane per frame (each channel of
+// a synthesised frame is the same): 16-bit words or bytes, as the format says, lanes[0] being
+// frame from.
+using BlockShaper = std::function<void(std::uint8_t* lanes, std::int64_t from, std::int64_t to)>;
+
 // Writes the sample data of tone: silence plus every partial, in synthesis order and with one
 // noise source. As with AddPartial, a last frame that straddles the end is written whole. When a
-// partial throws, the data holds the partials before it.
+// partial throws, the data holds the partials before it. A shaper, when given, shapes every
+// block of finished frames while they are still in the cache, and is left out when a partial
+// throws.
 void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
-                    const ToneParameters& tone);
+                    const ToneParameters& tone, const BlockShaper& shape = {});
 
 // Whether synthesis and the envelope use instructions beyond the x86-64 baseline (SSE3's
 // truncating conversion of extended values, AVX2's 256-bit vectors), which they do where the CPU

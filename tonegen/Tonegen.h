@@ -174,6 +174,8 @@ class TToneGen : public platform::TComponent {
                                std::int32_t N);
     // Applies the envelope in place to the Size bytes of sample data at Buffer.
     void ADSRWaveform(std::uint8_t* Buffer, std::int32_t Size, TTGBool Stereo);
+    // Sets the change flags as a finished envelope leaves them.
+    void EnvelopeApplied();
     // The step that Play and PlayADSR share: stop, apply the volume, hand the image over.
     void PlayWave();
     void SetVolume();

@@ -8,6 +8,15 @@
 #include "Synthesis.h"
 #include "Tonegen.h"
 
+namespace {
+
+tonegen::EnvelopeParameters EnvelopeOf(std::int16_t attack, std::int16_t hold, std::int16_t decay,
+                                       std::int16_t sustain, std::int16_t release) {
+    return {.Attack = attack, .Hold = hold, .Decay = decay, .Sustain = sustain, .Release = release};
+}
+
+} // namespace
+
 TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
     const tonegen::SampleFormat format = tonegen::MakeSampleFormat(FResolution, FQuality, FStereo);
     const std::int32_t n = tonegen::SampleDataSize(format, FDuration);
@@ -40,13 +49,20 @@ TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
     tone.AMWaveforms = FAMWaveforms;
     tone.AMFrequencies = FAMFrequencies;
     tone.AMUseMultiplier = FAMUseMultiplier;
-    tonegen::SynthesizeTone(FDataBuffer + sizeof(TWaveHeader), n, format, tone);
+    // The envelope is applied block by block as synthesis finishes them, which gives the bytes
+    // ADSRWaveform would give the finished data without a second pass over all of it.
+    const bool envelope = ADSR != tgFalse;
+    tonegen::SynthesizeTone(
+        FDataBuffer + sizeof(TWaveHeader), n, format, tone,
+        envelope ? tonegen::EnvelopeShaper(EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease),
+                                           n, format)
+                 : tonegen::BlockShaper{});
 
     FWaveChanged = tgFalse;
     FADSRWaveStale = tgTrue;
     FPlainWaveStale = tgFalse;
-    if (ADSR != tgFalse) {
-        ADSRWaveform(FDataBuffer + sizeof(TWaveHeader), n, FStereo);
+    if (envelope) {
+        EnvelopeApplied();
     }
     return tgTrue;
 }
@@ -75,13 +91,12 @@ void TToneGen::ADSRWaveform(std::uint8_t* Buffer, std::int32_t Size, TTGBool Ste
     tonegen::SampleFormat format;
     format.Bits16 = FResolution == tg16Bit;
     format.Stereo = Stereo != tgFalse;
-    tonegen::EnvelopeParameters envelope;
-    envelope.Attack = FAttack;
-    envelope.Hold = FHold;
-    envelope.Decay = FDecay;
-    envelope.Sustain = FSustain;
-    envelope.Release = FRelease;
-    tonegen::ApplyEnvelope(Buffer, Size, format, envelope);
+    tonegen::ApplyEnvelope(Buffer, Size, format,
+                           EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease));
+    EnvelopeApplied();
+}
+
+void TToneGen::EnvelopeApplied() {
     FADSRWaveStale = tgFalse;
     FWaveChanged = tgFalse;
     FPlainWaveStale = tgTrue;
