@@ -123,8 +123,10 @@ void Register() {
     }
     for (const ToneCase& c : Cases()) {
         if (c.name == "default_tone" || c.name == "largest_9_sine") {
+            // Seconds per build: three repetitions give a median of the speed-up.
             benchmark::RegisterBenchmark(("literal/" + c.name).c_str(), BuildLiterally, c)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(3);
         }
     }
     for (const std::size_t bytes : sizes) {
