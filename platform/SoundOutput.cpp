@@ -38,7 +38,21 @@ struct Sound {
     bool started = false;
     bool finished = false;
     PlayRecord record;
+
+    // A stream's queue, a ring of chunks: the feeding thread adds at tail and frees what the
+    // callback has finished with (below head), both under the device lock; the callback takes
+    // from head and never frees. frames counts every frame appended, position every one taken.
+    bool stream = false;
+    bool ended = false; // no more frames will come
+    std::vector<std::vector<std::int16_t>> chunks;
+    std::size_t head = 0;     // next chunk to take from
+    std::size_t tail = 0;     // next free slot
+    std::size_t released = 0; // chunks below this one have been freed
+    std::size_t chunkPosition = 0;
 };
+
+// Chunks a stream may hold queued at once; a feeder keeps a few steps ahead, far fewer.
+constexpr std::size_t kStreamSlots = 1024;
 
 // The output is one per process and lives as long as it, so its state is plain constant-initialised
 // globals that never need a destructor: the exit handler closes the device, and a thread still
@@ -86,6 +100,45 @@ void CopyScaled(std::int16_t* out, const std::int16_t* in, std::size_t frames,
     }
 }
 
+// Copies what the stream has queued into out, up to frames; done is how many it copied. Returns
+// whether the stream has just finished: ended, and its last frame taken.
+bool TakeStream(Sound& sound, std::int16_t* out, std::size_t frames, std::uint64_t base,
+                std::int64_t now, std::size_t& done) {
+    if (sound.finished) {
+        return false;
+    }
+    if (!sound.started && sound.head != sound.tail) {
+        sound.started = true;
+        sound.record.firstFrame = base;
+        sound.record.firstTakenNs = now;
+        history.Begin(sound.record);
+    }
+    const ChannelLevels levels = CurrentChannelLevels();
+    while (done < frames && sound.head != sound.tail) {
+        const std::vector<std::int16_t>& chunk = sound.chunks[sound.head % kStreamSlots];
+        const std::size_t chunkFrames = chunk.size() / kDeviceChannels;
+        const std::size_t take = std::min(frames - done, chunkFrames - sound.chunkPosition);
+        CopyScaled(out + 2 * done, chunk.data() + 2 * sound.chunkPosition, take, levels);
+        done += take;
+        sound.chunkPosition += take;
+        sound.position += take;
+        sound.record.framesTaken += take;
+        if (sound.chunkPosition == chunkFrames) {
+            sound.chunkPosition = 0;
+            ++sound.head;
+        }
+    }
+    sound.finished = sound.ended && sound.head == sound.tail;
+    if (sound.started) {
+        if (done > 0) {
+            sound.record.lastFrame = base + done - 1;
+        }
+        sound.record.finished = sound.finished;
+        history.Update(sound.record);
+    }
+    return sound.finished;
+}
+
 // Runs on SDL's audio thread with the device lock held. It only copies and scales, writes
 // atomics, and wakes a waiting play; it never allocates, frees or blocks.
 void SDLCALL Fill(void*, Uint8* stream, int length) {
@@ -96,7 +149,9 @@ void SDLCALL Fill(void*, Uint8* stream, int length) {
     std::size_t done = 0;
     bool justFinished = false;
     Sound* sound = current;
-    if (sound != nullptr && !sound->finished && frames > 0) {
+    if (sound != nullptr && sound->stream) {
+        justFinished = TakeStream(*sound, out, frames, base, now, done);
+    } else if (sound != nullptr && !sound->finished && frames > 0) {
         if (!sound->started) {
             sound->started = true;
             sound->record.firstFrame = base;
@@ -319,6 +374,88 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
         WaitUntilTaken(serial);
     }
     return true;
+}
+
+std::uint64_t StartStream() {
+    auto sound = std::unique_ptr<Sound>(new (std::nothrow) Sound);
+    if (!sound) {
+        return 0;
+    }
+    try {
+        sound->chunks.resize(kStreamSlots);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    sound->stream = true;
+    std::unique_ptr<Sound> old;
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(control);
+        if (!OpenLocked()) {
+            return 0;
+        }
+        serial = lastSerial.load(kRelaxed) + 1;
+        lastSerial.store(serial, std::memory_order_release);
+        sound->record.serial = serial;
+        sound->record.submittedNs = NowNs();
+        old = SwapLocked(std::move(sound));
+    }
+    return serial;
+}
+
+bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size_t frames) {
+    std::vector<std::int16_t> chunk;
+    std::vector<std::vector<std::int16_t>> finished;
+    try {
+        chunk.assign(samples, samples + frames * kDeviceChannels);
+        finished.reserve(kStreamSlots);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::lock_guard lock(control);
+    if (device == 0 || serial == 0 || currentSerial.load(kRelaxed) != serial) {
+        return false;
+    }
+    bool queued = false;
+    SDL_LockAudioDevice(device);
+    Sound& sound = *current;
+    // Chunks the callback is done with are freed here, after the device lock, never by it.
+    while (sound.released < sound.head) {
+        finished.push_back(std::move(sound.chunks[sound.released % kStreamSlots]));
+        ++sound.released;
+    }
+    if (!sound.ended && sound.tail - sound.released < kStreamSlots) {
+        if (frames > 0) {
+            sound.chunks[sound.tail % kStreamSlots] = std::move(chunk);
+            ++sound.tail;
+            sound.frames += frames;
+            sound.record.frameCount = sound.frames;
+        }
+        queued = true;
+    }
+    SDL_UnlockAudioDevice(device);
+    return queued;
+}
+
+void EndStream(std::uint64_t serial) {
+    std::lock_guard lock(control);
+    if (device == 0 || serial == 0 || currentSerial.load(kRelaxed) != serial) {
+        return;
+    }
+    SDL_LockAudioDevice(device);
+    current->ended = true;
+    SDL_UnlockAudioDevice(device);
+}
+
+std::size_t StreamFramesQueued(std::uint64_t serial) {
+    std::lock_guard lock(control);
+    if (device == 0 || serial == 0 || currentSerial.load(kRelaxed) != serial) {
+        return 0;
+    }
+    SDL_LockAudioDevice(device);
+    const std::size_t queued = current->frames - current->position;
+    SDL_UnlockAudioDevice(device);
+    return queued;
 }
 
 bool IsSoundPlaying() {

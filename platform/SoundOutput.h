@@ -38,6 +38,22 @@ inline constexpr int kDeviceBufferFrames = 480;
 // or there is no memory for it; and once the process has begun to exit.
 bool PlaySound(const void* image, std::size_t size, std::uint32_t flags);
 
+// A stream: a sound that is fed while it plays, for sound made as it goes (a song step by step).
+// StartStream replaces whatever sound the process is playing with an empty stream and returns
+// its play number (0 when no output could be opened, or once the process has begun to exit).
+// AppendToStream queues frames of the device format (kDeviceChannels interleaved signed 16-bit
+// samples at kDeviceRate, copied before it returns); they follow what was queued before with no
+// gap, and the device plays silence while the queue is empty. It returns false, and queues
+// nothing, once the stream is no longer the current sound (stopped or replaced by another play).
+// EndStream marks the stream complete: it finishes once its queued frames have been taken.
+// The play's record (FindPlay) counts its frames taken, which is the stream's clock; a stop is
+// PlaySound(nullptr, 0, 0), as for any sound.
+std::uint64_t StartStream();
+bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size_t frames);
+void EndStream(std::uint64_t serial);
+// Frames queued to the stream serial and not yet taken by the device; 0 once it is not current.
+std::size_t StreamFramesQueued(std::uint64_t serial);
+
 // True from a play until the output has taken the sound's last frame (never, for a looped sound,
 // until it is stopped or replaced).
 bool IsSoundPlaying();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // Within one partial every period restarts at phase 0 with the same constants, so what a frame
@@ -97,26 +98,22 @@ template <typename Lane> void AddLanes(std::uint8_t* lanes, const Lane* add, std
 
 // The masks that spread a vector of lanes over the frames of two channels: its low and high
 // halves, each lane twice.
-template <typename Vector> struct Spread;
-template <> struct Spread<Lanes16x8> {
-    static constexpr Lanes16x8 Low = {0, 0, 1, 1, 2, 2, 3, 3};
-    static constexpr Lanes16x8 High = {4, 4, 5, 5, 6, 6, 7, 7};
-};
-template <> struct Spread<Lanes8x16> {
-    static constexpr Lanes8x16 Low = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
-    static constexpr Lanes8x16 High = {8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
-};
-template <> struct Spread<Lanes16x16> {
-    static constexpr Lanes16x16 Low = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
-    static constexpr Lanes16x16 High = {8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
-};
-template <> struct Spread<Lanes8x32> {
-    static constexpr Lanes8x32 Low = {0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,
-                                      8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
-    static constexpr Lanes8x32 High = {16, 16, 17, 17, 18, 18, 19, 19, 20, 20, 21,
-                                       21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26,
-                                       27, 27, 28, 28, 29, 29, 30, 30, 31, 31};
-};
+// Each lane of the low (or high) half of v, twice in a row: mono lanes spread to stereo frames.
+// __builtin_shufflevector takes its indices as constants, which GCC and clang both accept.
+// Vectors go by reference: passed by value, a 32-byte vector would change the calling convention
+// between the AVX2 and the baseline builds of this code.
+template <typename Vector, std::size_t... I>
+[[gnu::always_inline]] inline void SpreadLow(const Vector& v, Vector& out,
+                                             std::index_sequence<I...>) {
+    out = __builtin_shufflevector(v, v, static_cast<int>(I / 2)...);
+}
+template <typename Vector, std::size_t... I>
+[[gnu::always_inline]] inline void SpreadHigh(const Vector& v, Vector& out,
+                                              std::index_sequence<I...>) {
+    out = __builtin_shufflevector(v, v, static_cast<int>((sizeof...(I) + I) / 2)...);
+}
+template <typename Vector>
+using LaneIndices = std::make_index_sequence<sizeof(Vector) / sizeof(Vector{}[0])>;
 
 // Adds Count tables into the lanes, vector by vector; the sums start from fill where
 // FromSilence, and go to the frames at frames, Channels lanes each, where Channels is not 0.
@@ -149,8 +146,10 @@ template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels, int 
         } else if constexpr (Channels == 1) {
             std::memcpy(frames, &sum, sizeof sum);
         } else {
-            const Vector low = __builtin_shuffle(sum, Spread<Vector>::Low);
-            const Vector high = __builtin_shuffle(sum, Spread<Vector>::High);
+            Vector low;
+            SpreadLow(sum, low, LaneIndices<Vector>{});
+            Vector high;
+            SpreadHigh(sum, high, LaneIndices<Vector>{});
             std::memcpy(frames, &low, sizeof low);
             std::memcpy(frames + Bytes, &high, sizeof high);
         }

@@ -57,8 +57,6 @@ const KeyCase Keys[] = {
     {41, "e''", &TForm1::Panel38, 1000, &TForm1::Label23, 2637},
 };
 
-const QColor Gray(128, 128, 128);
-const QColor Blue(0, 0, 255);
 
 } // namespace
 
