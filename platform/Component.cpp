@@ -1,5 +1,7 @@
 #include "Component.h"
 
+#include "AsciiCase.h"
+
 #include "Exceptions.h"
 
 #include <algorithm>
@@ -60,15 +62,6 @@ std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
-}
-
 // Picks out the first declaration of one property from what DefineProperties declares.
 class TPropertyFinder final : public TFiler {
   public:
@@ -76,7 +69,7 @@ class TPropertyFinder final : public TFiler {
 
     void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
                               const TStreamProc& writeData, bool hasData) override {
-        if (!FFound && SameName(name, FName)) {
+        if (!FFound && SameAsciiName(name, FName)) {
             FFound = true;
             FReadData = readData;
             FWriteData = writeData;

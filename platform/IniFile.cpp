@@ -1,6 +1,8 @@
 #include "IniFile.h"
 
+#include "AsciiCase.h"
 #include "Exceptions.h"
+#include "WriteAll.h"
 
 #include <atomic>
 #include <cerrno>
@@ -34,22 +36,6 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // One line of the file as it stands, with what it means to a lookup. A line is a section header
@@ -105,12 +91,12 @@ TIniLocation Locate(const std::vector<TIniLine>& lines, std::string_view section
     TIniLocation at;
     std::size_t i = 0;
     for (; i < lines.size() && !at.section; ++i) {
-        if (lines[i].isSection && SameName(lines[i].name, section)) {
+        if (lines[i].isSection && SameAsciiName(lines[i].name, section)) {
             at.section = i;
         }
     }
     for (; at.section && i < lines.size() && !lines[i].isSection; ++i) {
-        if (!at.key && lines[i].isKey && SameName(lines[i].name, key)) {
+        if (!at.key && lines[i].isKey && SameAsciiName(lines[i].name, key)) {
             at.key = i;
         }
     }
@@ -235,18 +221,6 @@ int CreateTemporary(const std::string& folder, std::string& name) {
     return -1;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t done = write(fd, bytes.data(), bytes.size());
-        if (done > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(done));
-        } else if (done == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ReplaceFile(const std::string& target, const TOldFile& old, std::string_view contents) {
     const std::string folder = FolderOf(target);
     std::string temporary;
@@ -254,8 +228,8 @@ bool ReplaceFile(const std::string& target, const TOldFile& old, std::string_vie
     if (fd < 0) {
         return false;
     }
-    bool ok =
-        (!old.exists || fchmod(fd, old.mode) == 0) && WriteAll(fd, contents) && fsync(fd) == 0;
+    bool ok = (!old.exists || fchmod(fd, old.mode) == 0) &&
+              WriteAll(fd, contents.data(), contents.size()) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "AsciiCase.h"
 #include "StrToInt.h"
 #include "Tonegen.h"
 
@@ -19,10 +20,6 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-char ToUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string Normalise(const std::string& Note) {
     std::size_t First = 0;
     std::size_t End = Note.size();
@@ -34,7 +31,7 @@ std::string Normalise(const std::string& Note) {
     }
     std::string Text = Note.substr(First, End - First);
     for (char& c : Text) {
-        c = ToUpper(c);
+        c = platform::AsciiUpper(c);
     }
     return Text;
 }

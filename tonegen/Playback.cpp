@@ -6,6 +6,7 @@
 
 #include "SoundOutput.h"
 #include "Tonegen.h"
+#include "WriteAll.h"
 
 void TToneGen::Play() {
     if (FWaveChanged != tgFalse || FPlainWaveStale != tgFalse) {
@@ -64,25 +65,7 @@ bool TToneGen::ExportFile(const std::string& FileName) const {
     }
     // A write may store fewer bytes than asked (a signal, a pipe, a nearly full disk); keep going
     // until the whole image is out, so that true always means a complete file.
-    const std::uint8_t* Next = FDataBuffer;
-    std::size_t Left = static_cast<std::size_t>(FDataSize);
-    bool Written = true;
-    while (Left > 0) {
-        const ssize_t Count = ::write(Fd, Next, Left);
-        if (Count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            Written = false;
-            break;
-        }
-        if (Count == 0) {
-            Written = false;
-            break;
-        }
-        Next += Count;
-        Left -= static_cast<std::size_t>(Count);
-    }
+    const bool Written = platform::WriteAll(Fd, FDataBuffer, static_cast<std::size_t>(FDataSize));
     // Some file systems only report a failed write when the file is closed.
     const bool Closed = ::close(Fd) == 0;
     return Written && Closed;
