@@ -35,6 +35,9 @@ std::string PatternKey(int track) {
 
 void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
               const std::string& toneLength) {
+    // One replace of the file for all four keys: a crash or a failure never leaves a mix of
+    // tracks from two songs.
+    platform::TIniBatch batch(ini);
     for (int t = 0; t < TrackCount; ++t) {
         const auto& track = patterns[static_cast<std::size_t>(t)];
         std::string value = "\"" + toneLength;
@@ -48,6 +51,7 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
         value += '"';
         ini.WriteString(Section, PatternKey(t), value);
     }
+    batch.Commit();
 }
 
 std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,

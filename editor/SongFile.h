@@ -19,8 +19,9 @@ std::string StepText(std::uint8_t value);
 // The key of a track in section "Patterns".
 std::string PatternKey(int track);
 
-// Writes the four tracks of patterns, each with toneLength as its first field, in track order.
-// A write that fails raises platform::EIniFileException; the keys written before it stay.
+// Writes the four tracks of patterns, each with toneLength as its first field, in track order,
+// with one replace of the file. A save that fails raises platform::EIniFileException and leaves
+// the file as it was.
 void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
               const std::string& toneLength);
 

@@ -1,17 +1,17 @@
 #include "IniFile.h"
 
-#include "AsciiCase.h"
 #include "Exceptions.h"
+#include "IniText.h"
 #include "WriteAll.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,87 +22,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t MaxValueLength = 2047;
-constexpr std::string_view LineBreak = "\r\n";
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// One line of the file as it stands, with what it means to a lookup. A line is a section header
-// when it starts with "[" and holds a "]" (whatever follows the "]" is ignored), a comment when
-// it starts with ";", a key when it holds "=" otherwise; anything else is kept but means nothing.
-struct TIniLine {
-    std::string_view raw; // with its line break, when it has one
-    bool blank = false;
-    bool isSection = false;
-    bool isKey = false;
-    std::string_view name;  // blanks around it dropped
-    std::string_view value; // blanks around it dropped
-};
-
-std::vector<TIniLine> SplitLines(std::string_view contents) {
-    std::vector<TIniLine> lines;
-    while (!contents.empty()) {
-        const std::size_t lf = contents.find('\n');
-        TIniLine line;
-        line.raw = contents.substr(0, lf == std::string_view::npos ? contents.size() : lf + 1);
-        contents.remove_prefix(line.raw.size());
-        std::string_view text = line.raw;
-        if (text.ends_with('\n')) {
-            text.remove_suffix(text.ends_with(LineBreak) ? 2 : 1);
-        }
-        text = Trim(text);
-        line.blank = text.empty();
-        const std::size_t close = text.find(']');
-        const std::size_t equals = text.find('=');
-        if (text.starts_with('[') && close != std::string_view::npos) {
-            line.isSection = true;
-            line.name = Trim(text.substr(1, close - 1));
-        } else if (!text.starts_with(';') && equals != std::string_view::npos) {
-            line.isKey = true;
-            line.name = Trim(text.substr(0, equals));
-            line.value = Trim(text.substr(equals + 1));
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// Where a key lives: the first section of that name, and the first line of the key in it. A
-// section runs from its header to the next header.
-struct TIniLocation {
-    std::optional<std::size_t> section;
-    std::size_t sectionEnd = 0;
-    std::optional<std::size_t> key;
-};
-
-TIniLocation Locate(const std::vector<TIniLine>& lines, std::string_view section,
-                    std::string_view key) {
-    TIniLocation at;
-    std::size_t i = 0;
-    for (; i < lines.size() && !at.section; ++i) {
-        if (lines[i].isSection && SameAsciiName(lines[i].name, section)) {
-            at.section = i;
-        }
-    }
-    for (; at.section && i < lines.size() && !lines[i].isSection; ++i) {
-        if (!at.key && lines[i].isKey && SameAsciiName(lines[i].name, key)) {
-            at.key = i;
-        }
-    }
-    at.sectionEnd = i;
-    return at;
-}
 
 // The file replaced by a write, as far as the write needs to know it.
 struct TOldFile {
@@ -138,50 +57,6 @@ bool ReadOldFile(const std::string& path, TOldFile& file) {
     return ok;
 }
 
-// A new key goes after the last non-blank line of its section, where the private-profile
-// functions put it too, so that blank lines separating the section from the next stay below it.
-std::string BuildContents(std::string_view old, std::string_view section, std::string_view key,
-                          std::string_view value) {
-    const std::vector<TIniLine> lines = SplitLines(old);
-    const TIniLocation at = Locate(lines, section, key);
-    std::string out;
-    out.reserve(old.size() + section.size() + key.size() + value.size() + 8);
-    const auto copyLines = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            out += lines[i].raw;
-        }
-    };
-    const auto addKeyLine = [&](std::string_view name) {
-        if (!out.empty() && !out.ends_with('\n')) {
-            out += LineBreak;
-        }
-        out.append(name).append("=").append(value).append(LineBreak);
-    };
-    if (at.key) {
-        copyLines(0, *at.key);
-        addKeyLine(lines[*at.key].name);
-        copyLines(*at.key + 1, lines.size());
-    } else if (at.section) {
-        std::size_t insert = *at.section + 1;
-        for (std::size_t i = insert; i < at.sectionEnd; ++i) {
-            if (!lines[i].blank) {
-                insert = i + 1;
-            }
-        }
-        copyLines(0, insert);
-        addKeyLine(key);
-        copyLines(insert, lines.size());
-    } else {
-        copyLines(0, lines.size());
-        if (!out.empty() && !out.ends_with('\n')) {
-            out += LineBreak;
-        }
-        out.append("[").append(section).append("]").append(LineBreak);
-        addKeyLine(key);
-    }
-    return out;
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -205,31 +80,34 @@ std::optional<std::string> ResolveLinks(std::string path) {
     return std::nullopt;
 }
 
-// A new file beside the target, opened with O_EXCL so that it is ours alone; created 0666 so
-// that the umask gives a new INI file its usual permissions.
-int CreateTemporary(const std::string& folder, std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + ".ini-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-               std::to_string(ticks) + ".tmp";
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
+// The process's umask, read where that changes nothing; setting and restoring it is the last
+// resort, since another thread may create a file in between.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
         }
     }
-    return -1;
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
 }
 
+// Writes contents to a new file beside target (ours alone: mkostemp opens it with O_EXCL),
+// flushes it and renames it over target. The new file gets the old one's permission bits, or
+// those that the umask gives a new file.
 bool ReplaceFile(const std::string& target, const TOldFile& old, std::string_view contents) {
     const std::string folder = FolderOf(target);
-    std::string temporary;
-    const int fd = CreateTemporary(folder, temporary);
+    std::string temporary = folder + ".ini-XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    bool ok = (!old.exists || fchmod(fd, old.mode) == 0) &&
-              WriteAll(fd, contents.data(), contents.size()) && fsync(fd) == 0;
+    const mode_t mode = old.exists ? old.mode : 0666 & ~CurrentUmask();
+    bool ok =
+        fchmod(fd, mode) == 0 && WriteAll(fd, contents.data(), contents.size()) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -247,8 +125,17 @@ bool ReplaceFile(const std::string& target, const TOldFile& old, std::string_vie
 }
 
 // A line break would make the text a line of its own, and readers stop a line at a NUL.
-bool CannotBeWritten(std::string_view text) {
+bool HasLineBreak(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// Names that a line could hold but no reading would find again: "]" ends a section's name; a
+// key line that starts with ";" is a comment, one that starts with "[" may be a header, and the
+// first "=" ends the key.
+bool CannotBeWritten(std::string_view section, std::string_view key, std::string_view value) {
+    return HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+           section.find(']') != std::string_view::npos || key.starts_with(';') ||
+           key.starts_with('[') || key.find('=') != std::string_view::npos;
 }
 
 } // namespace
@@ -258,17 +145,19 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
     TOldFile file;
-    if (!ReadOldFile(FFileName, file) || !file.exists) {
+    if (!ReadOldFile(FFileName, file) || (!file.exists && FHeld.empty())) {
         return defaultValue;
     }
-    const std::vector<TIniLine> lines = SplitLines(file.bytes);
-    const TIniLocation at = Locate(lines, Trim(section), Trim(key));
-    if (!at.key) {
+    TIniText text(std::move(file.bytes));
+    for (const THeldWrite& held : FHeld) {
+        text.Write(held.section, held.key, held.value);
+    }
+    const std::optional<std::string_view> found = text.Find(TrimBlanks(section), TrimBlanks(key));
+    if (!found) {
         return defaultValue;
     }
-    std::string_view value = lines[*at.key].value;
     // Values are C strings to the programs that share these files: a NUL ends one.
-    value = value.substr(0, value.find('\0'));
+    std::string_view value = found->substr(0, found->find('\0'));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
     }
@@ -277,11 +166,19 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-    const auto failure = [this] { return EIniFileException("Unable to write to " + FFileName); };
-    if (FFileName.empty() || CannotBeWritten(section) || CannotBeWritten(key) ||
-        CannotBeWritten(value)) {
-        throw failure();
+    THeldWrite write{std::string(TrimBlanks(section)), std::string(TrimBlanks(key)), value};
+    if (FFileName.empty() || CannotBeWritten(write.section, write.key, write.value)) {
+        throw EIniFileException("Unable to write to " + FFileName);
     }
+    if (FHolding) {
+        FHeld.push_back(std::move(write));
+        return;
+    }
+    Update({write});
+}
+
+void TIniFile::Update(const std::vector<THeldWrite>& writes) const {
+    const auto failure = [this] { return EIniFileException("Unable to write to " + FFileName); };
     const std::optional<std::string> target = ResolveLinks(FFileName);
     TOldFile old;
     if (!target || !ReadOldFile(*target, old)) {
@@ -292,8 +189,35 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     if (old.exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
         throw failure();
     }
-    if (!ReplaceFile(*target, old, BuildContents(old.bytes, Trim(section), Trim(key), value))) {
+    TIniText text(std::move(old.bytes));
+    for (const THeldWrite& write : writes) {
+        if (!text.Write(write.section, write.key, write.value)) {
+            throw failure();
+        }
+    }
+    if (!ReplaceFile(*target, old, text.Bytes())) {
         throw failure();
+    }
+}
+
+TIniBatch::TIniBatch(TIniFile& ini) : FIni(ini) {
+    if (FIni.FHolding) {
+        throw std::logic_error("a batch is already open on " + FIni.FFileName);
+    }
+    FIni.FHolding = true;
+}
+
+TIniBatch::~TIniBatch() {
+    FIni.FHolding = false;
+    FIni.FHeld.clear();
+}
+
+void TIniBatch::Commit() {
+    std::vector<TIniFile::THeldWrite> writes = std::move(FIni.FHeld);
+    FIni.FHeld.clear();
+    FIni.FHolding = false;
+    if (!writes.empty()) {
+        FIni.Update(writes);
     }
 }
 

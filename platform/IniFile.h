@@ -1,15 +1,16 @@
 #pragma once
-// An INI file on disk, read and written one key at a time; nothing is kept open between calls.
-// Section and key names compare without regard to case (ASCII), blanks around names and values
-// are ignored when reading, lines may end LF or CR LF, a line starting with ";" is a comment, and
-// the first section and the first key of a name count. A write replaces the key's line in place,
-// or adds the key after the last non-blank line of its section, or appends the section at the
-// end of the file, or creates the file; every other line stays byte for byte, and the lines it
-// writes end CR LF. Each write replaces the file atomically (a temporary file beside it, flushed,
-// then renamed over it, keeping the file's permission bits and following symbolic links to their
-// target), so a failure or a crash leaves the old file or the new one.
+// An INI file on disk, read and written a key at a time; nothing is kept open between calls.
+// What a line means, where a write puts its line and what stays of the file are the rules of
+// IniText.h: lines may end CR LF, LF or CR, a UTF-8 byte-order mark is skipped and kept, and a
+// UTF-16 LE file with its mark is read as text and written back as UTF-16 LE with its mark.
+//
+// Each write replaces the file: a temporary file beside it (mkostemp), flushed, then renamed
+// over it, keeping the file's permission bits and following symbolic links to their target, so
+// that a failure or a crash leaves the old file or the new one. A TIniBatch gathers several
+// writes into one such replace.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,17 +21,52 @@ class TIniFile {
     const std::string& FileName() const { return FFileName; }
 
     // The value under section and key with one pair of enclosing double quotes removed, at most
-    // its first 2047 characters; defaultValue when the file, the section or the key is missing.
+    // its first 2047 bytes; defaultValue when the file, the section or the key is missing.
+    // Writes held by a batch count as made.
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
 
-    // Writes value under section and key. Raises EIniFileException "Unable to write to <path>"
-    // when the file cannot be written, and for a section, key or value that would carry a line
-    // break into the file.
+    // Writes value under section and key, or holds the write while a batch is open. Raises
+    // EIniFileException "Unable to write to <path>" when the file cannot be written, and for
+    // names and values that could not be read back: a line break or a NUL anywhere, a section
+    // holding "]", a key that starts with ";" or "[" or holds "=", and, in a UTF-16 file, text
+    // that is not valid UTF-8.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
   private:
+    friend class TIniBatch;
+    struct THeldWrite {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+
+    // Applies writes, in order, to the file as it now stands, with one replace.
+    void Update(const std::vector<THeldWrite>& writes) const;
+
     std::string FFileName;
+    bool FHolding = false;
+    std::vector<THeldWrite> FHeld;
+};
+
+// While a batch lives, the writes made through its TIniFile are held instead of made; Commit
+// makes them all with one replace of the file, so that the file on disk holds either none of
+// them or all. A batch that ends without a Commit drops them and leaves the file as it was. One
+// batch at a time per object.
+class TIniBatch {
+  public:
+    explicit TIniBatch(TIniFile& ini);
+    ~TIniBatch();
+    TIniBatch(const TIniBatch&) = delete;
+    TIniBatch& operator=(const TIniBatch&) = delete;
+
+    // Makes the held writes, as WriteString would one by one, and ends the holding. Raises
+    // EIniFileException "Unable to write to <path>" when the file cannot be written; the file
+    // then stays as it was.
+    void Commit();
+
+  private:
+    TIniFile& FIni;
 };
 
 } // namespace platform

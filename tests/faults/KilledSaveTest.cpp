@@ -1,8 +1,8 @@
 // A process killed while it saves, round after round: afterwards the file is always one whole
-// state that a save could leave (never torn), and each kill leaves at most the one temporary file
-// of the write it interrupted. Half the kills land at random moments; the other half land as soon
-// as a temporary file appears, so that some kills surely interrupt a write even where writing a
-// file and syncing it take almost no time.
+// state that a save could leave (never torn, never a mix of two saves), and each kill leaves at
+// most the one temporary file of the write it interrupted. Half the kills land at random moments;
+// the other half land as soon as a temporary file appears, so that some kills surely interrupt a
+// write even where writing a file and syncing it take almost no time.
 #include "FaultSupport.h"
 
 #include "IniFile.h"
@@ -169,22 +169,20 @@ std::string SongState(const TSongPatterns& a, const TSongPatterns& b, unsigned f
     return file;
 }
 
-// A save writes key after key, and a kill can stop it after any of them, over a file that an
-// earlier kill left mixed: any mix of whole keys can be found, none other.
-TEST(KilledSave, SongKeysAreEachWholeFromOneSaveOrTheOther) {
+// A save replaces the file once with all four keys, so whatever moment a kill lands at, the file
+// holds one whole song: every key from the same save, never a mix of tracks from two songs.
+TEST(KilledSave, SongIsWholeFromOneSaveOrTheOther) {
     TempFolder folder;
     const std::string target = folder / "song.snd";
     const TSongPatterns a = Song(1);
     const TSongPatterns b = Song(41);
-    std::map<std::string, std::string> states;
-    for (unsigned fromB = 0; fromB < 1u << TrackCount; ++fromB) {
-        std::string name = "keys ";
-        for (int t = 0; t < TrackCount; ++t) {
-            name += (fromB >> t & 1) != 0 ? 'b' : 'a';
-        }
-        states.emplace(SongState(a, b, fromB), name);
+    std::set<std::string> mixes;
+    for (unsigned fromB = 1; fromB + 1 < 1u << TrackCount; ++fromB) {
+        mixes.insert(SongState(a, b, fromB));
     }
-    ASSERT_TRUE(WriteFile(target, SongState(a, b, 0)));
+    const std::string songA = SongState(a, b, 0);
+    const std::string songB = SongState(a, b, (1u << TrackCount) - 1);
+    ASSERT_TRUE(WriteFile(target, songA));
 
     const RoundsSeen seen = KillRounds(
         folder.Path(), target,
@@ -196,10 +194,14 @@ TEST(KilledSave, SongKeysAreEachWholeFromOneSaveOrTheOther) {
             }
         },
         [&](const std::string& contents) {
-            const auto state = states.find(contents);
-            return state == states.end() ? std::string() : state->second;
+            if (mixes.count(contents) != 0) {
+                ADD_FAILURE() << "the file mixes the tracks of two songs";
+            }
+            return contents == songA ? "song a" : contents == songB ? "song b" : "";
         });
     EXPECT_EQ(seen.torn, 0);
+    // The writer is inside a save for most of its time, so some kills must interrupt one.
+    EXPECT_GT(seen.withStray, 0);
 }
 
 } // namespace

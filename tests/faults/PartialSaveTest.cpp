@@ -1,5 +1,5 @@
-// A song save that the file system stops at its third key, and saves into a file that another
-// handle keeps open.
+// A song save that the file system stops part way, at its third key, and saves into a file that
+// another handle keeps open.
 #include "FaultSupport.h"
 #include "SaveFaults.h"
 
@@ -37,30 +37,38 @@ std::string AfterKeys(int written) {
     return file + "[Other]\r\nkeep=1\r\n";
 }
 
-// Keys written before the failing one stay in the file, whole; later ones are not written.
-TEST(PartialSave, KeysBeforeTheFailingOneStayAndLaterOnesAreNotWritten) {
-    TempFolder folder;
-    const std::string target = folder / "song.snd";
-    ASSERT_TRUE(WriteFile(target, OldSongFile()));
-    // Room for two long keys, not for three.
-    const auto limit = static_cast<rlim_t>((AfterKeys(2).size() + AfterKeys(3).size()) / 2);
-    ASSERT_GT(limit, AfterKeys(2).size());
-    const ChildOutcome child = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &size);
-        platform::TIniFile ini(target);
-        try {
-            SaveSong(ini, LongSong(), "512");
-        } catch (const platform::Exception& error) {
-            return std::string(error.what());
-        }
-        return std::string("saved");
-    });
-    ASSERT_TRUE(child.exited && child.exitCode == 0) << child.report;
-    EXPECT_EQ(child.report, "Unable to write to " + target);
-    EXPECT_EQ(ReadFile(target), AfterKeys(2));
-    EXPECT_EQ(ListFolder(folder.Path()), std::set<std::string>{"song.snd"});
+// The four keys reach the file in one replace, so a save that the file system stops anywhere,
+// at its third key or at its very last byte, leaves none of them: the file is the old song,
+// byte for byte, and nothing is left beside it.
+TEST(PartialSave, SaveStoppedPartWayLeavesTheWholeOldFile) {
+    const struct {
+        const char* name;
+        rlim_t limit;
+    } stops[] = {
+        {"at the third key", (AfterKeys(2).size() + AfterKeys(3).size()) / 2},
+        {"at the last byte", AfterKeys(4).size() - 1},
+    };
+    for (const auto& stop : stops) {
+        TempFolder folder;
+        const std::string target = folder / "song.snd";
+        ASSERT_TRUE(WriteFile(target, OldSongFile()));
+        const ChildOutcome child = RunInChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{stop.limit, stop.limit};
+            setrlimit(RLIMIT_FSIZE, &size);
+            platform::TIniFile ini(target);
+            try {
+                SaveSong(ini, LongSong(), "512");
+            } catch (const platform::Exception& error) {
+                return std::string(error.what());
+            }
+            return std::string("saved");
+        });
+        ASSERT_TRUE(child.exited && child.exitCode == 0) << stop.name << ": " << child.report;
+        EXPECT_EQ(child.report, "Unable to write to " + target) << stop.name;
+        EXPECT_EQ(ReadFile(target), OldSongFile()) << stop.name;
+        EXPECT_EQ(ListFolder(folder.Path()), std::set<std::string>{"song.snd"}) << stop.name;
+    }
 }
 
 class OpenHandleTest : public ::testing::TestWithParam<const SaveWay*> {};

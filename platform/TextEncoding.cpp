@@ -1,0 +1,158 @@
+#include "TextEncoding.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#include <iconv.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeMark = "\xFF\xFE";
+constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+
+// One iconv descriptor per thread and direction, opened on first use: a descriptor keeps state
+// between calls, so threads cannot share one.
+class TConverter {
+  public:
+    TConverter(const char* to, const char* from) : FHandle(iconv_open(to, from)) {}
+    ~TConverter() {
+        if (Usable()) {
+            iconv_close(FHandle);
+        }
+    }
+    TConverter(const TConverter&) = delete;
+    TConverter& operator=(const TConverter&) = delete;
+
+    // Converts in, appending to out. At a sequence that is no character it appends replacement
+    // and goes on after unitSize bytes, or, with an empty replacement, stops and returns false.
+    bool Convert(std::string_view in, std::string& out, std::string_view replacement,
+                 std::size_t unitSize) {
+        if (!Usable()) {
+            return false;
+        }
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        char* next = const_cast<char*>(in.data());
+        std::size_t left = in.size();
+        while (left > 0) {
+            const std::size_t start = out.size();
+            // Room for the worst case of either direction: three bytes of UTF-8 for two of
+            // UTF-16, two bytes of UTF-16 for one of UTF-8.
+            out.resize(start + 2 * left + 4);
+            char* to = out.data() + start;
+            std::size_t room = out.size() - start;
+            const std::size_t done = iconv(FHandle, &next, &left, &to, &room);
+            const int error = errno;
+            out.resize(out.size() - room);
+            if (done != static_cast<std::size_t>(-1)) {
+                break;
+            }
+            if (error == E2BIG) {
+                continue;
+            }
+            if (replacement.empty()) {
+                return false;
+            }
+            out += replacement;
+            const std::size_t skip = left < unitSize ? left : unitSize;
+            next += skip;
+            left -= skip;
+            iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        }
+        return true;
+    }
+
+  private:
+    bool Usable() const { return FHandle != reinterpret_cast<iconv_t>(std::intptr_t{-1}); }
+
+    iconv_t FHandle;
+};
+
+bool IsUnit(std::string_view body, std::size_t at, char c) {
+    return body[at] == c && body[at + 1] == '\0';
+}
+
+} // namespace
+
+TTextLayout DetectLayout(std::string_view bytes) {
+    TTextLayout layout;
+    if (bytes.starts_with(Utf16LeMark)) {
+        layout.encoding = TTextEncoding::Utf16Le;
+        layout.mark = bytes.substr(0, Utf16LeMark.size());
+        bytes.remove_prefix(Utf16LeMark.size());
+        const std::size_t even = bytes.size() & ~std::size_t{1};
+        layout.body = bytes.substr(0, even);
+        layout.tail = bytes.substr(even);
+        return layout;
+    }
+    if (bytes.starts_with(Utf8Mark)) {
+        layout.mark = bytes.substr(0, Utf8Mark.size());
+        bytes.remove_prefix(Utf8Mark.size());
+    }
+    layout.body = bytes;
+    return layout;
+}
+
+std::vector<TRawLine> SplitLines(std::string_view body, TTextEncoding encoding) {
+    const std::size_t unit = encoding == TTextEncoding::Utf16Le ? 2 : 1;
+    const auto is = [&](std::size_t at, char c) {
+        return unit == 1 ? body[at] == c : IsUnit(body, at, c);
+    };
+    // The first CR or LF at or after at, or the end of the body.
+    const auto nextBreak = [&](std::size_t at) {
+        if (unit == 1) {
+            return std::min(body.find_first_of("\r\n", at), body.size());
+        }
+        while (at < body.size() && !is(at, '\r') && !is(at, '\n')) {
+            at += unit;
+        }
+        return at;
+    };
+    std::vector<TRawLine> lines;
+    std::size_t start = 0;
+    for (std::size_t at = nextBreak(0); at < body.size(); at = nextBreak(start)) {
+        const bool crLf = is(at, '\r') && at + 2 * unit <= body.size() && is(at + unit, '\n');
+        const std::size_t end = crLf ? 2 * unit : unit;
+        lines.push_back({body.substr(start, at + end - start), end});
+        start = at + end;
+    }
+    if (start < body.size()) {
+        lines.push_back({body.substr(start), 0});
+    }
+    return lines;
+}
+
+void AppendText(std::string& out, std::string_view content, TTextEncoding encoding) {
+    if (encoding == TTextEncoding::Bytes) {
+        out += content;
+        return;
+    }
+    thread_local TConverter decoder("UTF-8", "UTF-16LE");
+    const std::size_t start = out.size();
+    if (!decoder.Convert(content, out, Replacement, 2)) {
+        // Without a converter no unit can be read as a character.
+        out.resize(start);
+        for (std::size_t i = 0; i < content.size(); i += 2) {
+            out += Replacement;
+        }
+    }
+}
+
+bool AppendEncoded(std::string& out, std::string_view text, TTextEncoding encoding) {
+    if (encoding == TTextEncoding::Bytes) {
+        out += text;
+        return true;
+    }
+    thread_local TConverter encoder("UTF-16LE", "UTF-8");
+    const std::size_t start = out.size();
+    if (!encoder.Convert(text, out, {}, 1)) {
+        out.resize(start);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform
