@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "FileBytes.h"
+#include "Utf16Text.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -316,5 +319,80 @@ TEST_F(SongFileTest, FailedWriteNamesThePath) {
         } catch (const platform::EIniFileException& error) {
             EXPECT_EQ(std::string(error.what()), "Unable to write to " + path);
         }
+    }
+}
+
+// Files made by hand or on Windows: each loads, and saving a changed song over it changes only
+// the four key lines, each now ending CR LF, so the file keeps its mark and its encoding, and
+// every other line keeps its bytes and its line end.
+TEST_F(SongFileTest, HandMadeFilesLoadAndKeepTheirKindWhenSavedOver) {
+    enum class Kind { Utf8Mark, Utf16, Plain };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::array<const char*, 6> endsBefore; // of the header, the four keys, and [Other]
+        std::array<const char*, 6> endsAfter;
+    };
+    const Case cases[] = {
+        {"UTF-8 with its mark",
+         Kind::Utf8Mark,
+         {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"},
+         {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}},
+        {"UTF-16 LE with its mark",
+         Kind::Utf16,
+         {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"},
+         {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}},
+        {"CR-only line ends",
+         Kind::Plain,
+         {"\r", "\r", "\r", "\r", "\r", "\r"},
+         {"\r", "\r\n", "\r\n", "\r\n", "\r\n", "\r"}},
+        {"CR CR LF line ends",
+         Kind::Plain,
+         {"\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n"},
+         {"\r\r\n", "\r\n\r\n", "\r\n\r\n", "\r\n\r\n", "\r\n\r\n", "\r\r\n"}},
+        {"one stray CR between two lines",
+         Kind::Plain,
+         {"\r\n", "\r\n", "\r", "\r\n", "\r\n", "\r\n"},
+         {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}},
+    };
+    // The file of a song whose tracks have the given values, with the given line ends.
+    const auto file = [](Kind kind, const std::array<std::string, 4>& values,
+                         const std::array<const char*, 6>& ends) {
+        std::string text = std::string("[Patterns]") + ends[0];
+        for (int t = 0; t < 4; ++t)
+            text += "pattern_" + std::to_string(t) + "=\"" + values[t] + "\"" + ends[t + 1];
+        text += std::string("[Other]") + ends[5] + "keep=";
+        // The value of the other key is an "ä", in the file's own encoding.
+        if (kind == Kind::Utf16)
+            return testfiles::Utf16LeFile(std::u32string(text.begin(), text.end()) + U"\u00e4");
+        return (kind == Kind::Utf8Mark ? "\xEF\xBB\xBF" : "") + text + "\xC3\xA4";
+    };
+    const std::array<std::string, 4> before = {"512,1,5,8,255", "512,25,27,29,255", "512,0,0,0,255",
+                                               "512,0,0,0,255"};
+    const std::array<std::string, 4> after = {"600,1,12,8,255", "600,25,27,29,255", "600,0,0,0,255",
+                                              "600,0,0,0,255"};
+    for (const Case& c : cases) {
+        const std::string path = Path("hand-made.snd");
+        WriteBytes(path, file(c.kind, before, c.endsBefore));
+        Song = EmptySong();
+        ASSERT_EQ(Load(path), "") << c.name;
+        EXPECT_EQ(ToneLength, 512) << c.name;
+        const std::uint8_t front[] = {1, 5, 8, 255};
+        const std::uint8_t rear[] = {25, 27, 29, 255};
+        EXPECT_TRUE(std::equal(std::begin(front), std::end(front), Song[0].begin())) << c.name;
+        EXPECT_TRUE(std::equal(std::begin(rear), std::end(rear), Song[1].begin())) << c.name;
+
+        TSongPatterns changed = Song;
+        changed[0][1] = 12;
+        platform::TIniFile ini(path);
+        SaveSong(ini, changed, "600");
+        EXPECT_EQ(ReadBytes(path), file(c.kind, after, c.endsAfter)) << c.name;
+
+        Song = EmptySong();
+        ASSERT_EQ(Load(path), "") << c.name;
+        EXPECT_EQ(ToneLength, 600) << c.name;
+        for (int t = 0; t < 4; ++t)
+            EXPECT_TRUE(std::equal(changed[t].begin(), changed[t].begin() + 4, Song[t].begin()))
+                << c.name << " track " << t;
     }
 }

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 #include "Exceptions.h"
 #include "FileBytes.h"
+#include "Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,17 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <stdexcept>
 
 using platform::EIniFileException;
+using platform::TIniBatch;
 using platform::TIniFile;
 namespace fs = std::filesystem;
 
@@ -29,7 +33,13 @@ namespace {
 
 using testfiles::ReadBytes;
 using testfiles::SetImmutable;
+using testfiles::Utf16Le;
+using testfiles::Utf16LeFile;
 using testfiles::WriteBytes;
+
+const std::string Utf8Mark = "\xEF\xBB\xBF";
+// A UTF-16 unit that is half of a pair, with no other half.
+const std::string LoneSurrogate("\x00\xD8", 2);
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -186,6 +196,28 @@ const TEditCase EditCases[] = {
      "pattern_0", "v", "  [ Patterns ] ; song\nx=1\npattern_0=v\r\n"},
     {"requested names lose their surrounding blanks", "[S]\nk=1\n", " S ", " k ", "2",
      "[S]\nk=2\r\n"},
+    {"keeps a UTF-8 mark when replacing the first section's key", Utf8Mark + "[S]\r\nk=1\r\n", "S",
+     "k", "2", Utf8Mark + "[S]\r\nk=2\r\n"},
+    {"keeps a UTF-8 mark when appending a section", Utf8Mark + "[S]\r\nk=1", "T", "k", "2",
+     Utf8Mark + "[S]\r\nk=1\r\n[T]\r\nk=2\r\n"},
+    {"writes a UTF-16 file's line in UTF-16", Utf16LeFile(U"[S]\r\nk=1\r\nj=\u00e4\r\n"), "S", "k",
+     "\xC3\xA4\xF0\x9F\x8E\xB5", Utf16LeFile(U"[S]\r\nk=\u00e4\U0001F3B5\r\nj=\u00e4\r\n")},
+    {"appends a section to a UTF-16 file and ends its last line in UTF-16",
+     Utf16LeFile(U"[S]\nk=1"), "T", "k", "2", Utf16LeFile(U"[S]\nk=1\r\n[T]\r\nk=2\r\n")},
+    {"keeps a UTF-16 file's odd last byte at its end", Utf16LeFile(U"[S]\r\n") + "x", "S", "k", "1",
+     Utf16LeFile(U"[S]\r\nk=1\r\n") + "x"},
+    {"keeps the units of other lines that are no characters",
+     Utf16LeFile(U"[S]\r\n") + LoneSurrogate + Utf16Le(U"=1\r\nk=1\r\n"), "S", "k", "2",
+     Utf16LeFile(U"[S]\r\n") + LoneSurrogate + Utf16Le(U"=1\r\nk=2\r\n")},
+    {"CR alone ends a line", "[S]\rk=1\rj=2\r", "S", "k", "v", "[S]\rk=v\r\nj=2\r"},
+    {"appends to a section of CR-only lines", "[S]\rk=1\r[T]\r", "S", "n", "v",
+     "[S]\rk=1\rn=v\r\n[T]\r"},
+    {"CR CR LF is a line end and an empty line", "[S]\r\r\nk=1\r\r\nj=2\r\r\n", "S", "k", "v",
+     "[S]\r\r\nk=v\r\n\r\nj=2\r\r\n"},
+    {"a stray CR ends the line before it", "[S]\r\nj=\"1\"\rk=\"2\"\r\n", "S", "k", "v",
+     "[S]\r\nj=\"1\"\rk=v\r\n"},
+    {"ends an unterminated last line after a CR-only one", "[A]\rx=1", "A", "k", "v",
+     "[A]\rx=1\r\nk=v\r\n"},
 };
 
 TEST_F(IniFileTest, WriteChangesOnlyTheKeyLine) {
@@ -231,6 +263,24 @@ const TReadCase ReadCases[] = {
     {"a comment is no key", "[S]\n;k=1\n", "S", ";k", Default},
     {"a line without an equal sign is no key", "[S]\nk\n", "S", "k", Default},
     {"an unclosed bracket is no header", "[S\nk=1\n", "S", "k", Default},
+    {"a UTF-8 mark is skipped", Utf8Mark + "[Patterns]\r\npattern_0=\"512,255\"\r\n", "Patterns",
+     "pattern_0", "512,255"},
+    {"a UTF-8 mark only at the start", "[S]\r\n" + Utf8Mark + "k=1\r\n", "S", "k", Default},
+    {"UTF-16 LE with its mark", Utf16LeFile(U"[Patterns]\r\npattern_0=\"512,255\"\r\n"), "Patterns",
+     "pattern_0", "512,255"},
+    {"UTF-16 text comes as UTF-8", Utf16LeFile(U"[S]\r\nk=\u00e4\U0001F3B5\r\n"), "S", "k",
+     "\xC3\xA4\xF0\x9F\x8E\xB5"},
+    {"UTF-16 units that are no character",
+     Utf16LeFile(U"[S]\r\nk=a") + LoneSurrogate + Utf16Le(U"b"), "S", "k",
+     "a\xEF\xBF\xBD"
+     "b"},
+    {"UTF-16 with an odd last byte", Utf16LeFile(U"[S]\nk=1\n") + "x", "S", "k", "1"},
+    {"UTF-16 without its mark is 8-bit text", Utf16Le(U"[S]\r\nk=1\r\n"), "S", "k", Default},
+    {"lines ending CR", "[S]\rk=\"v\"\rj=2\r", "S", "k", "v"},
+    {"UTF-16 lines ending CR", Utf16LeFile(U"[S]\rk=\"v\"\rj=2"), "S", "k", "v"},
+    {"lines ending CR CR LF", "[S]\r\r\nk=\"512\"\r\r\n", "S", "k", "512"},
+    {"a stray CR between two lines", "[S]\r\nj=\"255\"\rk=\"512\"\r\n", "S", "j", "255"},
+    {"the line after a stray CR", "[S]\r\nj=\"255\"\rk=\"512\"\r\n", "S", "k", "512"},
 };
 
 TEST_F(IniFileTest, ReadFindsTheValue) {
@@ -243,7 +293,9 @@ TEST_F(IniFileTest, ReadFindsTheValue) {
 
 TEST_F(IniFileTest, ReadGivesTheDefaultWithoutAFile) {
     fs::create_directory(Path("folder"));
-    for (const std::string name : {"none.snd", "missing/none.snd", "folder", ""}) {
+    // Only a regular file is read: a FIFO with no writer would block the open, or the read.
+    ASSERT_EQ(mkfifo(Path("fifo.snd").c_str(), 0600), 0);
+    for (const std::string name : {"none.snd", "missing/none.snd", "folder", "fifo.snd", ""}) {
         EXPECT_EQ(TIniFile(Path(name)).ReadString("Patterns", "pattern_0", "dflt"), "dflt") << name;
     }
     EXPECT_EQ(TIniFile("").ReadString("Patterns", "pattern_0", "dflt"), "dflt");
@@ -278,12 +330,177 @@ TEST_F(IniFileTest, RefusesLineBreaksAndNuls) {
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+// Names that a line could hold but no reading would find again are refused; names that only
+// look like them are written and read back.
+TEST_F(IniFileTest, WritesOnlyNamesThatReadBack) {
+    const std::string path = Path("song.snd");
+    const std::string before = "[Patterns]\r\npattern_0=\"512,255\"\r\n";
+    WriteBytes(path, before);
+    const struct {
+        const char* section;
+        const char* key;
+    } refused[] = {
+        {"Pat]terns", "pattern_0"}, {"Patterns]", "pattern_0"}, {"]", "k"},
+        {"Patterns", ";pattern_0"}, {"Patterns", " ;k"},        {"Patterns", "[k"},
+        {"Patterns", "[k]"},        {"Patterns", "k=1"},        {"Patterns", "="},
+    };
+    for (const auto& name : refused) {
+        ExpectWriteFails(path, name.section, name.key, "v");
+        ExpectWriteFails(Path("new.snd"), name.section, name.key, "v");
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+
+    const struct {
+        const char* section;
+        const char* key;
+    } accepted[] = {
+        {"[Patterns", "k"}, {";Patterns", "k"}, {"Patterns", "k;"}, {"Patterns", "k]"},
+        {"Patterns", "k["}, {"", "k"},          {"Patterns", ""},   {"a b", "c d"},
+    };
+    for (const auto& name : accepted) {
+        const std::string value = std::string(name.section) + "|" + name.key;
+        EXPECT_NO_THROW(TIniFile(path).WriteString(name.section, name.key, value))
+            << name.section << " " << name.key;
+    }
+    for (const auto& name : accepted) {
+        EXPECT_EQ(TIniFile(path).ReadString(name.section, name.key, Default),
+                  std::string(name.section) + "|" + name.key)
+            << name.section << " " << name.key;
+    }
+}
+
+// A UTF-16 file holds characters, so text that is not UTF-8 has no form in it.
+TEST_F(IniFileTest, RefusesTextThatAUtf16FileCannotHold) {
+    const std::string path = Path("unicode.snd");
+    const std::string before = Utf16LeFile(U"[Patterns]\r\npattern_0=\"512,255\"\r\n");
+    WriteBytes(path, before);
+    for (const char* bad : {"\xFF", "\xC3", "\xED\xA0\x80", "\xC0\x80"}) {
+        ExpectWriteFails(path, "Patterns", "pattern_0", bad);
+        ExpectWriteFails(path, "Patterns", bad, "v");
+        ExpectWriteFails(path, bad, "pattern_0", "v");
+        // An 8-bit file takes the same bytes as they are.
+        TIniFile(Path("plain.snd")).WriteString("Patterns", "pattern_0", bad);
+        EXPECT_EQ(TIniFile(Path("plain.snd")).ReadString("Patterns", "pattern_0", ""), bad);
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// The files created in and renamed into a folder, counted from the moment of its creation.
+class FolderWatch {
+  public:
+    explicit FolderWatch(const std::string& folder) : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(FFd, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    }
+    ~FolderWatch() { close(FFd); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Reads the events so far; the counts below add them up.
+    void Drain() {
+        alignas(inotify_event) char events[4096];
+        ssize_t got = 0;
+        while ((got = read(FFd, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                created += (event->mask & IN_CREATE) != 0 ? 1 : 0;
+                renamed += (event->mask & IN_MOVED_TO) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    int created = 0;
+    int renamed = 0;
+
+  private:
+    int FFd;
+};
+
+TEST_F(IniFileTest, BatchMakesAllItsWritesWithOneReplace) {
+    const std::string path = Path("song.snd");
+    const std::string old = "[Patterns]\r\npattern_0=old\r\n[Other]\r\nkeep=1\r\n";
+    WriteBytes(path, old);
+    TIniFile ini(path);
+    {
+        TIniBatch batch(ini);
+        FolderWatch watch(FFolder);
+        ini.WriteString("Patterns", "pattern_0", "a");
+        ini.WriteString("Patterns", "pattern_1", "b");
+        ini.WriteString("New", "k", "c");
+        ini.WriteString("patterns", "PATTERN_0", "d");
+        EXPECT_EQ(ReadBytes(path), old) << "a held write reached the file";
+        EXPECT_EQ(ini.ReadString("Patterns", "pattern_0", ""), "d") << "its own reads see them";
+        EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_0", ""), "old");
+        EXPECT_THROW(TIniBatch{ini}, std::logic_error);
+
+        // The writes go into the file as it stands when they are made, not as it was read.
+        TIniFile(path).WriteString("Other", "keep", "2");
+        watch.Drain();
+        const int renamedBefore = watch.renamed;
+        batch.Commit();
+        watch.Drain();
+        EXPECT_EQ(watch.renamed - renamedBefore, 1) << "one replace of the file";
+        EXPECT_EQ(watch.created, 2) << "one temporary file for each replace";
+    }
+    EXPECT_EQ(ReadBytes(path), "[Patterns]\r\npattern_0=d\r\npattern_1=b\r\n"
+                               "[Other]\r\nkeep=2\r\n[New]\r\nk=c\r\n");
+    // Past the batch, each write reaches the file at once again.
+    ini.WriteString("Patterns", "pattern_1", "e");
+    EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_1", ""), "e");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"song.snd"});
+}
+
+// However a batch ends without its writes (dropped, a refused write, a commit that fails), the
+// file stays byte for byte, nothing is left beside it, and the object writes at once again.
+TEST_F(IniFileTest, BatchThatDoesNotCommitLeavesTheFile) {
+    const struct {
+        const char* name;
+        std::string file;
+        void (*end)(TIniFile& ini, TIniBatch& batch);
+    } cases[] = {
+        {"dropped", "[Patterns]\r\npattern_0=old\r\n", [](TIniFile&, TIniBatch&) {}},
+        {"refused write", "[Patterns]\r\npattern_0=old\r\n",
+         [](TIniFile& ini, TIniBatch&) {
+             EXPECT_THROW(ini.WriteString("Patterns", "pattern_2", "a\nb"), EIniFileException);
+         }},
+        {"commit that fails", Utf16LeFile(U"[Patterns]\r\npattern_0=old\r\n"),
+         [](TIniFile& ini, TIniBatch& batch) {
+             ini.WriteString("Patterns", "pattern_2", "\xFF");
+             try {
+                 batch.Commit();
+                 ADD_FAILURE() << "no error";
+             } catch (const EIniFileException& error) {
+                 EXPECT_EQ(std::string(error.what()), "Unable to write to " + ini.FileName());
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Path("song.snd");
+        WriteBytes(path, c.file);
+        TIniFile ini(path);
+        {
+            TIniBatch batch(ini);
+            ini.WriteString("Patterns", "pattern_0", "new");
+            ini.WriteString("Patterns", "pattern_1", "new");
+            c.end(ini, batch);
+        }
+        EXPECT_EQ(ReadBytes(path), c.file) << c.name;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"song.snd"}) << c.name;
+        EXPECT_EQ(ini.ReadString("Patterns", "pattern_1", "none"), "none") << c.name;
+        ini.WriteString("Patterns", "pattern_1", "later");
+        EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_0", ""), "old") << c.name;
+        EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_1", ""), "later") << c.name;
+    }
+}
+
 TEST_F(IniFileTest, UnwritablePlacesRaiseTheErrorWithThePath) {
     fs::create_directory(Path("folder.snd"));
     WriteBytes(Path("plain"), "x");
     ExpectWriteFails(Path("missing/song.snd"));
     ExpectWriteFails(Path("folder.snd"));
     ExpectWriteFails(Path("plain/song.snd"));
+    ASSERT_EQ(mkfifo(Path("fifo.snd").c_str(), 0600), 0);
+    ExpectWriteFails(Path("fifo.snd"));
     ExpectWriteFails("");
 }
 
