@@ -1,7 +1,7 @@
 // Loading a ".snd" file of arbitrary contents, against a reading of the file rules written here
 // from scratch: the same steps stored (and nothing past the field where a load stops), the same
 // grid texts, the same tone length, the conversion error naming the field that stopped it; and a
-// song that loads saves and loads back to the same tracks.
+// song that loads, saved over the file it came from, loads back to the same tracks.
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "ReferenceInteger.h"
@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    copy.Write("");
+    // Saved over the file it came from, whatever its encoding and line ends.
+    copy.Write(std::string_view(reinterpret_cast<const char*>(data), size));
     platform::TIniFile saved(copy.Path());
     SaveSong(saved, actual.patterns, std::to_string(*actual.toneLength));
     TSongPatterns again{};
