@@ -37,31 +37,35 @@ class TConverter {
         iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
         char* next = const_cast<char*>(in.data());
         std::size_t left = in.size();
+        // Either direction, and a replacement for two bytes, takes at most twice the bytes it
+        // converts: three bytes of UTF-8 for two of UTF-16, two of UTF-16 for one of UTF-8.
+        std::size_t used = out.size();
+        out.resize(used + 2 * left + 4);
         while (left > 0) {
-            const std::size_t start = out.size();
-            // Room for the worst case of either direction: three bytes of UTF-8 for two of
-            // UTF-16, two bytes of UTF-16 for one of UTF-8.
-            out.resize(start + 2 * left + 4);
-            char* to = out.data() + start;
-            std::size_t room = out.size() - start;
+            char* to = out.data() + used;
+            std::size_t room = out.size() - used;
             const std::size_t done = iconv(FHandle, &next, &left, &to, &room);
             const int error = errno;
-            out.resize(out.size() - room);
+            used = out.size() - room;
             if (done != static_cast<std::size_t>(-1)) {
                 break;
             }
             if (error == E2BIG) {
+                out.resize(out.size() + 2 * left + 4);
                 continue;
             }
             if (replacement.empty()) {
+                out.resize(used);
                 return false;
             }
-            out += replacement;
+            out.replace(used, replacement.size(), replacement);
+            used += replacement.size();
             const std::size_t skip = left < unitSize ? left : unitSize;
             next += skip;
             left -= skip;
             iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
         }
+        out.resize(used);
         return true;
     }
 
@@ -101,10 +105,15 @@ std::vector<TRawLine> SplitLines(std::string_view body, TTextEncoding encoding) 
     const auto is = [&](std::size_t at, char c) {
         return unit == 1 ? body[at] == c : IsUnit(body, at, c);
     };
-    // The first CR or LF at or after at, or the end of the body.
+    // The first CR or LF at or after at, or the end of the body. In 8-bit text the next CR and
+    // the next LF are each found by a fast search and kept until passed.
+    std::size_t nextCr = unit == 1 ? body.find('\r') : 0;
+    std::size_t nextLf = unit == 1 ? body.find('\n') : 0;
     const auto nextBreak = [&](std::size_t at) {
         if (unit == 1) {
-            return std::min(body.find_first_of("\r\n", at), body.size());
+            nextCr = nextCr < at ? body.find('\r', at) : nextCr;
+            nextLf = nextLf < at ? body.find('\n', at) : nextLf;
+            return std::min({nextCr, nextLf, body.size()});
         }
         while (at < body.size() && !is(at, '\r') && !is(at, '\n')) {
             at += unit;

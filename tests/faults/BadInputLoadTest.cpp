@@ -1,5 +1,6 @@
-// Loading files that no save wrote: binary garbage, 10 MB of it or of padding around a song,
-// lines of 100 000 characters, NUL bytes, an endless device. Each load ends, within a generous
+// Loading files that no save wrote: binary garbage, 10 MB of it or of padding around a song, in
+// 8-bit text or after a byte-order mark, lines of 100 000 characters, NUL bytes, an endless
+// device. Each load ends, within a generous
 // bound, either cleanly or with the conversion error "'...' is not a valid integer value", and
 // keeps to the 250 steps of a track.
 #include "FaultSupport.h"
@@ -7,6 +8,7 @@
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "SongFile.h"
+#include "Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,11 @@ std::string SongAfter(const std::string& lines) {
         file += "pattern_" + std::to_string(t) + "=\"512,1,255\"\r\n";
     }
     return file;
+}
+
+// ASCII text in UTF-16 LE, without its mark.
+std::string Utf16(const std::string& ascii) {
+    return testfiles::Utf16Le(std::u32string(ascii.begin(), ascii.end()));
 }
 
 std::string LongLine(std::size_t length, const std::string& unit) {
@@ -80,6 +87,11 @@ const BadFile BadFiles[] = {
      [] { return LongLine(100000, "[Patterns") + LongLine(100000, "=,") + SongAfter(""); },
      EmptyText},
     {"OnlyCarriageReturns", [] { return LongLine(1 << 20, "\r"); }, EmptyText},
+    {"Utf16Garbage10M", [] { return "\xFF\xFE" + Garbage(10 << 20, 6); }, EmptyText},
+    {"Utf16GarbageThenSong",
+     [] { return "\xFF\xFE" + Garbage(10 << 20, 7) + Utf16("\r\n" + SongAfter("")); }, ""},
+    {"Utf16SongWithAnOddLastByte", [] { return "\xFF\xFE" + Utf16(SongAfter("")) + "\x0D"; }, ""},
+    {"Utf8MarkThenGarbage", [] { return "\xEF\xBB\xBF" + Garbage(10 << 20, 8); }, EmptyText},
 };
 
 bool IsConversionError(const std::string& message) {
