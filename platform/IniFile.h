@@ -52,7 +52,7 @@ class TIniFile {
 // While a batch lives, the writes made through its TIniFile are held instead of made; Commit
 // makes them all with one replace of the file, so that the file on disk holds either none of
 // them or all. A batch that ends without a Commit drops them and leaves the file as it was. One
-// batch at a time per object.
+// batch at a time per object: opening a second one raises std::logic_error.
 class TIniBatch {
   public:
     explicit TIniBatch(TIniFile& ini);
