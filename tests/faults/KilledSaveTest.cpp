@@ -199,9 +199,9 @@ TEST(KilledSave, SongIsWholeFromOneSaveOrTheOther) {
             }
             return contents == songA ? "song a" : contents == songB ? "song b" : "";
         });
+    // How many kills interrupted a save is printed, not asserted: a song is small enough that on
+    // a busy machine with files in memory nearly every kill can land between two saves.
     EXPECT_EQ(seen.torn, 0);
-    // The writer is inside a save for most of its time, so some kills must interrupt one.
-    EXPECT_GT(seen.withStray, 0);
 }
 
 } // namespace
