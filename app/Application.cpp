@@ -1,7 +1,7 @@
 #include "Application.h"
 
-#include "Exceptions.h"
 #include "HandlerGuard.h"
+#include "WindowFont.h"
 
 #include <QFont>
 #include <QIcon>
@@ -15,12 +15,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Installed with the desktop entry into the icon theme; without it the window keeps the
     // platform's default icon.
     setWindowIcon(QIcon::fromTheme(QStringLiteral("qmv-editor")));
-    // The window's font is named after a bitmap font of another desktop; these have about its
-    // metrics.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                                QStringLiteral("DejaVu Sans")});
+    // The window's font is named after a bitmap font of another desktop. Its stand-in is the
+    // Arial-metric family of the font package the editor depends on (Liberation Sans; Arimo and
+    // Arial have the same widths). Without any of them fontconfig's default family is used, and
+    // WindowFont sizes it down to fit.
+    QFont::insertSubstitutions(
+        WindowFontFamily(),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")});
 }
 
 QString TApplication::Title() {
@@ -51,8 +52,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         if (event->type() == TExceptionEvent::EventType())
             std::rethrow_exception(static_cast<TExceptionEvent*>(event)->Exception());
         return QApplication::notify(receiver, event);
-    } catch (const platform::Exception& error) {
-        ShowException(QString::fromStdString(error.what()));
     } catch (const std::exception& error) {
         ShowException(QString::fromStdString(error.what()));
     }

@@ -26,7 +26,7 @@ TEST_F(EditorTest, WindowHasItsCaptionSizeAndLook) {
     EXPECT_EQ(Form->size(), QSize(1134, 634)) << "client area of the 1142 x 661 window";
     EXPECT_EQ(Form->pos(), QPoint(247, 245));
     EXPECT_EQ(Form->font().family(), "MS Sans Serif");
-    EXPECT_EQ(Form->font().pointSize(), 8);
+    EXPECT_EQ(Form->font().pixelSize(), 10) << "the Arial-metric stand-in of the 8-point font";
     EXPECT_EQ(Form->palette().color(QPalette::Window), Form->palette().color(QPalette::Button));
     EXPECT_TRUE(Form->autoFillBackground());
 }
