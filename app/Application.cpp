@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "WindowFont.h"
+#include "WindowPlacement.h"
 
 #include <QFont>
 #include <QIcon>
@@ -39,6 +40,7 @@ void TApplication::ShowException(const QString& message) {
 int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm) {
     try {
         const std::unique_ptr<QWidget> mainForm = createMainForm();
+        PlaceWindow(mainForm.get(), mainForm->pos());
         mainForm->show();
         exec();
     } catch (const std::exception& error) {
