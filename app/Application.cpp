@@ -18,11 +18,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(QIcon::fromTheme(QStringLiteral("qmv-editor")));
     // The window's font is named after a bitmap font of another desktop. Its stand-in is the
     // Arial-metric family of the font package the editor depends on (Liberation Sans; Arimo and
-    // Arial have the same widths). Without any of them fontconfig's default family is used, and
-    // WindowFont sizes it down to fit.
-    QFont::insertSubstitutions(
-        WindowFontFamily(),
-        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")});
+    // Arial have the same widths), else the Helvetica-metric one, which is close. Without any of
+    // them fontconfig's default family is used; WindowFont sizes each one to fit.
+    QFont::insertSubstitutions(WindowFontFamily(),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                                QStringLiteral("Helvetica")});
 }
 
 QString TApplication::Title() {

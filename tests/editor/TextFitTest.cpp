@@ -75,6 +75,9 @@ TEST_F(TextFitTest, ButtonCaptionsFitInsideTheButtonMargins) {
 TEST_F(TextFitTest, RadioButtonCaptionsFitInsideTheGroup) {
     TRadioGroup* group = Form->RadioGroup1;
     EXPECT_TRUE(group->title().isEmpty()) << "a title would need its own room";
+    // Within the frame line that the style draws around the group.
+    const int frame = group->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, group);
+    const QRect inside = group->rect().adjusted(frame, frame, -frame, -frame);
     for (int i = 0; i < group->ItemCount(); ++i) {
         QRadioButton* item = group->Item(i);
         const std::string name = Describe(item).toStdString();
@@ -85,7 +88,7 @@ TEST_F(TextFitTest, RadioButtonCaptionsFitInsideTheGroup) {
         const int height = item->fontMetrics().height();
         const QRect text(room.left(), room.center().y() - height / 2, TextWidth(item, item->text()),
                          height);
-        EXPECT_TRUE(group->contentsRect().contains(text.translated(item->pos()))) << name;
+        EXPECT_TRUE(inside.contains(text.translated(item->pos()))) << name;
     }
 }
 
