@@ -1,6 +1,6 @@
 # What `cmake --install` puts where: the programs with their manual pages and desktop integration
-# (component runtime), and the tone generator as a CMake package, find_package(qmv) giving qmv::tonegen
-# (component development). packaging/CPack.cmake turns each component into a Debian package.
+# (component runtime), and the tone generator as a CMake package, find_package(qmv) giving
+# qmv::tonegen (component development). packaging/CPack.cmake turns each component into a Debian package.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
