@@ -1,7 +1,8 @@
 #include "Application.h"
 
-#include "Exceptions.h"
 #include "HandlerGuard.h"
+#include "WindowFont.h"
+#include "WindowPlacement.h"
 
 #include <QFont>
 #include <QIcon>
@@ -15,12 +16,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Installed with the desktop entry into the icon theme; without it the window keeps the
     // platform's default icon.
     setWindowIcon(QIcon::fromTheme(QStringLiteral("qmv-editor")));
-    // The window's font is named after a bitmap font of another desktop; these have about its
-    // metrics.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                                QStringLiteral("DejaVu Sans")});
+    // The window's font is named after a bitmap font of another desktop. Its stand-in is the
+    // Arial-metric family of the font package the editor depends on (Liberation Sans; Arimo and
+    // Arial have the same widths), else the Helvetica-metric one, which is close. Without any of
+    // them fontconfig's default family is used; WindowFont sizes each one to fit.
+    QFont::insertSubstitutions(WindowFontFamily(),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                                QStringLiteral("Helvetica")});
 }
 
 QString TApplication::Title() {
@@ -38,6 +41,7 @@ void TApplication::ShowException(const QString& message) {
 int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm) {
     try {
         const std::unique_ptr<QWidget> mainForm = createMainForm();
+        PlaceWindow(mainForm.get(), mainForm->pos());
         mainForm->show();
         exec();
     } catch (const std::exception& error) {
@@ -51,8 +55,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         if (event->type() == TExceptionEvent::EventType())
             std::rethrow_exception(static_cast<TExceptionEvent*>(event)->Exception());
         return QApplication::notify(receiver, event);
-    } catch (const platform::Exception& error) {
-        ShowException(QString::fromStdString(error.what()));
     } catch (const std::exception& error) {
         ShowException(QString::fromStdString(error.what()));
     }

@@ -1,20 +1,62 @@
-# What `cmake --install` puts where: the two programs with their desktop integration (component
-# runtime), and the tone generator as a CMake package, find_package(qmv) giving qmv::tonegen
-# (component development). packaging/CPack.cmake turns each component into a Debian package.
+# What `cmake --install` puts where: the programs with their manual pages and desktop integration
+# (component runtime), and the tone generator as a CMake package, find_package(qmv) giving
+# qmv::tonegen (component development). packaging/CPack.cmake turns each component into a Debian package.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(qmv_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(qmv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/qmv)
 
-install(TARGETS qmv-tone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(FILES ${qmv_packaging}/qmv-tone.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-        COMPONENT runtime)
+# The release's date, which the manual pages and the Debian changelog carry: the day of the
+# build, or of SOURCE_DATE_EPOCH where a reproducible build sets it.
+string(TIMESTAMP qmv_release_day "%Y-%m-%d" UTC)
+string(TIMESTAMP QMV_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(QMV_MAINTAINER "Q-MV Soundfile Editor developers <qmv-editor@example.org>" CACHE STRING
+    "Maintainer of the Debian packages, as name <address>")
+set(QMV_DEBIAN_VERSION ${PROJECT_VERSION}-1)
+
+# Every packaging/NAME.1 is the manual page of program NAME, installed compressed (gzip -n, so
+# that the archive holds no time stamp) with the release's date, where the program is built.
+set(qmv_doc_dir ${PROJECT_BINARY_DIR}/doc)
+file(GLOB qmv_man_pages CONFIGURE_DEPENDS ${qmv_packaging}/*.1)
+set(qmv_compressed_docs "")
+foreach(page ${qmv_man_pages})
+    get_filename_component(program ${page} NAME_WE)
+    if(NOT TARGET ${program})
+        continue()
+    endif()
+    file(READ ${page} text)
+    string(REGEX REPLACE "^(\\.TH [^ ]+ [0-9]+ )\"[^\"]*\"" "\\1\"${qmv_release_day}\"" text
+                         "${text}")
+    file(WRITE ${qmv_doc_dir}/${program}.1.in "${text}")
+    configure_file(${qmv_doc_dir}/${program}.1.in ${qmv_doc_dir}/${program}.1 COPYONLY)
+    list(APPEND qmv_compressed_docs ${qmv_doc_dir}/${program}.1)
+    install(FILES ${qmv_doc_dir}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT runtime)
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+endforeach()
+
+# Each package's own copyright file and changelog.
+configure_file(${qmv_packaging}/changelog.in ${qmv_doc_dir}/changelog.Debian @ONLY)
+list(APPEND qmv_compressed_docs ${qmv_doc_dir}/changelog.Debian)
+foreach(component runtime development)
+    set(package qmv-soundfile-editor)
+    if(component STREQUAL development)
+        set(package qmv-soundfile-editor-dev)
+    endif()
+    install(FILES ${qmv_packaging}/copyright ${qmv_doc_dir}/changelog.Debian.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+    install(FILES ${qmv_packaging}/lintian/${package}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component})
+endforeach()
+set(qmv_compressed "")
+foreach(doc ${qmv_compressed_docs})
+    add_custom_command(OUTPUT ${doc}.gz COMMAND gzip -9nkf ${doc} DEPENDS ${doc} VERBATIM)
+    list(APPEND qmv_compressed ${doc}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${qmv_compressed})
 
 if(TARGET qmv-editor)
-    install(TARGETS qmv-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-    install(FILES ${qmv_packaging}/qmv-editor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-            COMPONENT runtime)
     install(FILES ${qmv_packaging}/qmv-editor.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT runtime)
     install(FILES ${qmv_packaging}/qmv-sound.xml
@@ -49,3 +91,19 @@ install(FILES ${PROJECT_BINARY_DIR}/qmvConfig.cmake ${PROJECT_BINARY_DIR}/qmvCon
         DESTINATION ${qmv_cmake_dir} COMPONENT development)
 
 include(${qmv_packaging}/CPack.cmake)
+
+# A stripped install (cpack, or cmake --install --strip) also drops the compiler's notes from the
+# programs and the debugging sections from the static libraries, as Debian's own tools do.
+install(CODE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+            if(file MATCHES "/bin/[^/]+$")
+                execute_process(COMMAND strip --remove-section=.comment --remove-section=.note
+                                        "$ENV{DESTDIR}${file}")
+            elseif(file MATCHES "\\.a$")
+                execute_process(COMMAND strip --strip-debug --remove-section=.comment
+                                        --remove-section=.note "$ENV{DESTDIR}${file}")
+            endif()
+        endforeach()
+    endif()
+]] ALL_COMPONENTS)

@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "ToneGenLayout.h"
+#include "WindowFont.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -32,7 +33,7 @@ TLabel* MakeLabel(const QString& caption, const QPoint& at, QWidget* parent) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowTitle(Caption);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(WindowFont());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);

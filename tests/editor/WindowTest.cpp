@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "ToneGenLayout.h"
+#include "WindowPlacement.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -26,9 +27,67 @@ TEST_F(EditorTest, WindowHasItsCaptionSizeAndLook) {
     EXPECT_EQ(Form->size(), QSize(1134, 634)) << "client area of the 1142 x 661 window";
     EXPECT_EQ(Form->pos(), QPoint(247, 245));
     EXPECT_EQ(Form->font().family(), "MS Sans Serif");
-    EXPECT_EQ(Form->font().pointSize(), 8);
+    EXPECT_EQ(Form->font().pixelSize(), 10) << "the Arial-metric stand-in of the 8-point font";
     EXPECT_EQ(Form->palette().color(QPalette::Window), Form->palette().color(QPalette::Button));
     EXPECT_TRUE(Form->autoFillBackground());
+}
+
+TEST(WindowPlacementTest, WindowKeepsItsPositionWhereItFitsAndMovesInOtherwise) {
+    struct PlacementCase {
+        const char* name;
+        QRect wanted;
+        QRect available;
+        QPoint expected;
+    };
+    const QSize window(1142, 661);
+    const PlacementCase cases[] = {
+        {"fits a large screen", {{247, 245}, window}, {0, 0, 1920, 1080}, {247, 245}},
+        {"fits exactly", {{247, 245}, window}, {0, 0, 247 + 1142, 245 + 661}, {247, 245}},
+        {"a small screen with a panel at the bottom",
+         {{247, 245}, window},
+         {0, 0, 1366, 736},
+         {224, 75}},
+        {"a panel at the top", {{247, 0}, window}, {0, 32, 1366, 736}, {224, 32}},
+        {"a second screen to the left", {{247, 245}, window}, {-1366, 0, 1366, 768}, {-1142, 107}},
+        {"larger than the screen keeps the title bar",
+         {{247, 245}, window},
+         {0, 0, 1024, 600},
+         {0, 0}},
+        {"left of the screen", {{-50, -20}, window}, {0, 0, 1920, 1080}, {0, 0}},
+    };
+    for (const PlacementCase& c : cases) {
+        EXPECT_EQ(FittedWindowPosition(c.wanted, c.available), c.expected) << c.name;
+    }
+}
+
+TEST_F(EditorTest, StartUpPlacesTheWindowInsideTheScreen) {
+    Form.reset();
+    QRect shown;
+    QSize client;
+    QRect available;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<TForm1*>(window) != nullptr && window->isVisible()) {
+                shown = window->frameGeometry();
+                client = window->size();
+                available = window->screen()->availableGeometry();
+                window->close();
+            }
+        }
+    });
+    closer.start(20);
+    static_cast<TApplication*>(QApplication::instance())->Run([] {
+        return std::make_unique<TForm1>();
+    });
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_EQ(client, QSize(TForm1::ClientWidth, TForm1::ClientHeight))
+        << "the form keeps its size";
+    // The offscreen screen is smaller than the window: it starts at the screen's corner. On a
+    // screen that holds it, the layout's position stands (the table above).
+    const QPoint expected = FittedWindowPosition(QRect({247, 245}, shown.size()), available);
+    EXPECT_EQ(shown.topLeft(), expected);
+    EXPECT_NE(expected, QPoint(247, 245)) << "the offscreen screen no longer holds the window";
 }
 
 TEST_F(EditorTest, ControlsStandWhereTheLayoutPutsThem) {

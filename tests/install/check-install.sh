@@ -37,7 +37,9 @@ fi
 cmake_dir=$(find "$prefix" -path '*/cmake/qmv' -type d | head -n 1)
 expected=(
     bin/qmv-tone
-    share/man/man1/qmv-tone.1
+    share/man/man1/qmv-tone.1.gz
+    share/doc/qmv-soundfile-editor/copyright
+    share/doc/qmv-soundfile-editor/changelog.Debian.gz
     include/qmv/Tonegen.h
     include/qmv/Component.h
     include/qmv/Exceptions.h
@@ -45,7 +47,7 @@ expected=(
 if [ "$have_editor" = 1 ]; then
     expected+=(
         bin/qmv-editor
-        share/man/man1/qmv-editor.1
+        share/man/man1/qmv-editor.1.gz
         share/applications/qmv-editor.desktop
         share/mime/packages/qmv-editor.xml
         share/icons/hicolor/scalable/apps/qmv-editor.svg
@@ -75,7 +77,7 @@ options() {
     grep -oE -- '(^|[^[:alnum:]-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sort -u
 }
 options <"$work/help.txt" >"$work/help-options"
-sed 's/\\-/-/g' "$prefix/share/man/man1/qmv-tone.1" | options >"$work/page-options"
+zcat "$prefix/share/man/man1/qmv-tone.1.gz" | sed 's/\\-/-/g' | options >"$work/page-options"
 if cmp -s "$work/help-options" "$work/page-options"; then
     pass "manual page names the $(wc -l <"$work/help-options") options of --help"
 else
@@ -83,8 +85,8 @@ else
         "$(diff "$work/help-options" "$work/page-options" | grep '^[<>]' | tr '\n' ' ')"
 fi
 if command -v groff >/dev/null; then
-    for p in "$prefix"/share/man/man1/*.1; do
-        out=$(groff -man -Tutf8 -ww -z "$p" 2>&1)
+    for p in "$prefix"/share/man/man1/*.1.gz; do
+        out=$(zcat "$p" | groff -man -Tutf8 -ww -z 2>&1)
         [ -z "$out" ] || fail "groff warns on $p: $out"
     done
 else
