@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "ToneGenLayout.h"
+#include "WindowTitle.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -12,8 +13,6 @@ std::uint8_t EditPoint = 0;
 std::uint8_t StopRequested = 0;
 
 namespace {
-
-const QString Caption = QStringLiteral("Q-MV Soundfile Editor");
 
 QPushButton* MakeButton(const QString& caption, const QRect& geometry, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -31,7 +30,7 @@ TLabel* MakeLabel(const QString& caption, const QPoint& at, QWidget* parent) {
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(Caption);
+    setWindowTitle(WindowTitle());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
