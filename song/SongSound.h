@@ -1,0 +1,59 @@
+#pragma once
+// The sound of a song: its four tracks side by side, step by step, 100 ms a step, each note the
+// image that the editor's tone generator (ToneGen1's settings: square wave, 16-bit, 96 000
+// frames a second, mono) builds for it with a duration of 100 ms. Play Song, the export and
+// qmv-render all sound a song through this one rule.
+//
+// A track runs from step 0 up to its first end mark (at most SongLength steps). A note step
+// (1..41) is that image's samples; a rest, and any value without a note (42..254, only from
+// hand-made files), is a step of silence, so that the tracks stay in line; a shorter track is
+// padded with silence to the end of the longest. The channels are mixed in 32-bit integers and
+// divided with truncation toward zero, so nothing clips:
+//   four channels: Front, Rear, Left, Right, one track each;
+//   stereo: left = (2 Left + Front + Rear) / 4, right = (2 Right + Front + Rear) / 4;
+//   mono: (Front + Rear + Left + Right) / 4.
+
+#include "SongStore.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+// Frames a second, and frames in one step of 100 ms.
+inline constexpr int SongRate = 96000;
+inline constexpr int StepFrames = SongRate / 10;
+
+// The channel layouts a song sounds in; the value is the number of channels.
+enum class SongChannels { Mono = 1, Stereo = 2, Four = 4 };
+
+// The number of steps the song sounds for: the length of its longest track, 0..SongLength.
+int SongSteps(const TSongPatterns& song);
+
+// Makes a song's frames step by step. It builds each note's image once and keeps it, so that it
+// is worth keeping one for as long as songs are played. Not thread-safe.
+class SongRenderer {
+  public:
+    SongRenderer();
+    ~SongRenderer();
+    SongRenderer(const SongRenderer&) = delete;
+    SongRenderer& operator=(const SongRenderer&) = delete;
+
+    // Writes the StepFrames interleaved frames of step (0..SongLength - 1) of song, in channels,
+    // to out, which holds StepFrames * channels samples. A step past a track's end is silence in
+    // that track.
+    void RenderStep(const TSongPatterns& song, int step, SongChannels channels,
+                    std::span<std::int16_t> out);
+
+    // The 16-bit samples of the image that the generator builds for value (StepFrames of them);
+    // silence for a rest and any value that is not a note.
+    std::span<const std::int16_t> StepSamples(std::uint8_t value);
+
+  private:
+    class NoteImages;
+    std::unique_ptr<NoteImages> FImages;
+};
+
+// Every frame of the song in channels, interleaved: SongSteps(song) * StepFrames frames.
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels);
