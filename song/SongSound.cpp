@@ -114,15 +114,19 @@ void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels 
     }
 }
 
-std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels) {
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
+                                     const std::function<void(int done, int total)>& onStep) {
     const int steps = SongSteps(song);
     const std::size_t stepSamples =
         static_cast<std::size_t>(StepFrames) * static_cast<std::size_t>(channels);
     std::vector<std::int16_t> samples(stepSamples * static_cast<std::size_t>(steps));
     SongRenderer renderer;
-    for (int step = 0; step < steps; ++step)
+    for (int step = 0; step < steps; ++step) {
         renderer.RenderStep(
             song, step, channels,
             std::span(samples).subspan(stepSamples * static_cast<std::size_t>(step), stepSamples));
+        if (onStep)
+            onStep(step + 1, steps);
+    }
     return samples;
 }

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -56,4 +57,6 @@ class SongRenderer {
 };
 
 // Every frame of the song in channels, interleaved: SongSteps(song) * StepFrames frames.
-std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels);
+// onStep, when given, hears of every step made (steps made so far, steps in all).
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
+                                     const std::function<void(int done, int total)>& onStep = {});
