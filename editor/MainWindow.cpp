@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "HandlerGuard.h"
+#include "SongExport.h"
 #include "WindowTitle.h"
 
 #include <QCloseEvent>
@@ -32,6 +33,11 @@ void MainWindow::CreateMenus() {
                   &TForm1::Button3Click, FForm->Button3);
     AddFormAction(FFileMenu, tr("Save to &File..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                   &TForm1::Button2Click, FForm->Button2);
+    FExportDialog = CreateExportDialog(this);
+    QAction* exportSong = FFileMenu->addAction(tr("&Export Song as WAV..."));
+    exportSong->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportSong, &QAction::triggered, this,
+            [this] { RunHandler([this] { ExportSong(*FExportDialog, SongPatterns); }); });
     FFileMenu->addSeparator();
     QAction* quit = FFileMenu->addAction(tr("&Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -43,6 +49,8 @@ void MainWindow::CreateMenus() {
                   FForm->Button4);
 
     FPlayMenu = menuBar()->addMenu(tr("&Play"));
+    AddFormAction(FPlayMenu, tr("Play &Song"), QKeySequence(Qt::Key_F5), &TForm1::PlaySongClick,
+                  FForm);
     AddFormAction(FPlayMenu, tr("Play one &Track"), QKeySequence(Qt::Key_F6), &TForm1::Button6Click,
                   FForm->Button6);
     AddFormAction(FPlayMenu, tr("&Stop"), QKeySequence(Qt::Key_F8), &TForm1::Button7Click,

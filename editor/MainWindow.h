@@ -6,6 +6,7 @@
 
 #include "Mainfrm.h"
 
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -18,6 +19,8 @@ class MainWindow : public QMainWindow {
     QMenu* EditMenu() const { return FEditMenu; }
     QMenu* PlayMenu() const { return FPlayMenu; }
     QMenu* HelpMenu() const { return FHelpMenu; }
+    // The dialog of "Export Song as WAV...".
+    QFileDialog* ExportDialog() const { return FExportDialog; }
 
     // The text of Help > Keys: every shortcut of the menus with its command.
     QString KeysText() const;
@@ -40,4 +43,5 @@ class MainWindow : public QMainWindow {
     QMenu* FEditMenu = nullptr;
     QMenu* FPlayMenu = nullptr;
     QMenu* FHelpMenu = nullptr;
+    QFileDialog* FExportDialog = nullptr;
 };

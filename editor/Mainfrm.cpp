@@ -44,6 +44,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     CreateToneGen();
     SetTabOrder();
     FormCreate(this);
+    SongPlayer1 = new SongPlayer(SongPatterns, this);
+    SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
+    for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
+        connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
+    ShowEditPoint();
 }
 
 TForm1::~TForm1() = default;
@@ -154,9 +159,11 @@ void TForm1::StringGrid1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect
     EditPoint = static_cast<std::uint8_t>(ACol - 1);
     RadioGroup1->SetItemIndex(ARow - 1);
     CanSelect = true;
+    ShowEditPoint();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     StopRequested = 1;
+    SongPlayer1->Stop();
     QWidget::closeEvent(event);
 }

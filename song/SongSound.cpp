@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -25,31 +24,11 @@ std::array<std::uint8_t, TrackCount> SoundingValues(const TSongPatterns& song, i
     return values;
 }
 
-} // namespace
-
-int SongSteps(const TSongPatterns& song) {
-    long steps = 0;
-    for (const auto& track : song)
-        steps = std::max<long>(
-            steps, std::find(track.begin(), track.begin() + SongLength, EndMark) - track.begin());
-    return static_cast<int>(steps);
-}
-
-// The generator with the window's settings, building each note's image at most once.
-class SongRenderer::NoteImages : private TToneGen {
+// The generator with the window's settings, which builds the notes' images.
+class NoteBuilder : private TToneGen {
   public:
-    NoteImages() : TToneGen(nullptr) { ApplyToneGen1Layout(*this); }
+    NoteBuilder() : TToneGen(nullptr) { ApplyToneGen1Layout(*this); }
 
-    std::span<const std::int16_t> Samples(std::uint8_t value) {
-        if (value == RestStep || value >= NoteCount)
-            return FSilence;
-        std::optional<std::vector<std::int16_t>>& samples = FNotes[value];
-        if (!samples)
-            samples = Build(value);
-        return *samples;
-    }
-
-  private:
     // The image's samples as the window's generator builds them when it plays the note; the
     // device volume, which only its playing sets, is left alone.
     std::vector<std::int16_t> Build(std::uint8_t value) {
@@ -66,21 +45,42 @@ class SongRenderer::NoteImages : private TToneGen {
         std::memcpy(samples.data(), GetDataBuffer() + sizeof header, header.DataSize);
         return samples;
     }
-
-    std::array<std::optional<std::vector<std::int16_t>>, NoteCount> FNotes;
-    const std::vector<std::int16_t> FSilence = std::vector<std::int16_t>(StepFrames, 0);
 };
 
-SongRenderer::SongRenderer() : FImages(std::make_unique<NoteImages>()) {}
+} // namespace
 
-SongRenderer::~SongRenderer() = default;
+int SongSteps(const TSongPatterns& song) {
+    long steps = 0;
+    for (const auto& track : song)
+        steps = std::max<long>(
+            steps, std::find(track.begin(), track.begin() + SongLength, EndMark) - track.begin());
+    return static_cast<int>(steps);
+}
 
-std::span<const std::int16_t> SongRenderer::StepSamples(std::uint8_t value) {
-    return FImages->Samples(value);
+NoteImageTable BuildNoteImages() {
+    NoteImageTable images;
+    images[RestStep].assign(StepFrames, 0);
+    NoteBuilder builder;
+    for (int note = 1; note < NoteCount; ++note)
+        images[static_cast<std::size_t>(note)] = builder.Build(static_cast<std::uint8_t>(note));
+    return images;
+}
+
+const NoteImageTable& NoteImages() {
+    static const NoteImageTable images = BuildNoteImages();
+    return images;
+}
+
+SongRenderer::SongRenderer() : FImages(NoteImages()) {}
+
+SongRenderer::SongRenderer(const NoteImageTable& images) : FImages(images) {}
+
+std::span<const std::int16_t> SongRenderer::StepSamples(std::uint8_t value) const {
+    return FImages[value < NoteCount ? value : RestStep];
 }
 
 void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels channels,
-                              std::span<std::int16_t> out) {
+                              std::span<std::int16_t> out) const {
     const int count = static_cast<int>(channels);
     if (out.size() != static_cast<std::size_t>(StepFrames * count))
         throw std::invalid_argument("a step's frames need StepFrames * channels samples");

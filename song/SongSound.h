@@ -13,12 +13,12 @@
 //   stereo: left = (2 Left + Front + Rear) / 4, right = (2 Right + Front + Rear) / 4;
 //   mono: (Front + Rear + Left + Right) / 4.
 
+#include "NoteTable.h"
 #include "SongStore.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -32,28 +32,37 @@ enum class SongChannels { Mono = 1, Stereo = 2, Four = 4 };
 // The number of steps the song sounds for: the length of its longest track, 0..SongLength.
 int SongSteps(const TSongPatterns& song);
 
-// Makes a song's frames step by step. It builds each note's image once and keeps it, so that it
-// is worth keeping one for as long as songs are played. Not thread-safe.
+// The samples of the image that the generator builds for each step value 0..NoteCount - 1 that
+// sounds: StepFrames of them, silence for the rest.
+using NoteImageTable = std::array<std::vector<std::int16_t>, NoteCount>;
+
+// Builds every note's image afresh. Building an image ends whatever sound the process is
+// playing (the generator's rule for its own image), and so does the generator's end.
+NoteImageTable BuildNoteImages();
+// The images, built once for the whole process at the first call: call it before anything
+// plays. Thread-safe.
+const NoteImageTable& NoteImages();
+
+// Makes a song's frames step by step, from images that are built already, so that making frames
+// never disturbs a sound that is playing.
 class SongRenderer {
   public:
+    // With the process's images (NoteImages()).
     SongRenderer();
-    ~SongRenderer();
-    SongRenderer(const SongRenderer&) = delete;
-    SongRenderer& operator=(const SongRenderer&) = delete;
+    // With images, which must outlive the renderer.
+    explicit SongRenderer(const NoteImageTable& images);
 
     // Writes the StepFrames interleaved frames of step (0..SongLength - 1) of song, in channels,
     // to out, which holds StepFrames * channels samples. A step past a track's end is silence in
     // that track.
     void RenderStep(const TSongPatterns& song, int step, SongChannels channels,
-                    std::span<std::int16_t> out);
+                    std::span<std::int16_t> out) const;
 
-    // The 16-bit samples of the image that the generator builds for value (StepFrames of them);
-    // silence for a rest and any value that is not a note.
-    std::span<const std::int16_t> StepSamples(std::uint8_t value);
+    // The image's samples for a step value; silence for a rest and any value that is not a note.
+    std::span<const std::int16_t> StepSamples(std::uint8_t value) const;
 
   private:
-    class NoteImages;
-    std::unique_ptr<NoteImages> FImages;
+    const NoteImageTable& FImages;
 };
 
 // Every frame of the song in channels, interleaved: SongSteps(song) * StepFrames frames.

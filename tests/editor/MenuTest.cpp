@@ -42,9 +42,11 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
     const Case cases[] = {
         {Window->FileMenu(), "Load From File...", QKeySequence("Ctrl+O")},
         {Window->FileMenu(), "Save to File...", QKeySequence("Ctrl+Shift+S")},
+        {Window->FileMenu(), "Export Song as WAV...", QKeySequence("Ctrl+E")},
         {Window->FileMenu(), "Quit", QKeySequence("Ctrl+Q")},
         {Window->EditMenu(), "Pause", QKeySequence()},
         {Window->EditMenu(), "Clear Song", QKeySequence()},
+        {Window->PlayMenu(), "Play Song", QKeySequence("F5")},
         {Window->PlayMenu(), "Play one Track", QKeySequence("F6")},
         {Window->PlayMenu(), "Stop", QKeySequence("F8")},
         {Window->HelpMenu(), "Keys", QKeySequence()},

@@ -1,6 +1,7 @@
 #include "SongSound.h"
 
 #include "NoteTable.h"
+#include "SoundOutput.h"
 #include "ToneGenLayout.h"
 #include "Tonegen.h"
 
@@ -142,4 +143,19 @@ TEST(SongSound, StepsCanBeMadeOneByOneAndFollowEdits) {
 
     EXPECT_THROW(renderer.RenderStep(song, 0, SongChannels::Four, step), std::invalid_argument)
         << "room for two channels only";
+}
+
+TEST(SongSound, MakingFramesLeavesAPlayingSoundAlone) {
+    NoteImages(); // built before anything plays, as the editor does at its start
+    const std::uint64_t serial = platform::StartStream();
+    ASSERT_NE(serial, 0u);
+    std::vector<std::uint8_t> every;
+    for (int v = 0; v < SongLength; ++v)
+        every.push_back(static_cast<std::uint8_t>(v));
+    const std::vector<std::int16_t> frames =
+        RenderSong(Song({every, every, every, every}), SongChannels::Four);
+    EXPECT_EQ(frames.size(), 250u * 9600 * 4);
+    EXPECT_TRUE(platform::IsSoundPlaying()) << "a new renderer, its notes and its end";
+    EXPECT_EQ(platform::LastPlaySerial(), serial);
+    platform::PlaySound(nullptr, 0, 0);
 }
