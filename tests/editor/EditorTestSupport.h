@@ -54,6 +54,23 @@ class EditorTest : public ::testing::Test {
 
     void SetMultiplier(std::int32_t m) { Form->CSpinEdit1->SetValue(m); }
 
+    // A key typed where the focus is, as a user types it, once the window is active again: a
+    // dialog that has just closed may leave it inactive, where its shortcuts do not answer.
+    void TypeKeys(const QKeySequence& keys) {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+        // Shortcuts go to the focus window, which may lag behind the active widget.
+        if (!Window->isActiveWindow() || QGuiApplication::focusWindow() != Window->windowHandle()) {
+            Window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([this] {
+                return Window->isActiveWindow() &&
+                       QGuiApplication::focusWindow() == Window->windowHandle();
+            }));
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(
+            focus != nullptr && focus->window() == Window.get() ? focus : Window.get(), keys);
+    }
+
     std::unique_ptr<MainWindow> Window;
     // The window's form.
     TForm1* Form = nullptr;

@@ -21,16 +21,6 @@ class MenuTest : public EditorTest {
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
-    // A key typed where the focus is, as a user types it. A closed dialog may leave the window
-    // inactive, where its shortcuts do not answer.
-    void Type(QKeySequence keys) {
-        if (!Window->isActiveWindow()) {
-            Window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        }
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keySequence(focus != nullptr ? focus : Window.get(), keys);
-    }
 };
 
 TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
@@ -69,8 +59,8 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     // Play one Track from the keyboard, stopped by F8 typed while it plays.
     SongPatterns[0].fill(255);
     std::fill_n(SongPatterns[0].begin(), 20, 1);
-    QTimer::singleShot(150, [this] { Type(QKeySequence("F8")); });
-    Type(QKeySequence("F6"));
+    QTimer::singleShot(150, [this] { TypeKeys(QKeySequence("F8")); });
+    TypeKeys(QKeySequence("F6"));
     EXPECT_EQ(StopRequested, 1);
     EXPECT_LT(Form->Label29->text().toInt(), 19) << "F8 ended the preview after its note";
     SongPatterns[0].fill(255);
@@ -93,15 +83,15 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     Form->SaveDialog1->setObjectName("SaveDialog1");
     {
         ModalAnswers answers({note});
-        Type(QKeySequence("Ctrl+O"));
+        TypeKeys(QKeySequence("Ctrl+O"));
     }
     {
         ModalAnswers answers({note});
-        Type(QKeySequence("Ctrl+Shift+S"));
+        TypeKeys(QKeySequence("Ctrl+Shift+S"));
     }
     EXPECT_EQ(opened, (QStringList{"OpenDialog1", "SaveDialog1"}));
 
-    Type(QKeySequence("Ctrl+Q"));
+    TypeKeys(QKeySequence("Ctrl+Q"));
     EXPECT_FALSE(Window->isVisible());
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }

@@ -59,9 +59,7 @@ class PlaySongTest : public EditorTest {
 
     // Starts the song with F5 and returns its stream's number.
     std::uint64_t PressPlaySong() {
-        Window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        TypeKeys(QKeySequence(Qt::Key_F5));
         return Form->SongPlayer1->StreamSerial();
     }
 
@@ -138,7 +136,7 @@ TEST_F(PlaySongTest, StopEndsItAtOnce) {
             10000))
             << how;
         if (std::string(how) == "F8")
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+            TypeKeys(QKeySequence(Qt::Key_F8));
         else
             QTest::mouseClick(Form->Button7, Qt::LeftButton);
         EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << how;
