@@ -8,7 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include "MemsetBaseline.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -60,16 +61,6 @@ void RenderFresh(benchmark::State& state, SongChannels channels) {
     state.counters["bytes"] = static_cast<double>(FileSize(channels));
 }
 
-void Memset(benchmark::State& state, std::size_t bytes) {
-    std::vector<std::uint8_t> buffer(bytes);
-    for (auto _ : state) {
-        std::memset(buffer.data(), 0x80, bytes);
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
-}
-
 void Register() {
     const std::pair<const char*, SongChannels> layouts[] = {{"mono", SongChannels::Mono},
                                                             {"stereo", SongChannels::Stereo},
@@ -83,19 +74,11 @@ void Register() {
     }
     benchmark::RegisterBenchmark("render/longest_stereo_fresh", RenderFresh, SongChannels::Stereo)
         ->Unit(benchmark::kMillisecond);
-    for (const std::size_t bytes : sizes)
-        benchmark::RegisterBenchmark(("memset/" + std::to_string(bytes)).c_str(), Memset, bytes)
-            ->Unit(benchmark::kMillisecond);
+    RegisterMemsetBaselines(sizes);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Register();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, Register);
 }
