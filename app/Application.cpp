@@ -3,6 +3,7 @@
 #include "HandlerGuard.h"
 #include "WindowFont.h"
 #include "WindowPlacement.h"
+#include "WindowTitle.h"
 
 #include <QFont>
 #include <QIcon>
@@ -27,7 +28,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 QString TApplication::Title() {
-    return QStringLiteral("Q-MV Soundfile Editor");
+    return WindowTitle();
 }
 
 void TApplication::ShowException(const QString& message) {

@@ -101,7 +101,7 @@ TEST_F(TextFitTest, LabelsHoldTheirTextAndKeepClearOfOtherControls) {
     QList<QLabel*> labels;
     // Those of the window and of its white keys, not those of the file dialogs.
     for (QLabel* label : Form->findChildren<QLabel*>())
-        if (label->window() == Form.get())
+        if (label->window() == Window.get())
             labels << label;
     ASSERT_EQ(labels.size(), 6 + 24);
     for (QLabel* label : labels) {
@@ -112,7 +112,7 @@ TEST_F(TextFitTest, LabelsHoldTheirTextAndKeepClearOfOtherControls) {
         QWidget* parent = label->parentWidget();
         EXPECT_TRUE(parent->rect().contains(label->geometry())) << name << " inside its parent";
         // A key's label stands on its key; every other control of the window is off limits.
-        const QRect text(label->mapTo(Form.get(), QPoint(0, 0)),
+        const QRect text(label->mapTo(Form, QPoint(0, 0)),
                          QSize(label->width() + gap, label->height()));
         for (QWidget* other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (other == label || other == parent || !other->isVisible())

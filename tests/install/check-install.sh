@@ -40,6 +40,8 @@ expected=(
     share/man/man1/qmv-tone.1.gz
     share/doc/qmv-soundfile-editor/copyright
     share/doc/qmv-soundfile-editor/changelog.Debian.gz
+    bin/qmv-render
+    share/man/man1/qmv-render.1.gz
     include/qmv/Tonegen.h
     include/qmv/Component.h
     include/qmv/Exceptions.h
@@ -76,14 +78,16 @@ check_default_tone "$work/tone.wav" "qmv-tone -o"
 options() {
     grep -oE -- '(^|[^[:alnum:]-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sort -u
 }
-options <"$work/help.txt" >"$work/help-options"
-zcat "$prefix/share/man/man1/qmv-tone.1.gz" | sed 's/\\-/-/g' | options >"$work/page-options"
-if cmp -s "$work/help-options" "$work/page-options"; then
-    pass "manual page names the $(wc -l <"$work/help-options") options of --help"
-else
-    fail "options of --help (<) and the manual page (>) differ:" \
-        "$(diff "$work/help-options" "$work/page-options" | grep '^[<>]' | tr '\n' ' ')"
-fi
+for program in qmv-tone qmv-render; do
+    "$prefix/bin/$program" --help | options >"$work/help-options"
+    zcat "$prefix/share/man/man1/$program.1.gz" | sed 's/\\-/-/g' | options >"$work/page-options"
+    if cmp -s "$work/help-options" "$work/page-options"; then
+        pass "$program's manual page names the $(wc -l <"$work/help-options") options of --help"
+    else
+        fail "options of $program --help (<) and its manual page (>) differ:" \
+            "$(diff "$work/help-options" "$work/page-options" | grep '^[<>]' | tr '\n' ' ')"
+    fi
+done
 if command -v groff >/dev/null; then
     for p in "$prefix"/share/man/man1/*.1.gz; do
         out=$(zcat "$p" | groff -man -Tutf8 -ww -z 2>&1)
