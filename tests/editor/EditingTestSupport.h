@@ -1,0 +1,97 @@
+#pragma once
+// The fixture of the editing suites (undo, save, the close question, note keys): the window of
+// the GUI suites, active, so that its shortcuts work; the song as the user sees it; a folder for
+// song files; and answers for the message boxes that the commands open.
+
+#include "EditorTestSupport.h"
+#include "FileBytes.h"
+#include "SongHistory.h"
+
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <ostream>
+
+// Everything of the song that undo puts back: the store, every track cell of the grid, the edit
+// point with its label, and the Tone Length text.
+struct SongView {
+    TSongPatterns Patterns;
+    QStringList Cells;
+    std::uint8_t EditPoint;
+    QString EditPointCaption;
+    QString ToneLength;
+
+    bool operator==(const SongView&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SongView& view) {
+    out << "edit point " << int(view.EditPoint) << " (" << view.EditPointCaption.toStdString()
+        << "), tone length " << view.ToneLength.toStdString() << ", tracks:";
+    for (const auto& track : view.Patterns) {
+        out << "\n ";
+        for (int i = 0; i < 12; ++i)
+            out << ' ' << int(track[static_cast<std::size_t>(i)]);
+    }
+    return out;
+}
+
+class EditingTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+
+    SongView View() const {
+        SongView view{SongPatterns, {}, EditPoint, Form->Label25->text(), Form->Edit1->text()};
+        for (int r = 1; r <= TrackCount; ++r)
+            for (int c = 1; c < SongLength; ++c)
+                view.Cells << Cell(c, r);
+        return view;
+    }
+
+    // Types keys into the window, as a user would. When a dialog closes, the offscreen screen
+    // gives the window neither its activation nor its focus back (the focus stays with the
+    // hidden dialog), where a desktop gives both back: here the test gives them back, the focus
+    // to the grid.
+    void Type(const QKeySequence& keys) {
+        const auto inForm = [this](QWidget* widget) {
+            return widget != nullptr && widget->window() == Form.get();
+        };
+        if (QApplication::activeWindow() != Form.get() || !inForm(Form->focusWidget())) {
+            Form->windowHandle()->requestActivate();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return QGuiApplication::focusWindow() == Form->windowHandle(); }));
+            QApplication::setActiveWindow(Form.get());
+            Form->StringGrid1->setFocus();
+            ASSERT_TRUE(inForm(Form->focusWidget()));
+            ASSERT_TRUE(inForm(QApplication::focusWidget()));
+        }
+        QTest::keySequence(Form->windowHandle(), keys);
+    }
+    void Undo() { Type(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
+
+    TSongHistory& History() const { return *Form->History; }
+
+    QString Path(const QString& name) const { return FFolder.filePath(name); }
+    static std::string ReadBytes(const QString& path) {
+        return testfiles::ReadBytes(path.toStdString());
+    }
+    static void WriteBytes(const QString& path, const std::string& bytes) {
+        testfiles::WriteBytes(path.toStdString(), bytes);
+    }
+
+    QTemporaryDir FFolder;
+};
+
+// Clicks the button of the message box that is showing, after checking its text.
+inline ModalAnswers::Action Answer(const QString& text, QMessageBox::StandardButton button) {
+    return [text, button](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr) << "not a message box";
+        EXPECT_EQ(box->text(), text);
+        box->button(button)->click();
+    };
+}
