@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "HandlerGuard.h"
+#include "WindowTitle.h"
 
 #include <QFont>
 #include <QIcon>
@@ -24,7 +25,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 QString TApplication::Title() {
-    return QStringLiteral("Q-MV Soundfile Editor");
+    return WindowTitle();
 }
 
 void TApplication::ShowException(const QString& message) {

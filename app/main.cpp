@@ -1,7 +1,7 @@
 #include "Application.h"
-#include "Mainfrm.h"
+#include "MainWindow.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
-    return application.Run([] { return std::make_unique<TForm1>(); });
+    return application.Run([] { return std::make_unique<MainWindow>(); });
 }

@@ -7,9 +7,9 @@ include(CMakePackageConfigHelpers)
 set(qmv_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(qmv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/qmv)
 
-install(TARGETS qmv-tone RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(FILES ${qmv_packaging}/qmv-tone.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-        COMPONENT runtime)
+install(TARGETS qmv-tone qmv-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(FILES ${qmv_packaging}/qmv-tone.1 ${qmv_packaging}/qmv-render.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 
 if(TARGET qmv-editor)
     install(TARGETS qmv-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)

@@ -3,6 +3,7 @@
 #include "HandlerGuard.h"
 #include "SongHistory.h"
 #include "ToneGenLayout.h"
+#include "WindowTitle.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -13,8 +14,6 @@ std::uint8_t EditPoint = 0;
 std::uint8_t StopRequested = 0;
 
 namespace {
-
-const QString Caption = QStringLiteral("Q-MV Soundfile Editor");
 
 QPushButton* MakeButton(const QString& caption, const QRect& geometry, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -32,7 +31,7 @@ TLabel* MakeLabel(const QString& caption, const QPoint& at, QWidget* parent) {
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(Caption);
+    setWindowTitle(WindowTitle());
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -47,6 +46,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SetTabOrder();
     CreateEditCommands();
     FormCreate(this);
+    SongPlayer1 = new SongPlayer(SongPatterns, this);
+    SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
+    for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
+        connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
+    ShowEditPoint();
 }
 
 TForm1::~TForm1() = default;
@@ -157,9 +161,11 @@ void TForm1::StringGrid1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect
     EditPoint = static_cast<std::uint8_t>(ACol - 1);
     RadioGroup1->SetItemIndex(ARow - 1);
     CanSelect = true;
+    ShowEditPoint();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     StopRequested = 1;
+    SongPlayer1->Stop();
     QWidget::closeEvent(event);
 }

@@ -7,6 +7,7 @@
 #include "Label.h"
 #include "NoteTable.h"
 #include "RadioGroup.h"
+#include "SongPlayer.h"
 #include "SongStore.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
@@ -193,8 +194,13 @@ class TForm1 : public QWidget {
     // "Play one Track": plays the selected track from step 0 to its end mark, letting the
     // window handle its events between two steps; returns when the preview has ended.
     void Button6Click(QObject* Sender);
-    // "Stop".
+    // "Stop": ends the track preview at its next step and Play Song at once.
     void Button7Click(QObject* Sender);
+
+    // Play Song: the whole song through the sound output; "Stop" ends it, and a track preview
+    // running ends at its next step.
+    SongPlayer* SongPlayer1 = nullptr;
+    void PlaySongClick(QObject* Sender);
 
     // "Save to File" and "Load From File": ask for a file name and write or read the song.
     void Button2Click(QObject* Sender);
@@ -225,6 +231,15 @@ class TForm1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Undo and redo put the edit point back and show it as a note entry does.
+    friend class TSongHistory;
+
+    // Shows step i beside "PlayPos:" and marks its column in the grid; -1 removes the mark and
+    // leaves the label. With paintNow both are on screen before it returns, for a step that is
+    // about to sound while the thread is busy.
+    void ShowPlayStep(int i, bool paintNow);
+    // Marks the edit point in the grid: the cell of the selected track at EditPoint.
+    void ShowEditPoint();
     // Writes note i, named s, into track t at the edit point; empty steps of the other tracks
     // there become rests.
     void WriteStep(int t, std::uint8_t i, const QString& s);

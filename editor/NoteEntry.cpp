@@ -44,6 +44,7 @@ void TForm1::addTone(std::uint8_t i, const QString& s) {
         EditPoint = static_cast<std::uint8_t>(EditPoint + (m - passes) % 256);
         Label25->SetCaption(QString::number(EditPoint));
     }
+    ShowEditPoint();
 }
 
 void TForm1::WriteStep(int t, std::uint8_t i, const QString& s) {

@@ -85,6 +85,7 @@ void TSongHistory::Restore(const TSongState& state, bool withToneLength) {
     }
     EditPoint = state.EditPoint;
     FForm.Label25->SetCaption(state.EditPointCaption);
+    FForm.ShowEditPoint();
     if (withToneLength)
         FForm.Edit1->setText(state.ToneLength);
 }

@@ -2,6 +2,32 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+// Paints the marks: the play column's background under the cell's own painting, the edit
+// point's frame over it.
+class TStringGrid::MarkDelegate : public QStyledItemDelegate {
+  public:
+    explicit MarkDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() == FGrid->FPlayColumn)
+            painter->fillRect(option.rect, PlayMarkColour());
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() == FGrid->FEditCell.x() && index.row() + 1 == FGrid->FEditCell.y()) {
+            painter->save();
+            painter->setPen(QPen(EditMarkColour(), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
+    }
+
+  private:
+    TStringGrid* FGrid;
+};
 
 TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
     : QTableWidget(rowCount - 1, colCount, parent) {
@@ -27,6 +53,7 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 
     verticalHeader()->hide();
+    setItemDelegate(new MarkDelegate(this));
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setMinimumSectionSize(1);
         header->setSectionResizeMode(QHeaderView::Fixed);
@@ -91,4 +118,41 @@ QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     if (next.isValid() && next != currentIndex() && !CanSelect(next))
         return currentIndex();
     return next;
+}
+
+void TStringGrid::RepaintColumn(int ACol) {
+    if (ACol < 0 || ACol >= columnCount())
+        return;
+    viewport()->update(
+        QRect(columnViewportPosition(ACol), 0, columnWidth(ACol), viewport()->height()));
+}
+
+void TStringGrid::SetPlayColumn(int ACol) {
+    if (ACol < 0 || ACol >= columnCount())
+        ACol = -1;
+    if (ACol == FPlayColumn)
+        return;
+    RepaintColumn(FPlayColumn);
+    FPlayColumn = ACol;
+    if (ACol < 0)
+        return;
+    // The row of the current cell, so that following the music never scrolls the grid up or
+    // down.
+    scrollTo(model()->index(std::max(currentRow(), 0), ACol));
+    RepaintColumn(ACol);
+}
+
+void TStringGrid::SetEditCell(int ACol, int ARow) {
+    if (ACol < 0 || ACol >= columnCount() || ARow < 1 || ARow >= RowCount()) {
+        ACol = -1;
+        ARow = -1;
+    }
+    if (QPoint(ACol, ARow) == FEditCell)
+        return;
+    RepaintColumn(FEditCell.x());
+    FEditCell = QPoint(ACol, ARow);
+    if (ACol < 0)
+        return;
+    scrollTo(model()->index(ARow - 1, ACol));
+    RepaintColumn(ACol);
 }

@@ -32,6 +32,19 @@ class TStringGrid : public QTableWidget {
 
     TSelectCellEvent OnSelectCell;
 
+    // Marks column ACol as the one being played, over all its ordinary cells, and scrolls it
+    // into view; -1, or a column outside the grid, removes the mark.
+    void SetPlayColumn(int ACol);
+    int PlayColumn() const { return FPlayColumn; }
+    // Marks the cell (ACol, ARow) as the point where the next entry goes, with a frame that shows
+    // apart from the play mark and the current cell, and scrolls it into view; a cell outside
+    // the ordinary cells removes the mark.
+    void SetEditCell(int ACol, int ARow);
+    QPoint EditCell() const { return FEditCell; }
+    // The colours of the marks.
+    static QColor PlayMarkColour() { return QColor(255, 214, 102); }
+    static QColor EditMarkColour() { return QColor(204, 0, 0); }
+
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -40,5 +53,11 @@ class TStringGrid : public QTableWidget {
     void keyboardSearch(const QString&) override {}
 
   private:
+    class MarkDelegate;
+
     bool CanSelect(const QModelIndex& index);
+    void RepaintColumn(int ACol);
+
+    int FPlayColumn = -1;
+    QPoint FEditCell{-1, -1};
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 void TForm1::Button6Click(QObject*) {
+    SongPlayer1->Stop();
     StopRequested = 0;
     for (int i = 0; i < SongLength && StopRequested == 0; ++i) {
         // The track is read afresh at every step: choosing another one while the preview runs
@@ -17,15 +18,42 @@ void TForm1::Button6Click(QObject*) {
         // Values without a note (only a hand-made file holds them) play as rests.
         ToneGen1->SetFrequency(v < NoteCount ? NoteFrequencies[v] : 0);
         ToneGen1->SetDuration(100);
-        Label29->SetCaption(QString::number(i));
         // The generator raises a rest's frequency 0 to its lowest, 20 Hz, which no note has.
-        if (ToneGen1->Frequency() != 20)
+        const bool sounds = ToneGen1->Frequency() != 20;
+        // A note blocks the thread while it sounds, so its step is painted first; a rest takes
+        // no time, and waits for the next paint.
+        ShowPlayStep(i, sounds);
+        if (sounds)
             ToneGen1->Play();
         // Stop, key clicks, track changes and even a nested preview run here, between steps.
         QCoreApplication::processEvents();
     }
+    // A song started meanwhile shows its own step.
+    if (!SongPlayer1->IsPlaying())
+        ShowPlayStep(-1, false);
 }
 
 void TForm1::Button7Click(QObject*) {
     StopRequested = 1;
+    SongPlayer1->Stop();
+}
+
+void TForm1::PlaySongClick(QObject*) {
+    StopRequested = 1;
+    SongPlayer1->Play();
+}
+
+void TForm1::ShowPlayStep(int i, bool paintNow) {
+    StringGrid1->SetPlayColumn(i < 0 ? -1 : i + 1);
+    if (i >= 0)
+        Label29->SetCaption(QString::number(i));
+    if (paintNow) {
+        Label29->repaint();
+        StringGrid1->viewport()->repaint();
+    }
+}
+
+void TForm1::ShowEditPoint() {
+    const int t = RadioGroup1->ItemIndex();
+    StringGrid1->SetEditCell(EditPoint + 1, t < 0 ? -1 : t + 1);
 }

@@ -23,13 +23,10 @@ constexpr std::array<std::pair<int, int>, 24> Layout = {{
 } // namespace
 
 TTrackerKeys::TTrackerKeys(TForm1& form) : QObject(&form), FForm(form) {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->installEventFilter(this);
-}
-
-TTrackerKeys::~TTrackerKeys() {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(this);
+    // The grid takes every key typed into it; the other controls pass the keys they do not use
+    // on to the form.
+    FForm.installEventFilter(this);
+    FForm.StringGrid1->installEventFilter(this);
 }
 
 int TTrackerKeys::KeyNote(int key, int octave) {
@@ -51,15 +48,11 @@ bool TTrackerKeys::InNumberBox(const QWidget* widget) const {
     return false;
 }
 
-bool TTrackerKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+bool TTrackerKeys::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
         return false;
-    const auto* widget = static_cast<QWidget*>(watched);
-    // Keys of dialogs, message boxes and other windows are theirs.
-    if (widget->window() != FForm.window() || QApplication::activeModalWidget() != nullptr)
-        return false;
-    // The focus widget counts too: a key that a number box leaves goes on to its parents.
-    if (InNumberBox(widget) || InNumberBox(QApplication::focusWidget()))
+    // A number box keeps its keys, also those it passes on to the form.
+    if (InNumberBox(QApplication::focusWidget()))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers();

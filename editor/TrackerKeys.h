@@ -20,9 +20,8 @@ class TTrackerKeys : public QObject {
     // What KeyNote gives for a key that is not in the layout.
     static constexpr int NoKey = -1;
 
-    // Watches the key presses of the whole application (filtering those of form's window).
+    // Watches the key presses that reach form's controls.
     explicit TTrackerKeys(TForm1& form);
-    ~TTrackerKeys() override;
 
     // 0 while the base is "C", up to OctaveCount - 1.
     int Octave() const { return FOctave; }

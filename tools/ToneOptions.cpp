@@ -1,5 +1,7 @@
 #include "ToneOptions.h"
 
+#include "CommandLine.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -98,23 +100,17 @@ constexpr NumberOption NumberOptions[] = {{"--frequency", &TToneGen::SetFrequenc
                                           {"--left-volume", &TToneGen::SetLeftVolume},
                                           {"--right-volume", &TToneGen::SetRightVolume}};
 
-constexpr const char* ValueOptions[] = {"-o",           "--output",  "--waveform",
-                                        "--resolution", "--quality", "--level",
-                                        "--multiplier", "--note",    "--level-note"};
-
-bool TakesValue(std::string_view Option) {
-    for (const NumberOption& Entry : NumberOptions) {
-        if (Option == Entry.Name) {
-            return true;
-        }
-    }
-    for (const char* Name : ValueOptions) {
-        if (Option == Name) {
-            return true;
-        }
-    }
-    return false;
-}
+// Every option, for the command-line parser; the value options are those of TakeValueOption.
+constexpr CommandOption ToneOptions[] = {
+    {"output", 'o', true},    {"play", 0, false},        {"loop", 0, false},
+    {"adsr", 0, false},       {"stereo", 0, false},      {"frequency", 0, true},
+    {"duration", 0, true},    {"attack", 0, true},       {"hold", 0, true},
+    {"decay", 0, true},       {"sustain", 0, true},      {"release", 0, true},
+    {"left-volume", 0, true}, {"right-volume", 0, true}, {"waveform", 0, true},
+    {"resolution", 0, true},  {"quality", 0, true},      {"level", 0, true},
+    {"multiplier", 0, true},  {"note", 0, true},         {"level-note", 0, true},
+    {"help", 'h', false},     {"version", 0, false},
+};
 
 // Error message for Option with Value, or nothing when it was taken into Request.
 std::optional<std::string> TakeValueOption(const std::string& Option, const std::string& Value,
@@ -131,7 +127,7 @@ std::optional<std::string> TakeValueOption(const std::string& Option, const std:
             return std::nullopt;
         }
     }
-    if (Option == "-o" || Option == "--output") {
+    if (Option == "--output") {
         Request.OutputFile = Value;
     } else if (Option == "--waveform") {
         const std::optional<TTGWave> Wave = ParseWave(Value);
@@ -243,33 +239,39 @@ std::optional<std::int16_t> ParseProperty16(const std::string& Text) {
 }
 
 std::variant<ToneRequest, std::string> ParseToneArguments(const std::vector<std::string>& Args) {
+    std::variant<CommandLine, std::string> Parsed = ParseCommandLine(Args, ToneOptions);
+    if (std::string* Error = std::get_if<std::string>(&Parsed)) {
+        return std::move(*Error);
+    }
+    const CommandLine& Line = std::get<CommandLine>(Parsed);
     ToneRequest Request;
-    for (std::size_t i = 0; i < Args.size(); ++i) {
-        const std::string& Option = Args[i];
-        if (Option == "-h" || Option == "--help") {
+    for (const GivenOption& Given : Line.Options) {
+        const std::string& Option = Given.Long;
+        if (Option == "help") {
             Request.Help = true;
             return Request;
         }
-        if (Option == "--play") {
+        if (Option == "version") {
+            Request.Version = true;
+            return Request;
+        }
+        if (Option == "play") {
             Request.Play = true;
-        } else if (Option == "--adsr") {
+        } else if (Option == "adsr") {
             Request.Envelope = true;
-        } else if (Option == "--stereo") {
+        } else if (Option == "stereo") {
             Add(Request, [](TToneGen& Tone) { Tone.SetStereo(tgTrue); });
-        } else if (Option == "--loop") {
+        } else if (Option == "loop") {
             Request.Loop = true;
             Add(Request, [](TToneGen& Tone) { Tone.SetLoop(tgTrue); });
-        } else if (TakesValue(Option)) {
-            if (i + 1 >= Args.size()) {
-                return Option + " needs a value (see --help)";
-            }
-            ++i;
-            if (std::optional<std::string> Error = TakeValueOption(Option, Args[i], Request)) {
-                return std::move(*Error);
-            }
-        } else {
-            return "unknown option " + Quoted(Option) + " (see --help)";
+        } else if (std::optional<std::string> Error =
+                       TakeValueOption("--" + Option, Given.Value, Request)) {
+            return std::move(*Error);
         }
+    }
+    if (!Line.Operands.empty()) {
+        return "unexpected argument " + Quoted(Line.Operands.front()) +
+               " (qmv-tone takes options only)";
     }
     return Request;
 }

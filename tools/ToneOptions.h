@@ -21,10 +21,12 @@ struct ToneRequest {
     bool Loop = false;
     bool Envelope = false;
     bool Help = false;
+    bool Version = false;
 };
 
 // The request that args (without the program name) describe, or a one-line message naming the
-// option whose value is malformed.
+// option whose value is malformed, or what else is wrong with the command line. An output file
+// "-" is standard output.
 std::variant<ToneRequest, std::string> ParseToneArguments(const std::vector<std::string>& Args);
 
 // The text that --help prints.

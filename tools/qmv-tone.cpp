@@ -1,15 +1,19 @@
-// qmv-tone: the command-line front of the tone generator. Writes the tone as a WAV file (-o) or
-// plays it (--play).
+// qmv-tone: the command-line front of the tone generator. Writes the tone as a WAV file (-o, or
+// standard output for "-o -") or plays it (--play).
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
 #include "Exceptions.h"
 #include "ToneOptions.h"
 #include "Tonegen.h"
+#include "WriteAll.h"
 
 namespace {
 
@@ -52,6 +56,24 @@ void WaitForStopSignal(const sigset_t& Waiting) {
     }
 }
 
+std::string Reason() {
+    return errno != 0 ? std::strerror(errno) : "the tone has no image";
+}
+
+// Writes the image as the component exports it, to standard output for "-". False with errno
+// telling why.
+bool WriteImage(const TToneGen& Tone, const std::string& Path) {
+    errno = 0;
+    if (Path != "-") {
+        return Tone.ExportFile(Path);
+    }
+    if (Tone.GetDataBuffer() == nullptr) {
+        return false;
+    }
+    return platform::WriteAll(STDOUT_FILENO, Tone.GetDataBuffer(),
+                              static_cast<std::size_t>(Tone.GetDataSize()));
+}
+
 int Run(const ToneRequest& Request) {
     sigset_t Waiting;
     const bool Looping = Request.Play && Request.Loop;
@@ -71,8 +93,11 @@ int Run(const ToneRequest& Request) {
             } else {
                 Tone.Prepare();
             }
-            if (!Tone.ExportFile(*Request.OutputFile)) {
-                return Fail(ExitFailed, "cannot write '" + *Request.OutputFile + "'");
+            if (!WriteImage(Tone, *Request.OutputFile)) {
+                return Fail(ExitFailed,
+                            Request.OutputFile == "-"
+                                ? "cannot write to standard output: " + Reason()
+                                : "cannot write '" + *Request.OutputFile + "': " + Reason());
             }
         }
         if (Request.Play) {
@@ -99,11 +124,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> Args(argv + 1, argv + argc);
     std::variant<ToneRequest, std::string> Parsed = ParseToneArguments(Args);
     if (const std::string* Error = std::get_if<std::string>(&Parsed)) {
-        return Fail(ExitUsage, *Error);
+        return Fail(ExitUsage, *Error + " (see --help)");
     }
     const ToneRequest& Request = std::get<ToneRequest>(Parsed);
     if (Request.Help) {
         std::fputs(ToneUsage().c_str(), stdout);
+        return ExitDone;
+    }
+    if (Request.Version) {
+        std::puts("qmv-tone " QMV_VERSION);
         return ExitDone;
     }
     if (!Request.OutputFile && !Request.Play) {

@@ -75,7 +75,7 @@ TEST_F(ApplicationTest, StartUpShowsTheEditorUntilItCloses) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (dynamic_cast<TForm1*>(window) != nullptr && window->isVisible()) {
+            if (dynamic_cast<MainWindow*>(window) != nullptr && window->isVisible()) {
                 shownTitle = window->windowTitle();
                 wasVisible = true;
                 window->close();
@@ -83,7 +83,7 @@ TEST_F(ApplicationTest, StartUpShowsTheEditorUntilItCloses) {
         }
     });
     closer.start(20);
-    const int code = Application().Run([] { return std::make_unique<TForm1>(); });
+    const int code = Application().Run([] { return std::make_unique<MainWindow>(); });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(wasVisible);
     EXPECT_EQ(shownTitle, "Q-MV Soundfile Editor");

@@ -40,8 +40,8 @@ class EditingTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        Form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
 
     SongView View() const {
@@ -58,18 +58,18 @@ class EditingTest : public EditorTest {
     // to the grid.
     void Type(const QKeySequence& keys) {
         const auto inForm = [this](QWidget* widget) {
-            return widget != nullptr && widget->window() == Form.get();
+            return widget != nullptr && widget->window() == Window.get();
         };
-        if (QApplication::activeWindow() != Form.get() || !inForm(Form->focusWidget())) {
-            Form->windowHandle()->requestActivate();
+        if (QApplication::activeWindow() != Window.get() || !inForm(Window->focusWidget())) {
+            Window->windowHandle()->requestActivate();
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return QGuiApplication::focusWindow() == Form->windowHandle(); }));
-            QApplication::setActiveWindow(Form.get());
+                [&] { return QGuiApplication::focusWindow() == Window->windowHandle(); }));
+            QApplication::setActiveWindow(Window.get());
             Form->StringGrid1->setFocus();
-            ASSERT_TRUE(inForm(Form->focusWidget()));
+            ASSERT_TRUE(inForm(Window->focusWidget()));
             ASSERT_TRUE(inForm(QApplication::focusWidget()));
         }
-        QTest::keySequence(Form->windowHandle(), keys);
+        QTest::keySequence(Window->windowHandle(), keys);
     }
     void Undo() { Type(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The fixture of the GUI suites: a fresh TForm1 on the offscreen screen, the module-level song
-// state reset to what a new process has, and the error box replaced by a list of messages.
+// The fixture of the GUI suites: a fresh main window with its TForm1 on the offscreen screen, the
+// module-level song state reset to what a new process has, and the error box replaced by a list of
+// messages.
 
 #include "Application.h"
-#include "Mainfrm.h"
+#include "MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,13 +26,15 @@ class EditorTest : public ::testing::Test {
         EditPoint = 0;
         StopRequested = 0;
         TApplication::ErrorHook = [this](const QString& message) { Errors << message; };
-        Form = std::make_unique<TForm1>();
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Window = std::make_unique<MainWindow>();
+        Form = Window->Form();
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     }
 
     void TearDown() override {
-        Form.reset();
+        Form = nullptr;
+        Window.reset();
         TApplication::ErrorHook = nullptr;
     }
 
@@ -51,7 +54,9 @@ class EditorTest : public ::testing::Test {
 
     void SetMultiplier(std::int32_t m) { Form->CSpinEdit1->SetValue(m); }
 
-    std::unique_ptr<TForm1> Form;
+    std::unique_ptr<MainWindow> Window;
+    // The window's form.
+    TForm1* Form = nullptr;
     QStringList Errors;
 };
 

@@ -58,7 +58,7 @@ TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {
         {"a note entered while the track plays",
          {2, 2},
          [&] {
-             QTimer::singleShot(0, Form.get(), [&] { ClickKey(Form->Panel8); });
+             QTimer::singleShot(0, Form, [&] { ClickKey(Form->Panel8); });
              QTest::mouseClick(Form->Button6, Qt::LeftButton);
          }},
         {"Delete", {2, 1}, [&] { Type(QKeySequence(Qt::Key_Delete)); }},
@@ -134,7 +134,7 @@ TEST_F(HistoryTest, WhatChangesNoStepIsNoStep) {
 TEST_F(HistoryTest, AChangeDuringThePreviewIsUndoneThereToo) {
     SongPatterns[0].fill(0);
     // Undone between two steps of the preview, the note is gone before the track ends.
-    QTimer::singleShot(0, Form.get(), [&] {
+    QTimer::singleShot(0, Form, [&] {
         ClickKey(Form->Panel8);
         EXPECT_EQ(SongPatterns[0][0], 10);
         Undo();

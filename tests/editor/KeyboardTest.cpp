@@ -57,12 +57,11 @@ const KeyCase Keys[] = {
     {41, "e''", &TForm1::Panel38, 1000, &TForm1::Label23, 2637},
 };
 
-
 } // namespace
 
 TEST_F(EditorTest, EveryKeyHasItsPlaceColourAndName) {
     for (const KeyCase& key : Keys) {
-        TKeyPanel* panel = Form.get()->*key.panel;
+        TKeyPanel* panel = Form->*key.panel;
         ASSERT_NE(panel, nullptr) << key.name;
         const bool white = key.label != nullptr;
         EXPECT_EQ(panel->geometry(), QRect(key.left, 344, white ? 41 : 25, white ? 217 : 129))
@@ -71,7 +70,7 @@ TEST_F(EditorTest, EveryKeyHasItsPlaceColourAndName) {
         EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus) << key.name << " takes no focus";
         if (!white)
             continue;
-        TLabel* label = Form.get()->*key.label;
+        TLabel* label = Form->*key.label;
         ASSERT_NE(label, nullptr) << key.name;
         EXPECT_EQ(label->parentWidget(), panel) << key.name;
         EXPECT_EQ(label->text(), key.name);
@@ -89,9 +88,9 @@ TEST_F(EditorTest, BlackKeysLieAboveTheWhiteKeys) {
     std::vector<TKeyPanel*> whites;
     for (const KeyCase& key : Keys)
         if (key.label != nullptr)
-            whites.push_back(Form.get()->*key.panel);
+            whites.push_back(Form->*key.panel);
     for (const KeyCase& key : Keys) {
-        TKeyPanel* panel = Form.get()->*key.panel;
+        TKeyPanel* panel = Form->*key.panel;
         if (key.label != nullptr) {
             EXPECT_EQ(Form->childAt(panel->geometry().topLeft() + QPoint(20, 200)), panel)
                 << key.name;
@@ -111,7 +110,7 @@ TEST_F(EditorTest, BlackKeysLieAboveTheWhiteKeys) {
 
 TEST_F(EditorTest, EveryKeyEntersItsNoteAtItsFrequency) {
     for (const KeyCase& key : Keys) {
-        TKeyPanel* panel = Form.get()->*key.panel;
+        TKeyPanel* panel = Form->*key.panel;
         ClickKey(panel);
         EXPECT_EQ(Form->ToneGen1->Frequency(), key.frequency) << key.name;
         EXPECT_EQ(SongPatterns[0][key.index - 1], key.index) << key.name;

@@ -156,9 +156,9 @@ TEST_F(TrackPreviewTest, StopDuringANestedPreviewEndsBoth) {
 TEST_F(TrackPreviewTest, ClosingTheWindowEndsThePreview) {
     SetTrack(0, Repeat(10, 250));
     QMetaObject::invokeMethod(
-        Form.get(), [this] { Form->close(); }, Qt::QueuedConnection);
+        Window.get(), [this] { Window->close(); }, Qt::QueuedConnection);
     Play();
-    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(PlayPos(), "0");
     EXPECT_LT(FElapsed, 5000);
 }

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QScreen>
 #include <climits>
 
@@ -22,9 +23,15 @@ QString TextOf(QWidget* widget) {
 } // namespace
 
 TEST_F(EditorTest, WindowHasItsCaptionSizeAndLook) {
-    EXPECT_EQ(Form->windowTitle(), "Q-MV Soundfile Editor");
-    EXPECT_EQ(Form->size(), QSize(1134, 634)) << "client area of the 1142 x 661 window";
-    EXPECT_EQ(Form->pos(), QPoint(247, 245));
+    EXPECT_EQ(Window->windowTitle(), "Q-MV Soundfile Editor");
+    EXPECT_EQ(Window->pos(), QPoint(247, 245));
+    // The form keeps the client area of the 1142 x 661 window; the menu bar stands above it.
+    const QMenuBar* menus = Window->menuBar();
+    ASSERT_GT(menus->height(), 0);
+    EXPECT_EQ(menus->geometry(), QRect(0, 0, 1134, menus->height()));
+    EXPECT_EQ(Form->geometry(), QRect(0, menus->height(), 1134, 634));
+    EXPECT_EQ(Window->size(), QSize(1134, 634 + menus->height()));
+    EXPECT_EQ(Window->centralWidget(), Form);
     EXPECT_EQ(Form->font().family(), "MS Sans Serif");
     EXPECT_EQ(Form->font().pointSize(), 8);
     EXPECT_EQ(Form->palette().color(QPalette::Window), Form->palette().color(QPalette::Button));
@@ -54,7 +61,7 @@ TEST_F(EditorTest, ControlsStandWhereTheLayoutPutsThem) {
     };
     for (const auto& [name, control, geometry, text] : cases) {
         ASSERT_NE(control, nullptr) << name;
-        EXPECT_EQ(control->parentWidget(), Form.get()) << name;
+        EXPECT_EQ(control->parentWidget(), Form) << name;
         EXPECT_EQ(control->pos(), geometry.topLeft()) << name;
         if (geometry.width() > 0) {
             EXPECT_EQ(control->size(), geometry.size()) << name;
@@ -123,8 +130,8 @@ TEST_F(EditorTest, StartUpGridShowsStepNumbersAndEmptyTracks) {
 }
 
 TEST_F(EditorTest, FocusGoesThroughTheControlsInTabOrder) {
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     EXPECT_EQ(QApplication::focusWidget(), Form->StringGrid1) << "the first control has focus";
     const std::vector<std::pair<const char*, QWidget*>> order = {
         {"RadioGroup1", Form->RadioGroup1->Item(0)},

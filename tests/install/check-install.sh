@@ -38,6 +38,8 @@ cmake_dir=$(find "$prefix" -path '*/cmake/qmv' -type d | head -n 1)
 expected=(
     bin/qmv-tone
     share/man/man1/qmv-tone.1
+    bin/qmv-render
+    share/man/man1/qmv-render.1
     include/qmv/Tonegen.h
     include/qmv/Component.h
     include/qmv/Exceptions.h
@@ -74,14 +76,16 @@ check_default_tone "$work/tone.wav" "qmv-tone -o"
 options() {
     grep -oE -- '(^|[^[:alnum:]-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sort -u
 }
-options <"$work/help.txt" >"$work/help-options"
-sed 's/\\-/-/g' "$prefix/share/man/man1/qmv-tone.1" | options >"$work/page-options"
-if cmp -s "$work/help-options" "$work/page-options"; then
-    pass "manual page names the $(wc -l <"$work/help-options") options of --help"
-else
-    fail "options of --help (<) and the manual page (>) differ:" \
-        "$(diff "$work/help-options" "$work/page-options" | grep '^[<>]' | tr '\n' ' ')"
-fi
+for program in qmv-tone qmv-render; do
+    "$prefix/bin/$program" --help | options >"$work/help-options"
+    sed 's/\\-/-/g' "$prefix/share/man/man1/$program.1" | options >"$work/page-options"
+    if cmp -s "$work/help-options" "$work/page-options"; then
+        pass "$program's manual page names the $(wc -l <"$work/help-options") options of --help"
+    else
+        fail "options of $program --help (<) and its manual page (>) differ:" \
+            "$(diff "$work/help-options" "$work/page-options" | grep '^[<>]' | tr '\n' ' ')"
+    fi
+done
 if command -v groff >/dev/null; then
     for p in "$prefix"/share/man/man1/*.1; do
         out=$(groff -man -Tutf8 -ww -z "$p" 2>&1)

@@ -16,17 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "ProgramTest.h"
 #include "Tonegen.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,73 +30,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string ReadText(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
 Bytes ReadBytes(const std::string& Path) {
     const std::string Text = ReadText(Path);
     return {Text.begin(), Text.end()};
 }
 
-struct Outcome {
-    int Status = -1; // exit code, or -1 when the program did not exit normally
-    std::string Out;
-    std::string Err;
-};
-
-class QmvTone : public ::testing::Test {
+class QmvTone : public ProgramTest {
   protected:
-    void SetUp() override {
-        std::string Pattern = (fs::temp_directory_path() / "qmv-tone-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
-        Folder = Pattern;
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Folder, Ignored);
-    }
-
-    std::string In(const std::string& Name) const { return (Folder / Name).string(); }
-
-    // Starts Program (searched on PATH unless it has a slash) with its output in two files.
-    pid_t Start(const std::string& Program, const std::vector<std::string>& Args) {
-        std::vector<char*> Argv;
-        std::vector<std::string> Words{Program};
-        Words.insert(Words.end(), Args.begin(), Args.end());
-        for (std::string& Word : Words) {
-            Argv.push_back(Word.data());
-        }
-        Argv.push_back(nullptr);
-        posix_spawn_file_actions_t Actions;
-        posix_spawn_file_actions_init(&Actions);
-        posix_spawn_file_actions_addopen(&Actions, 1, In("stdout").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&Actions, 2, In("stderr").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t Child = -1;
-        const int Error =
-            posix_spawnp(&Child, Program.c_str(), &Actions, nullptr, Argv.data(), environ);
-        posix_spawn_file_actions_destroy(&Actions);
-        return Error == 0 ? Child : -1;
-    }
-
-    Outcome Finish(pid_t Child) {
-        Outcome Result;
-        int Status = 0;
-        if (Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status)) {
-            Result.Status = WEXITSTATUS(Status);
-        }
-        Result.Out = ReadText(In("stdout"));
-        Result.Err = ReadText(In("stderr"));
-        return Result;
-    }
-
-    Outcome Run(const std::string& Program, const std::vector<std::string>& Args) {
-        return Finish(Start(Program, Args));
-    }
-
     Outcome Tone(const std::vector<std::string>& Args) { return Run(QMV_TONE_PATH, Args); }
 
     // The image that qmv-tone writes for Args, or nothing when it fails.
@@ -112,12 +48,6 @@ class QmvTone : public ::testing::Test {
         return ReadBytes(Path);
     }
 
-    static bool Available(const std::string& Program) {
-        const std::string Probe = "command -v " + Program + " >/dev/null 2>&1";
-        return std::system(Probe.c_str()) == 0;
-    }
-
-    fs::path Folder;
     int Files = 0;
 };
 
@@ -256,7 +186,65 @@ TEST_F(QmvTone, WithNothingToDoItSaysHowAndFails) {
 TEST_F(QmvTone, AFailedExportSaysSo) {
     const Outcome Result = Tone({"-o", In("missing/t.wav")});
     EXPECT_EQ(Result.Status, 1);
-    EXPECT_NE(Result.Err.find("missing/t.wav"), std::string::npos) << Result.Err;
+    EXPECT_EQ(Result.Err,
+              "qmv-tone: cannot write '" + In("missing/t.wav") + "': No such file or directory\n");
+}
+
+TEST_F(QmvTone, OptionsFollowTheUsualConventions) {
+    const Bytes Expected = ComponentImage([](TToneGen& t) {
+        t.SetFrequency(880);
+        t.SetWaveform(tgSquare);
+    });
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+    } Spellings[] = {
+        {"--opt value", {"--frequency", "880", "--waveform", "square", "-o", In("a.wav")}},
+        {"--opt=value", {"--frequency=880", "--waveform=square", "--output=" + In("a.wav")}},
+        {"abbreviations", {"--freq", "880", "--wave=square", "--out", In("a.wav")}},
+        {"-oFILE", {"-o" + In("a.wav"), "--frequency", "880", "--waveform", "square"}},
+        {"-- ends nothing it need not",
+         {"--frequency", "880", "--waveform", "square", "-o", In("a.wav"), "--"}},
+    };
+    for (const auto& Case : Spellings) {
+        fs::remove(In("a.wav"));
+        const Outcome Result = Tone(Case.Args);
+        EXPECT_EQ(Result.Status, 0) << Case.Name << ": " << Result.Err;
+        EXPECT_EQ(ReadBytes(In("a.wav")), Expected) << Case.Name;
+    }
+
+    // "-o -" is standard output, and a file named "-" is written by its path.
+    const Outcome ToOutput = Tone({"--frequency", "880", "--waveform", "square", "-o", "-"});
+    EXPECT_EQ(ToOutput.Status, 0) << ToOutput.Err;
+    EXPECT_EQ(Bytes(ToOutput.Out.begin(), ToOutput.Out.end()), Expected);
+    EXPECT_FALSE(fs::exists(In("-")));
+
+    const Outcome Version = Tone({"--version"});
+    EXPECT_EQ(Version.Status, 0);
+    EXPECT_EQ(Version.Out, "qmv-tone " QMV_VERSION "\n");
+}
+
+TEST_F(QmvTone, CommandLineErrorsSayWhatIsWrongOnOneLine) {
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message;
+    } Cases[] = {
+        {{"--le", "3"},
+         "qmv-tone: option '--le' is ambiguous: --left-volume, --level, --level-note"},
+        {{"--play=yes"}, "qmv-tone: option '--play' takes no value"},
+        {{"--play", "tone.wav"},
+         "qmv-tone: unexpected argument 'tone.wav' (qmv-tone takes options only)"},
+        {{"--play", "--", "-o"},
+         "qmv-tone: unexpected argument '-o' (qmv-tone takes options only)"},
+        {{"-x"}, "qmv-tone: unknown option '-x'"},
+        {{"-o"}, "qmv-tone: option '-o' needs a value"},
+        {{"--output"}, "qmv-tone: option '--output' needs a value"},
+    };
+    for (const auto& Case : Cases) {
+        const Outcome Result = Tone(Case.Args);
+        EXPECT_EQ(Result.Status, 2) << Case.Message;
+        EXPECT_EQ(Result.Err, Case.Message + " (see --help)\n");
+    }
 }
 
 TEST_F(QmvTone, AToneThatCannotBeBuiltFails) {

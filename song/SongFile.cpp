@@ -51,9 +51,11 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
 }
 
 std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
-                       const TCellWriter& writeCell) {
+                       const TCellWriter& writeCell, int* readingTrack) {
     std::uint16_t toneLength = 0;
     for (int t = 0; t < TrackCount; ++t) {
+        if (readingTrack != nullptr)
+            *readingTrack = t;
         const std::string text = ini.ReadString(Section, PatternKey(t), "");
         std::string_view rest = text;
 

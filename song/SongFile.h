@@ -31,6 +31,7 @@ using TCellWriter = std::function<void(int ACol, int ARow, const std::string& te
 // every stored step to writeCell, and returns the tone length of "pattern_3" (its low 16 bits).
 // A track's reading ends after its end mark, after its last field, or after 250 fields; the
 // steps after that keep what they held. A field that is not an integer (a missing key gives an
-// empty tone length) raises platform::EConvertError and leaves every step stored before it.
+// empty tone length) raises platform::EConvertError and leaves every step stored before it;
+// readingTrack, when given, then holds the track whose key was being read.
 std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
-                       const TCellWriter& writeCell);
+                       const TCellWriter& writeCell, int* readingTrack = nullptr);

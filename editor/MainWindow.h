@@ -1,0 +1,47 @@
+#pragma once
+// The editor's top-level window: a menu bar above the song form TForm1, which keeps every
+// position of its layout as the central widget. Every command of the form is also an action in
+// the menus, calling the same handler as its button; other parts of the editor add their actions
+// through the menu accessors. The menu bar's corner stays free for notices.
+
+#include "Mainfrm.h"
+
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenu>
+
+class MainWindow : public QMainWindow {
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    TForm1* Form() const { return FForm; }
+    QMenu* FileMenu() const { return FFileMenu; }
+    QMenu* EditMenu() const { return FEditMenu; }
+    QMenu* PlayMenu() const { return FPlayMenu; }
+    QMenu* HelpMenu() const { return FHelpMenu; }
+    // The dialog of "Export Song as WAV...".
+    QFileDialog* ExportDialog() const { return FExportDialog; }
+
+    // The text of Help > Keys: every shortcut of the menus with its command.
+    QString KeysText() const;
+    // The text of Help > About, with the program's version.
+    static QString AboutText();
+
+  protected:
+    // Closing the window ends a preview that is running, as closing the form does.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Adds an action named text with shortcut keys to menu that runs handler of the form, with
+    // sender as the handler's Sender.
+    QAction* AddFormAction(QMenu* menu, const QString& text, const QKeySequence& keys,
+                           void (TForm1::*handler)(QObject*), QObject* sender);
+    void CreateMenus();
+
+    TForm1* FForm = nullptr;
+    QMenu* FFileMenu = nullptr;
+    QMenu* FEditMenu = nullptr;
+    QMenu* FPlayMenu = nullptr;
+    QMenu* FHelpMenu = nullptr;
+    QFileDialog* FExportDialog = nullptr;
+};

@@ -1,0 +1,31 @@
+#include "SongExport.h"
+
+#include "SongWave.h"
+
+namespace {
+
+const QString StereoFilter = QStringLiteral("WAV, stereo (*.wav)");
+const QString FourChannelFilter = QStringLiteral("WAV, four channels (*.wav)");
+
+} // namespace
+
+QFileDialog* CreateExportDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent, QObject::tr("Export Song as WAV"));
+    dialog->setNameFilters({StereoFilter, FourChannelFilter});
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("wav"));
+    // Qt's own dialog, like the song's file dialogs.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    return dialog;
+}
+
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    const SongChannels channels = dialog.selectedNameFilter() == FourChannelFilter
+                                      ? SongChannels::Four
+                                      : SongChannels::Stereo;
+    ExportSongWave(path, song, channels);
+}

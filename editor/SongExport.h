@@ -1,0 +1,15 @@
+#pragma once
+// "Export Song as WAV...": asks for a file name and a layout (stereo or four channels, one a
+// track) and writes the song's sound as qmv-render writes it. The file appears whole or not at
+// all; a failure raises std::system_error naming the file and the reason.
+
+#include "SongStore.h"
+
+#include <QFileDialog>
+
+// The dialog, with the two layouts as its name filters, stereo first.
+QFileDialog* CreateExportDialog(QWidget* parent);
+
+// Runs dialog and writes song to the file chosen, in the layout of the filter chosen; nothing
+// when the dialog is cancelled.
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song);

@@ -1,0 +1,132 @@
+#include "SongSound.h"
+
+#include "NoteTable.h"
+#include "ToneGenLayout.h"
+#include "Tonegen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// The step values of one track at step, as they sound: what lies past the track's first end
+// mark is silence.
+std::array<std::uint8_t, TrackCount> SoundingValues(const TSongPatterns& song, int step) {
+    std::array<std::uint8_t, TrackCount> values{};
+    for (int t = 0; t < TrackCount; ++t) {
+        const auto& track = song[static_cast<std::size_t>(t)];
+        const auto begin = track.begin();
+        const auto end = std::find(begin, begin + SongLength, EndMark);
+        values[static_cast<std::size_t>(t)] =
+            step < end - begin ? track[static_cast<std::size_t>(step)] : RestStep;
+    }
+    return values;
+}
+
+// The generator with the window's settings, which builds the notes' images.
+class NoteBuilder : private TToneGen {
+  public:
+    NoteBuilder() : TToneGen(nullptr) { ApplyToneGen1Layout(*this); }
+
+    // The image's samples as the window's generator builds them when it plays the note; the
+    // device volume, which only its playing sets, is left alone.
+    std::vector<std::int16_t> Build(std::uint8_t value) {
+        SetFrequency(NoteFrequencies[value]);
+        SetDuration(100);
+        if (CreateWaveform(tgFalse) == tgFalse)
+            throw std::bad_alloc();
+        TWaveHeader header{};
+        std::memcpy(&header, GetDataBuffer(), sizeof header);
+        if (header.DataSize != StepFrames * sizeof(std::int16_t) || header.Channels != 1 ||
+            header.BitsPerSample != 16)
+            throw std::logic_error("a note's image is not one step of 16-bit mono samples");
+        std::vector<std::int16_t> samples(StepFrames);
+        std::memcpy(samples.data(), GetDataBuffer() + sizeof header, header.DataSize);
+        return samples;
+    }
+};
+
+} // namespace
+
+int SongSteps(const TSongPatterns& song) {
+    long steps = 0;
+    for (const auto& track : song)
+        steps = std::max<long>(
+            steps, std::find(track.begin(), track.begin() + SongLength, EndMark) - track.begin());
+    return static_cast<int>(steps);
+}
+
+NoteImageTable BuildNoteImages() {
+    NoteImageTable images;
+    images[RestStep].assign(StepFrames, 0);
+    NoteBuilder builder;
+    for (int note = 1; note < NoteCount; ++note)
+        images[static_cast<std::size_t>(note)] = builder.Build(static_cast<std::uint8_t>(note));
+    return images;
+}
+
+const NoteImageTable& NoteImages() {
+    static const NoteImageTable images = BuildNoteImages();
+    return images;
+}
+
+SongRenderer::SongRenderer() : FImages(NoteImages()) {}
+
+SongRenderer::SongRenderer(const NoteImageTable& images) : FImages(images) {}
+
+std::span<const std::int16_t> SongRenderer::StepSamples(std::uint8_t value) const {
+    return FImages[value < NoteCount ? value : RestStep];
+}
+
+void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels channels,
+                              std::span<std::int16_t> out) const {
+    const int count = static_cast<int>(channels);
+    if (out.size() != static_cast<std::size_t>(StepFrames * count))
+        throw std::invalid_argument("a step's frames need StepFrames * channels samples");
+    const std::array<std::uint8_t, TrackCount> values = SoundingValues(song, step);
+    const std::int16_t* front = StepSamples(values[0]).data();
+    const std::int16_t* rear = StepSamples(values[1]).data();
+    const std::int16_t* left = StepSamples(values[2]).data();
+    const std::int16_t* right = StepSamples(values[3]).data();
+    std::int16_t* to = out.data();
+    switch (channels) {
+    case SongChannels::Four:
+        for (int i = 0; i < StepFrames; ++i) {
+            to[4 * i] = front[i];
+            to[4 * i + 1] = rear[i];
+            to[4 * i + 2] = left[i];
+            to[4 * i + 3] = right[i];
+        }
+        break;
+    case SongChannels::Stereo:
+        for (int i = 0; i < StepFrames; ++i) {
+            const std::int32_t middle = std::int32_t{front[i]} + rear[i];
+            to[2 * i] = static_cast<std::int16_t>((2 * std::int32_t{left[i]} + middle) / 4);
+            to[2 * i + 1] = static_cast<std::int16_t>((2 * std::int32_t{right[i]} + middle) / 4);
+        }
+        break;
+    case SongChannels::Mono:
+        for (int i = 0; i < StepFrames; ++i)
+            to[i] = static_cast<std::int16_t>(
+                (std::int32_t{front[i]} + rear[i] + left[i] + right[i]) / 4);
+        break;
+    }
+}
+
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
+                                     const std::function<void(int done, int total)>& onStep) {
+    const int steps = SongSteps(song);
+    const std::size_t stepSamples =
+        static_cast<std::size_t>(StepFrames) * static_cast<std::size_t>(channels);
+    std::vector<std::int16_t> samples(stepSamples * static_cast<std::size_t>(steps));
+    SongRenderer renderer;
+    for (int step = 0; step < steps; ++step) {
+        renderer.RenderStep(
+            song, step, channels,
+            std::span(samples).subspan(stepSamples * static_cast<std::size_t>(step), stepSamples));
+        if (onStep)
+            onStep(step + 1, steps);
+    }
+    return samples;
+}

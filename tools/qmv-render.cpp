@@ -1,0 +1,120 @@
+// qmv-render: renders a song (".snd") as a WAV file, with the editor's own loading rules and the
+// song's sound rule; a song the editor would refuse gives no file.
+
+#include "Exceptions.h"
+#include "IniFile.h"
+#include "RenderOptions.h"
+#include "SongFile.h"
+#include "SongSound.h"
+#include "SongWave.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int ExitDone = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "qmv-render: %s\n", message.c_str());
+    return code;
+}
+
+// Why path cannot be read as a song file, or nothing when it can. The INI reader takes a missing
+// or unreadable file for an empty one, which would only say that a field is empty.
+std::optional<std::string> UnreadableReason(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    if (!regular)
+        return std::string(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    return std::nullopt;
+}
+
+// Shows how far a render has come, on standard error, once it has taken more than a second and
+// only where a person watches (a terminal).
+class Progress {
+  public:
+    Progress() : FShown(isatty(STDERR_FILENO) == 1), FStart(std::chrono::steady_clock::now()) {}
+    ~Progress() {
+        if (FPrinted)
+            std::fputs("\n", stderr);
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void Step(int done, int total) {
+        if (!FShown || std::chrono::steady_clock::now() - FStart < std::chrono::seconds(1))
+            return;
+        std::fprintf(stderr, "\rqmv-render: step %d of %d", done, total);
+        FPrinted = true;
+    }
+
+  private:
+    bool FShown;
+    bool FPrinted = false;
+    std::chrono::steady_clock::time_point FStart;
+};
+
+int Render(const RenderRequest& request) {
+    if (const std::optional<std::string> reason = UnreadableReason(request.Song))
+        return Fail(ExitFailed, "cannot read '" + request.Song + "': " + *reason);
+
+    // The song as a new window holds it before a load.
+    TSongPatterns song{};
+    for (auto& track : song)
+        std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    int track = 0;
+    try {
+        LoadSong(platform::TIniFile(request.Song), song, nullptr, &track);
+    } catch (const platform::EConvertError& error) {
+        return Fail(ExitFailed, request.Song + ": " + PatternKey(track) + ": " + error.what());
+    }
+
+    try {
+        Progress progress;
+        const std::vector<std::int16_t> samples = RenderSong(
+            song, request.Channels, [&](int done, int total) { progress.Step(done, total); });
+        WriteSongWave(request.Output, request.Channels, samples);
+    } catch (const std::system_error& error) {
+        return Fail(ExitFailed, error.what());
+    } catch (const std::exception& error) {
+        return Fail(ExitFailed,
+                    std::string("cannot render '") + request.Song + "': " + error.what());
+    }
+    return ExitDone;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::variant<RenderRequest, std::string> parsed = ParseRenderArguments(args);
+    if (const std::string* error = std::get_if<std::string>(&parsed)) {
+        return Fail(ExitUsage, *error + "; usage: qmv-render [OPTION]... SONG.snd (see --help)");
+    }
+    const RenderRequest& request = std::get<RenderRequest>(parsed);
+    if (request.Help) {
+        std::fputs(RenderUsage().c_str(), stdout);
+        return ExitDone;
+    }
+    if (request.Version) {
+        std::puts("qmv-render " QMV_VERSION);
+        return ExitDone;
+    }
+    return Render(request);
+}
