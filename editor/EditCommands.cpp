@@ -1,10 +1,24 @@
+#include "EditCommands.h"
+
 #include "CloseQuestion.h"
 #include "HandlerGuard.h"
-#include "Mainfrm.h"
+#include "MainWindow.h"
 #include "SongHistory.h"
 #include "TrackerKeys.h"
+#include "WindowTitle.h"
 
 #include <QAction>
+
+namespace {
+
+QAction* FindAction(const QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')) == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
 
 void TForm1::CreateEditCommands() {
     History = new TSongHistory(*this);
@@ -42,4 +56,20 @@ void TForm1::EndTrackClick(QObject*) {
             StringGrid1->SetCells(i + 1, t + 1, QStringLiteral("255"));
         }
     });
+}
+
+void AddEditCommands(MainWindow& window) {
+    TForm1* form = window.Form();
+    window.FileMenu()->insertAction(
+        FindAction(window.FileMenu(), QStringLiteral("Save to File...")), form->SaveAction);
+    QMenu* edit = window.EditMenu();
+    QAction* first = edit->actions().value(0);
+    edit->insertAction(first, form->UndoAction);
+    edit->insertAction(first, form->RedoAction);
+    edit->insertSeparator(first);
+    edit->addAction(form->EndTrackAction);
+
+    window.setWindowTitle(WindowTitle() + QStringLiteral("[*]"));
+    QObject::connect(&form->History->Stack(), &QUndoStack::cleanChanged, &window,
+                     [&window](bool clean) { window.setWindowModified(!clean); });
 }

@@ -40,6 +40,17 @@ int TTrackerKeys::KeyNote(int key, int octave) {
     return note < NoteCount ? note : NoKey;
 }
 
+QStringList TTrackerKeys::HelpLines() {
+    return {
+        QStringLiteral("Z S X D C V G B H N J M\tenter the notes of the base octave, from Z "
+                       "(\"C\" at start) up by semitones"),
+        QStringLiteral("Q 2 W 3 E R 5 T 6 Y 7 U\tenter the notes of the octave above"),
+        QStringLiteral("1\tenter a rest, as \"Pause\""),
+        QStringLiteral("Page Up, Page Down (or + and - on the numeric pad)\tmove the base octave "
+                       "up or down (\"C\", \"c\", \"c'\")"),
+    };
+}
+
 bool TTrackerKeys::InNumberBox(const QWidget* widget) const {
     for (const QWidget* box :
          {static_cast<QWidget*>(FForm.Edit1), static_cast<QWidget*>(FForm.CSpinEdit1)})

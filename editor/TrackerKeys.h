@@ -10,6 +10,7 @@
 // repeats of a held key, enter nothing.
 
 #include <QObject>
+#include <QStringList>
 
 class TForm1;
 
@@ -29,6 +30,9 @@ class TTrackerKeys : public QObject {
     // The note index that key (a Qt::Key) enters with the base at octave: 0 for the rest key,
     // 1..41 for a note, NoKey for a key outside the layout or a note above the keyboard.
     static int KeyNote(int key, int octave);
+
+    // The layout for the help, one line a group of keys: the keys, a tab, what they do.
+    static QStringList HelpLines();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
