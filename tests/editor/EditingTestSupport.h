@@ -75,6 +75,16 @@ class EditingTest : public EditorTest {
 
     TSongHistory& History() const { return *Form->History; }
 
+    // "Save to File" and "Load From File" with path typed into their dialogs.
+    void SaveAs(const QString& path) {
+        ModalAnswers answers({TypeFileName(path)});
+        QTest::mouseClick(Form->Button2, Qt::LeftButton);
+    }
+    void Load(const QString& path) {
+        ModalAnswers answers({TypeFileName(path)});
+        QTest::mouseClick(Form->Button3, Qt::LeftButton);
+    }
+
     QString Path(const QString& name) const { return FFolder.filePath(name); }
     static std::string ReadBytes(const QString& path) {
         return testfiles::ReadBytes(path.toStdString());

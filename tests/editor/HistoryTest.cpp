@@ -17,11 +17,6 @@ class HistoryTest : public EditingTest {
         for (TKeyPanel* key : {Form->Panel1, Form->Panel3, Form->Panel7})
             ClickKey(key);
     }
-
-    void Load(const QString& path) {
-        ModalAnswers answers({TypeFileName(path)});
-        QTest::mouseClick(Form->Button3, Qt::LeftButton);
-    }
 };
 
 TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {

@@ -25,14 +25,6 @@ class SaveAndCloseTest : public EditingTest {
         for (TKeyPanel* key : {Form->Panel1, Form->Panel3})
             ClickKey(key);
     }
-    void SaveAs(const QString& path) {
-        ModalAnswers answers({TypeFileName(path)});
-        QTest::mouseClick(Form->Button2, Qt::LeftButton);
-    }
-    void Load(const QString& path) {
-        ModalAnswers answers({TypeFileName(path)});
-        QTest::mouseClick(Form->Button3, Qt::LeftButton);
-    }
     void Save() { Type(QKeySequence(Qt::CTRL | Qt::Key_S)); }
     // Closes the window as the window manager does; the answers handle the boxes it opens.
     bool Close(std::deque<ModalAnswers::Action> answers) {
