@@ -182,3 +182,39 @@ TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
     EXPECT_EQ(History().Stack().count(), steps);
     EXPECT_EQ(SongPatterns[1][1], 0);
 }
+
+TEST_F(HistoryTest, MenusHoldTheCommandsAndTheHelpListsTheKeys) {
+    struct Case {
+        QMenu* menu;
+        QAction* action;
+        QList<QKeySequence> keys;
+    };
+    const Case cases[] = {
+        {Window->FileMenu(), Form->SaveAction, {QKeySequence("Ctrl+S")}},
+        {Window->EditMenu(), Form->UndoAction, {QKeySequence("Ctrl+Z")}},
+        {Window->EditMenu(),
+         Form->RedoAction,
+         {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}},
+        {Window->EditMenu(), Form->EndTrackAction, {QKeySequence("Del")}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.menu->actions().contains(c.action)) << c.action->text().toStdString();
+        EXPECT_EQ(c.action->shortcuts(), c.keys) << c.action->text().toStdString();
+    }
+    EXPECT_EQ(Window->EditMenu()->actions().indexOf(Form->UndoAction), 0);
+    EXPECT_FALSE(Form->UndoAction->isEnabled()) << "nothing to undo yet";
+
+    const QString keys = Window->KeysText();
+    for (const QString line :
+         {"Ctrl+Z\tUndo", "Ctrl+S\tSave", "Del\tEnd the Track Here", "Z S X D C V G B H N J M\t",
+          "Q 2 W 3 E R 5 T 6 Y 7 U\t", "Page Up, Page Down"})
+        EXPECT_TRUE(keys.contains(line)) << line.toStdString() << " in\n" << keys.toStdString();
+
+    // The title marks a changed song, and the mark goes when undo reaches the saved song.
+    EXPECT_EQ(Window->windowHandle()->title(), "Q-MV Soundfile Editor");
+    Form->Button1->click();
+    EXPECT_TRUE(Window->isWindowModified());
+    EXPECT_EQ(Window->windowHandle()->title(), "Q-MV Soundfile Editor*");
+    Undo();
+    EXPECT_FALSE(Window->isWindowModified());
+}
