@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -53,6 +54,26 @@ class EditorTest : public ::testing::Test {
     }
 
     void SetMultiplier(std::int32_t m) { Form->CSpinEdit1->SetValue(m); }
+
+    // Types keys into the window, as a user would. When a dialog closes, the offscreen screen
+    // gives the window neither its activation nor its focus back (the focus stays with the
+    // hidden dialog), where a desktop gives both back: here the test gives them back, the focus
+    // to the grid.
+    void Type(const QKeySequence& keys) {
+        const auto inForm = [this](QWidget* widget) {
+            return widget != nullptr && widget->window() == Window.get();
+        };
+        if (QApplication::activeWindow() != Window.get() || !inForm(Window->focusWidget())) {
+            Window->windowHandle()->requestActivate();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return QGuiApplication::focusWindow() == Window->windowHandle(); }));
+            QApplication::setActiveWindow(Window.get());
+            Form->StringGrid1->setFocus();
+            ASSERT_TRUE(inForm(Window->focusWidget()));
+            ASSERT_TRUE(inForm(QApplication::focusWidget()));
+        }
+        QTest::keySequence(Window->windowHandle(), keys);
+    }
 
     std::unique_ptr<MainWindow> Window;
     // The window's form.

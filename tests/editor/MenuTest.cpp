@@ -21,16 +21,6 @@ class MenuTest : public EditorTest {
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
-    // A key typed where the focus is, as a user types it. A closed dialog may leave the window
-    // inactive, where its shortcuts do not answer.
-    void Type(QKeySequence keys) {
-        if (!Window->isActiveWindow()) {
-            Window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        }
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keySequence(focus != nullptr ? focus : Window.get(), keys);
-    }
 };
 
 TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
