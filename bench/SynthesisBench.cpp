@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "MemsetBaseline.h"
+
 #include "LiteralSynthesis.h"
 #include "Synthesis.h"
 #include "Tonegen.h"
@@ -95,16 +97,6 @@ void BuildLiterally(benchmark::State& state, const ToneCase& c) {
     state.counters["bytes"] = static_cast<double>(image.size());
 }
 
-void Memset(benchmark::State& state, std::size_t bytes) {
-    std::vector<std::uint8_t> buffer(bytes);
-    for (auto _ : state) {
-        std::memset(buffer.data(), 0x80, bytes);
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
-}
-
 std::size_t ImageSize(const ToneCase& c) {
     TBenchProbe tg;
     c.setUp(tg);
@@ -129,21 +121,11 @@ void Register() {
                 ->Repetitions(3);
         }
     }
-    for (const std::size_t bytes : sizes) {
-        benchmark::RegisterBenchmark(("memset/" + std::to_string(bytes)).c_str(), Memset, bytes)
-            ->Unit(benchmark::kMillisecond);
-    }
+    RegisterMemsetBaselines(sizes);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Register();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, Register);
 }

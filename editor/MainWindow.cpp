@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <functional>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(WindowTitle());
@@ -25,8 +26,8 @@ QAction* MainWindow::AddFormAction(QMenu* menu, const QString& text, const QKeyS
                                    void (TForm1::*handler)(QObject*), QObject* sender) {
     QAction* action = menu->addAction(text);
     action->setShortcut(keys);
-    connect(action, &QAction::triggered, this,
-            [this, handler, sender] { RunHandler([&] { (FForm->*handler)(sender); }); });
+    const std::function<void()> run = std::bind(handler, FForm, sender);
+    connect(action, &QAction::triggered, this, [run] { RunHandler(run); });
     return action;
 }
 

@@ -20,11 +20,14 @@ void TForm1::Button6Click(QObject*) {
         ToneGen1->SetDuration(100);
         // The generator raises a rest's frequency 0 to its lowest, 20 Hz, which no note has.
         const bool sounds = ToneGen1->Frequency() != 20;
-        // A note blocks the thread while it sounds, so its step is painted first; a rest takes
-        // no time, and waits for the next paint.
-        ShowPlayStep(i, sounds);
-        if (sounds)
+        // A note blocks the thread while it sounds, so its step is marked and painted first; a
+        // rest takes no time, and only its number is shown.
+        if (sounds) {
+            ShowPlayStep(i, true);
             ToneGen1->Play();
+        } else {
+            Label29->SetCaption(QString::number(i));
+        }
         // Stop, key clicks, track changes and even a nested preview run here, between steps.
         QCoreApplication::processEvents();
     }

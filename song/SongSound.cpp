@@ -85,11 +85,12 @@ void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels 
     if (out.size() != static_cast<std::size_t>(StepFrames * count))
         throw std::invalid_argument("a step's frames need StepFrames * channels samples");
     const std::array<std::uint8_t, TrackCount> values = SoundingValues(song, step);
-    const std::int16_t* front = StepSamples(values[0]).data();
-    const std::int16_t* rear = StepSamples(values[1]).data();
-    const std::int16_t* left = StepSamples(values[2]).data();
-    const std::int16_t* right = StepSamples(values[3]).data();
-    std::int16_t* to = out.data();
+    // The images never overlap the output, which lets the loops run in vector registers.
+    const std::int16_t* __restrict front = StepSamples(values[0]).data();
+    const std::int16_t* __restrict rear = StepSamples(values[1]).data();
+    const std::int16_t* __restrict left = StepSamples(values[2]).data();
+    const std::int16_t* __restrict right = StepSamples(values[3]).data();
+    std::int16_t* __restrict to = out.data();
     switch (channels) {
     case SongChannels::Four:
         for (int i = 0; i < StepFrames; ++i) {
@@ -114,19 +115,28 @@ void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels 
     }
 }
 
-std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
-                                     const std::function<void(int done, int total)>& onStep) {
+void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<std::int16_t> out,
+                    const std::function<void(int done, int total)>& onStep) {
     const int steps = SongSteps(song);
     const std::size_t stepSamples =
         static_cast<std::size_t>(StepFrames) * static_cast<std::size_t>(channels);
-    std::vector<std::int16_t> samples(stepSamples * static_cast<std::size_t>(steps));
-    SongRenderer renderer;
+    if (out.size() != stepSamples * static_cast<std::size_t>(steps))
+        throw std::invalid_argument(
+            "the song's frames need SongSteps * StepFrames * channels samples");
+    const SongRenderer renderer;
     for (int step = 0; step < steps; ++step) {
-        renderer.RenderStep(
-            song, step, channels,
-            std::span(samples).subspan(stepSamples * static_cast<std::size_t>(step), stepSamples));
+        renderer.RenderStep(song, step, channels,
+                            out.subspan(stepSamples * static_cast<std::size_t>(step), stepSamples));
         if (onStep)
             onStep(step + 1, steps);
     }
+}
+
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
+                                     const std::function<void(int done, int total)>& onStep) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(StepFrames) *
+                                      static_cast<std::size_t>(channels) *
+                                      static_cast<std::size_t>(SongSteps(song)));
+    RenderSongInto(song, channels, samples, onStep);
     return samples;
 }

@@ -65,6 +65,11 @@ class SongRenderer {
     const NoteImageTable& FImages;
 };
 
+// Writes every frame of the song in channels to out, which holds exactly SongSteps(song) *
+// StepFrames * channels samples; onStep as for RenderSong.
+void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<std::int16_t> out,
+                    const std::function<void(int done, int total)>& onStep = {});
+
 // Every frame of the song in channels, interleaved: SongSteps(song) * StepFrames frames.
 // onStep, when given, hears of every step made (steps made so far, steps in all).
 std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,

@@ -51,7 +51,7 @@ class EditingTest : public EditorTest {
         return view;
     }
 
-    void Undo() { Type(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
+    void Undo() { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
 
     TSongHistory& History() const { return *Form->History; }
 

@@ -55,22 +55,24 @@ class EditorTest : public ::testing::Test {
 
     void SetMultiplier(std::int32_t m) { Form->CSpinEdit1->SetValue(m); }
 
-    // Types keys into the window, as a user would. When a dialog closes, the offscreen screen
-    // gives the window neither its activation nor its focus back (the focus stays with the
-    // hidden dialog), where a desktop gives both back: here the test gives them back, the focus
-    // to the grid.
-    void Type(const QKeySequence& keys) {
-        const auto inForm = [this](QWidget* widget) {
+    // A key typed into the window, as a user types it, once the window is active again. When a
+    // dialog closes, the offscreen screen gives the window neither its activation nor its focus
+    // back (the focus stays with the hidden dialog, and shortcuts go there), where a desktop
+    // gives both back: here the test gives them back, the focus to the grid.
+    void TypeKeys(const QKeySequence& keys) {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+        const auto inWindow = [this](QWidget* widget) {
             return widget != nullptr && widget->window() == Window.get();
         };
-        if (QApplication::activeWindow() != Window.get() || !inForm(Window->focusWidget())) {
+        if (QApplication::activeWindow() != Window.get() || !inWindow(Window->focusWidget()) ||
+            QGuiApplication::focusWindow() != Window->windowHandle()) {
             Window->windowHandle()->requestActivate();
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return QGuiApplication::focusWindow() == Window->windowHandle(); }));
             QApplication::setActiveWindow(Window.get());
             Form->StringGrid1->setFocus();
-            ASSERT_TRUE(inForm(Window->focusWidget()));
-            ASSERT_TRUE(inForm(QApplication::focusWidget()));
+            ASSERT_TRUE(inWindow(Window->focusWidget()));
+            ASSERT_TRUE(inWindow(QApplication::focusWidget()));
         }
         QTest::keySequence(Window->windowHandle(), keys);
     }

@@ -56,8 +56,8 @@ TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {
              QTimer::singleShot(0, Form, [&] { ClickKey(Form->Panel8); });
              QTest::mouseClick(Form->Button6, Qt::LeftButton);
          }},
-        {"Delete", {2, 1}, [&] { Type(QKeySequence(Qt::Key_Delete)); }},
-        {"a typed note", {7, 4}, [&] { Type(QKeySequence(Qt::Key_Z)); }},
+        {"Delete", {2, 1}, [&] { TypeKeys(QKeySequence(Qt::Key_Delete)); }},
+        {"a typed note", {7, 4}, [&] { TypeKeys(QKeySequence(Qt::Key_Z)); }},
     };
     for (const Case& c : cases) {
         EnterSong();
@@ -75,10 +75,10 @@ TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {
 
         Undo();
         EXPECT_EQ(View(), before) << c.name << ", undone";
-        Type(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
         EXPECT_EQ(View(), after) << c.name << ", redone with Ctrl+Y";
         Undo();
-        Type(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
         EXPECT_EQ(View(), after) << c.name << ", redone with Ctrl+Shift+Z";
         Undo();
         EXPECT_EQ(View(), before) << c.name << ", undone again";
@@ -162,7 +162,7 @@ TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
     EnterSong();
     SongPatterns[0][252] = 7;
     ClickCell(2, 1);
-    Type(QKeySequence(Qt::Key_Delete));
+    TypeKeys(QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(SongPatterns[0][0], 1) << "steps before the edit point stay";
     for (int i = 1; i < StepCount; ++i)
         ASSERT_EQ(SongPatterns[0][i], 255) << "step " << i;
@@ -175,10 +175,10 @@ TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
     // Nothing to end at the edit point 255 (column 0) or with no track selected.
     const int steps = History().Stack().count();
     ClickCell(0, 2);
-    Type(QKeySequence(Qt::Key_Delete));
+    TypeKeys(QKeySequence(Qt::Key_Delete));
     ClickCell(2, 2);
     Form->RadioGroup1->SetItemIndex(-1);
-    Type(QKeySequence(Qt::Key_Delete));
+    TypeKeys(QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(History().Stack().count(), steps);
     EXPECT_EQ(SongPatterns[1][1], 0);
 }

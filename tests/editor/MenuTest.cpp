@@ -59,8 +59,8 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     // Play one Track from the keyboard, stopped by F8 typed while it plays.
     SongPatterns[0].fill(255);
     std::fill_n(SongPatterns[0].begin(), 20, 1);
-    QTimer::singleShot(150, [this] { Type(QKeySequence("F8")); });
-    Type(QKeySequence("F6"));
+    QTimer::singleShot(150, [this] { TypeKeys(QKeySequence("F8")); });
+    TypeKeys(QKeySequence("F6"));
     EXPECT_EQ(StopRequested, 1);
     EXPECT_LT(Form->Label29->text().toInt(), 19) << "F8 ended the preview after its note";
     SongPatterns[0].fill(255);
@@ -83,11 +83,11 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     Form->SaveDialog1->setObjectName("SaveDialog1");
     {
         ModalAnswers answers({note});
-        Type(QKeySequence("Ctrl+O"));
+        TypeKeys(QKeySequence("Ctrl+O"));
     }
     {
         ModalAnswers answers({note});
-        Type(QKeySequence("Ctrl+Shift+S"));
+        TypeKeys(QKeySequence("Ctrl+Shift+S"));
     }
     EXPECT_EQ(opened, (QStringList{"OpenDialog1", "SaveDialog1"}));
 
@@ -96,7 +96,7 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
         ModalAnswers answers({[](QWidget* box) {
             qobject_cast<QMessageBox*>(box)->button(QMessageBox::Discard)->click();
         }});
-        Type(QKeySequence("Ctrl+Q"));
+        TypeKeys(QKeySequence("Ctrl+Q"));
     }
     EXPECT_FALSE(Window->isVisible());
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();

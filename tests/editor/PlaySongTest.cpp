@@ -59,9 +59,7 @@ class PlaySongTest : public EditorTest {
 
     // Starts the song with F5 and returns its stream's number.
     std::uint64_t PressPlaySong() {
-        Window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        TypeKeys(QKeySequence(Qt::Key_F5));
         return Form->SongPlayer1->StreamSerial();
     }
 
@@ -87,6 +85,8 @@ TEST_F(PlaySongTest, TheDeviceGetsTheStereoRenderWithNoGapAndTheGridFollows) {
         shown.emplace_back(Form->StringGrid1->PlayColumn(), Form->Label29->text());
     });
     watcher.start(5);
+    // The song plays at full device volume, whatever the volume was.
+    platform::waveOutSetVolume(0, 0x40004000);
     const std::uint64_t serial = PressPlaySong();
     ASSERT_NE(serial, 0u);
     ASSERT_TRUE(WaitUntilEnded(20));
@@ -127,7 +127,7 @@ TEST_F(PlaySongTest, TheDeviceGetsTheStereoRenderWithNoGapAndTheGridFollows) {
 }
 
 TEST_F(PlaySongTest, StopEndsItAtOnce) {
-    for (const char* how : {"Stop button", "F8"}) {
+    for (const std::string how : {"Stop button", "F8", "closing the window"}) {
         SetTrack(0, Repeat(12, 250));
         const std::uint64_t serial = PressPlaySong();
         ASSERT_TRUE(QTest::qWaitFor(
@@ -137,8 +137,10 @@ TEST_F(PlaySongTest, StopEndsItAtOnce) {
             },
             10000))
             << how;
-        if (std::string(how) == "F8")
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        if (how == "F8")
+            TypeKeys(QKeySequence(Qt::Key_F8));
+        else if (how == "closing the window")
+            Window->close();
         else
             QTest::mouseClick(Form->Button7, Qt::LeftButton);
         EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << how;

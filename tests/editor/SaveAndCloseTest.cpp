@@ -25,7 +25,7 @@ class SaveAndCloseTest : public EditingTest {
         for (TKeyPanel* key : {Form->Panel1, Form->Panel3})
             ClickKey(key);
     }
-    void Save() { Type(QKeySequence(Qt::CTRL | Qt::Key_S)); }
+    void Save() { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S)); }
     // Closes the window as the window manager does; the answers handle the boxes it opens.
     bool Close(std::deque<ModalAnswers::Action> answers) {
         ModalAnswers box(std::move(answers));
@@ -191,7 +191,7 @@ TEST_F(SaveAndCloseTest, CtrlQAsksTooAndCancelKeepsThePreviewPlaying) {
     std::fill_n(SongPatterns[0].begin(), 4, 10);
     QTimer::singleShot(50, Form, [&] {
         ModalAnswers answers({Answer(Question, QMessageBox::Cancel)});
-        Type(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Q));
     });
     QTest::mouseClick(Form->Button6, Qt::LeftButton);
     EXPECT_TRUE(Window->isVisible());

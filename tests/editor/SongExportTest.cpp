@@ -48,9 +48,7 @@ class SongExportTest : public EditorTest {
     }
     void Export(const QString& filter, const QString& path) {
         ModalAnswers answers({ChooseFilterAndName(filter, path)});
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        TypeKeys(QKeySequence("Ctrl+E"));
     }
     QString Path(const QString& name) const { return FFolder.filePath(name); }
 
@@ -66,7 +64,7 @@ TEST_F(SongExportTest, WritesWhatTheRendererMakesInTheChosenLayout) {
 
     // A song that plays meanwhile goes on.
     std::fill_n(SongPatterns[3].begin(), 200, 5);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    TypeKeys(QKeySequence(Qt::Key_F5));
     ASSERT_TRUE(Form->SongPlayer1->IsPlaying());
 
     Export("WAV, stereo (*.wav)", Path("stereo.wav"));

@@ -30,7 +30,7 @@ class TrackerKeysTest : public EditingTest {
         const TSongPatterns before = SongPatterns;
         const std::string what = QKeySequence(key | modifiers).toString().toStdString() +
                                  " in octave " + std::to_string(Form->TrackerKeys->Octave());
-        Type(QKeySequence(key | modifiers));
+        TypeKeys(QKeySequence(key | modifiers));
         if (name.isEmpty()) {
             EXPECT_EQ(SongPatterns, before) << what << " enters nothing";
             EXPECT_EQ(EditPoint, at) << what;
@@ -53,18 +53,18 @@ class TrackerKeysTest : public EditingTest {
 TEST_F(TrackerKeysTest, BothRowsInEveryOctaveReachAllFortyOneKeys) {
     ExpectRow(BottomRow, {"C", "CIS", "D", "DIS", "E", "F", "FIS", "G", "GIS", "A", "AIS", "H"});
     ExpectRow(TopRow, {"c", "cis", "d", "dis", "e", "f", "fis", "g", "gis", "a", "ais", "h"});
-    Type(QKeySequence(Qt::Key_PageUp));
+    TypeKeys(QKeySequence(Qt::Key_PageUp));
     ExpectRow(TopRow,
               {"c'", "cis'", "d'", "dis'", "e'", "f'", "fis'", "g'", "gis'", "a'", "ais'", "h'"});
     // Above e'' there are no keys; the highest base is c'.
-    Type(QKeySequence(Qt::Key_Plus | Qt::KeypadModifier));
-    Type(QKeySequence(Qt::Key_PageUp));
+    TypeKeys(QKeySequence(Qt::Key_Plus | Qt::KeypadModifier));
+    TypeKeys(QKeySequence(Qt::Key_PageUp));
     ExpectRow(TopRow, {"c''", "cis''", "d''", "dis''", "e''"});
     ExpectNote(Qt::Key_Z, "c'");
-    Type(QKeySequence(Qt::Key_PageDown));
+    TypeKeys(QKeySequence(Qt::Key_PageDown));
     ExpectNote(Qt::Key_Z, "c");
-    Type(QKeySequence(Qt::Key_Minus | Qt::KeypadModifier));
-    Type(QKeySequence(Qt::Key_Minus | Qt::KeypadModifier));
+    TypeKeys(QKeySequence(Qt::Key_Minus | Qt::KeypadModifier));
+    TypeKeys(QKeySequence(Qt::Key_Minus | Qt::KeypadModifier));
     ExpectNote(Qt::Key_Z, "C");
     EXPECT_EQ(Form->TrackerKeys->Octave(), 0);
 }
@@ -78,7 +78,7 @@ TEST_F(TrackerKeysTest, OneEntersARestAndOtherKeysNothing) {
     // Keys with a modifier belong to the commands (Ctrl+Z undoes the rest).
     ExpectNote(Qt::Key_Z, "", Qt::ShiftModifier);
     ExpectNote(Qt::Key_Z, "", Qt::AltModifier);
-    Type(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(SongPatterns[0][0], 255);
     // The numeric pad's digits are not in the layout.
     ExpectNote(Qt::Key_1, "", Qt::KeypadModifier);
@@ -100,7 +100,7 @@ TEST_F(TrackerKeysTest, KeysEnterNotesWhereverTheFocusIsButInTheNumberBoxes) {
         ASSERT_TRUE(c.focus->hasFocus()) << c.name;
         Form->RadioGroup1->SetItemIndex(0);
         const std::uint8_t at = EditPoint;
-        Type(QKeySequence(Qt::Key_G));
+        TypeKeys(QKeySequence(Qt::Key_G));
         EXPECT_EQ(SongPatterns[0][at], 7) << c.name << ": G enters \"FIS\"";
         EXPECT_TRUE(c.focus->hasFocus()) << c.name;
         EXPECT_EQ(Form->Label29->text(), "0") << c.name << ": no preview started";
@@ -109,14 +109,14 @@ TEST_F(TrackerKeysTest, KeysEnterNotesWhereverTheFocusIsButInTheNumberBoxes) {
     // With the focus in the grid, letters move neither its current cell nor the edit point.
     ClickCell(5, 2);
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_A, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_M})
-        Type(QKeySequence(key));
+        TypeKeys(QKeySequence(key));
     EXPECT_EQ(Form->StringGrid1->Col(), 5);
     EXPECT_EQ(Form->StringGrid1->Row(), 2);
     EXPECT_EQ(EditPoint, 6) << "two notes entered from step 4";
 
     // Space keeps pressing the focused button.
     Form->Button1->setFocus();
-    Type(QKeySequence(Qt::Key_Space));
+    TypeKeys(QKeySequence(Qt::Key_Space));
     EXPECT_EQ(SongPatterns[1][6], 0) << "Pause";
     EXPECT_EQ(EditPoint, 7);
 }
@@ -127,17 +127,17 @@ TEST_F(TrackerKeysTest, NumberBoxesKeepTheirKeys) {
     Form->Edit1->setFocus();
     Form->Edit1->end(false);
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_2, Qt::Key_1, Qt::Key_PageUp})
-        Type(QKeySequence(key));
+        TypeKeys(QKeySequence(key));
     EXPECT_EQ(Form->Edit1->text(), "5z21");
 
     Form->CSpinEdit1->setFocus();
     Form->CSpinEdit1->selectAll();
-    Type(QKeySequence(Qt::Key_3));
+    TypeKeys(QKeySequence(Qt::Key_3));
     EXPECT_EQ(Form->CSpinEdit1->value(), 3);
-    Type(QKeySequence(Qt::Key_PageUp));
+    TypeKeys(QKeySequence(Qt::Key_PageUp));
     EXPECT_EQ(Form->CSpinEdit1->value(), 13) << "Page Up steps the box by ten";
-    Type(QKeySequence(Qt::Key_Plus | Qt::KeypadModifier));
-    Type(QKeySequence(Qt::Key_Q));
+    TypeKeys(QKeySequence(Qt::Key_Plus | Qt::KeypadModifier));
+    TypeKeys(QKeySequence(Qt::Key_Q));
 
     EXPECT_EQ(SongPatterns, before);
     EXPECT_EQ(EditPoint, 0);
@@ -164,7 +164,7 @@ TEST_F(TrackerKeysTest, HeldKeyEntersOnceAndShowsItsColourWhileItSounds) {
                 if (!colourWhileEntering.isValid())
                     colourWhileEntering = c.panel->Color();
             });
-        Type(QKeySequence(c.key));
+        TypeKeys(QKeySequence(c.key));
         QObject::disconnect(connection);
         EXPECT_EQ(colourWhileEntering, c.pressed) << c.name;
         EXPECT_EQ(c.panel->Color(), c.rest) << c.name;

@@ -1,0 +1,84 @@
+// Rendering the longest song (four tracks of 250 notes, 25 s of sound), each layout measured
+// beside a memset of the WAV file's size, so that run-all prints the render as a multiple of
+// writing the file's bytes. "render/..._fresh" builds the 41 notes' images too, as a render
+// that finds none built would.
+
+#include "SongSound.h"
+#include "SongWave.h"
+
+#include <benchmark/benchmark.h>
+
+#include "MemsetBaseline.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+TSongPatterns LongestSong() {
+    TSongPatterns song{};
+    for (int t = 0; t < TrackCount; ++t)
+        for (int i = 0; i < SongLength; ++i)
+            song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(1 + (i * 7 + t * 11) % 41);
+    return song;
+}
+
+std::size_t FileSize(SongChannels channels) {
+    const std::size_t frames = static_cast<std::size_t>(SongLength) * StepFrames;
+    return SongWaveHeader(channels, static_cast<std::uint32_t>(frames)).size() +
+           frames * static_cast<std::size_t>(channels) * sizeof(std::int16_t);
+}
+
+// Into a buffer used again and again, as the memset is.
+void Render(benchmark::State& state, SongChannels channels) {
+    const TSongPatterns song = LongestSong();
+    std::vector<std::int16_t> frames = RenderSong(song, channels);
+    for (auto _ : state) {
+        RenderSongInto(song, channels, frames);
+        benchmark::DoNotOptimize(frames.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = static_cast<double>(FileSize(channels));
+}
+
+// From nothing: the notes' images and the output's memory are made afresh, as a first render is.
+void RenderFresh(benchmark::State& state, SongChannels channels) {
+    const TSongPatterns song = LongestSong();
+    const std::size_t stepSamples = StepFrames * static_cast<std::size_t>(channels);
+    for (auto _ : state) {
+        const NoteImageTable images = BuildNoteImages();
+        const SongRenderer renderer(images);
+        std::vector<std::int16_t> frames(stepSamples * SongLength);
+        for (int step = 0; step < SongLength; ++step)
+            renderer.RenderStep(song, step, channels,
+                                std::span(frames).subspan(
+                                    stepSamples * static_cast<std::size_t>(step), stepSamples));
+        benchmark::DoNotOptimize(frames.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = static_cast<double>(FileSize(channels));
+}
+
+void Register() {
+    const std::pair<const char*, SongChannels> layouts[] = {{"mono", SongChannels::Mono},
+                                                            {"stereo", SongChannels::Stereo},
+                                                            {"four", SongChannels::Four}};
+    std::set<std::size_t> sizes;
+    for (const auto& [name, channels] : layouts) {
+        benchmark::RegisterBenchmark(("render/longest_" + std::string(name)).c_str(), Render,
+                                     channels)
+            ->Unit(benchmark::kMillisecond);
+        sizes.insert(FileSize(channels));
+    }
+    benchmark::RegisterBenchmark("render/longest_stereo_fresh", RenderFresh, SongChannels::Stereo)
+        ->Unit(benchmark::kMillisecond);
+    RegisterMemsetBaselines(sizes);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, Register);
+}
