@@ -1,6 +1,8 @@
 #include "Mainfrm.h"
 
+#include "Exceptions.h"
 #include "SongFile.h"
+#include "SongHistory.h"
 
 #include <QFile>
 
@@ -16,24 +18,58 @@ std::optional<std::string> ChooseFile(QFileDialog& dialog) {
     return QFile::encodeName(files.first()).toStdString();
 }
 
+// The Tone Length text is written between the value's quotes and before its first comma, so a
+// comma or a quote in it would come back as other fields: such a text is refused before any
+// file is asked for or written.
+void CheckToneLength(const QString& toneLength) {
+    if (toneLength.contains(u',') || toneLength.contains(u'"'))
+        throw platform::Exception(
+            QStringLiteral("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
+                           "it would break the sound file.")
+                .arg(toneLength)
+                .toStdString());
+}
+
 } // namespace
 
 void TForm1::Button2Click(QObject*) {
+    CheckToneLength(Edit1->text());
     const std::optional<std::string> path = ChooseFile(*SaveDialog1);
     if (!path)
         return;
-    platform::TIniFile ini(*path);
-    SaveSong(ini, SongPatterns, Edit1->text().toStdString());
+    WriteSongFile(*path);
+}
+
+void TForm1::SaveClick(QObject* Sender) {
+    if (History->FileName().empty()) {
+        Button2Click(Sender);
+        return;
+    }
+    CheckToneLength(Edit1->text());
+    WriteSongFile(History->FileName());
+}
+
+void TForm1::WriteSongFile(const std::string& path) {
+    {
+        platform::TIniFile ini(path);
+        SaveSong(ini, SongPatterns, Edit1->text().toStdString());
+    }
+    // Only a save that went through to its end makes the file the song's.
+    History->SetSaved(path);
 }
 
 void TForm1::Button3Click(QObject*) {
     const std::optional<std::string> path = ChooseFile(*OpenDialog1);
     if (!path)
         return;
-    const platform::TIniFile ini(*path);
-    const std::uint16_t toneLength =
-        LoadSong(ini, SongPatterns, [this](int ACol, int ARow, const std::string& text) {
-            StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
-        });
-    Edit1->setText(QString::number(toneLength));
+    // A load that stops at a bad field is one step too, and leaves the song unsaved.
+    History->Record(QStringLiteral("Load From File"), [&] {
+        const platform::TIniFile ini(*path);
+        const std::uint16_t toneLength =
+            LoadSong(ini, SongPatterns, [this](int ACol, int ARow, const std::string& text) {
+                StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
+            });
+        Edit1->setText(QString::number(toneLength));
+    });
+    History->SetSaved(*path);
 }

@@ -13,6 +13,16 @@ void TKeyPanel::SetColor(const QColor& color) {
     repaint();
 }
 
+void TKeyPanel::Press() {
+    const QPoint at = rect().center();
+    if (OnMouseDown)
+        OnMouseDown(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+    if (OnClick)
+        OnClick(this);
+    if (OnMouseUp)
+        OnMouseUp(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+}
+
 void TKeyPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), FColor);

@@ -21,6 +21,10 @@ class TKeyPanel : public QWidget {
     // caller goes on to block the thread (a synchronous preview does).
     void SetColor(const QColor& color);
 
+    // A press from the computer keyboard: the events of a left click inside the key, in their
+    // order, so it enters the same note and shows the same colours.
+    void Press();
+
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;

@@ -2,6 +2,9 @@
 
 #include "HandlerGuard.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 struct TKeyInfo {
@@ -132,126 +135,67 @@ void TForm1::Panel4MouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifie
     SetKeyColor(Sender, clBlack);
 }
 
-void TForm1::Panel1Click(QObject*) {
-    addTone(1, QStringLiteral("C"));
+TKeyPanel* TForm1::Key(int i) const {
+    return this->*Keys[static_cast<std::size_t>(i - 1)].Panel;
 }
-void TForm1::Panel2Click(QObject*) {
-    addTone(3, QStringLiteral("D"));
+
+namespace {
+
+// The note index of a key: its place in the keyboard.
+std::uint8_t NoteOf(TKeyPanel* TForm1::*panel) {
+    const auto* key = std::find_if(std::begin(Keys), std::end(Keys),
+                                   [panel](const TKeyInfo& info) { return info.Panel == panel; });
+    return static_cast<std::uint8_t>(key - std::begin(Keys) + 1);
 }
-void TForm1::Panel3Click(QObject*) {
-    addTone(5, QStringLiteral("E"));
-}
-void TForm1::Panel4Click(QObject*) {
-    addTone(2, QStringLiteral("CIS"));
-}
-void TForm1::Panel5Click(QObject*) {
-    addTone(4, QStringLiteral("DIS"));
-}
-void TForm1::Panel6Click(QObject*) {
-    addTone(6, QStringLiteral("F"));
-}
-void TForm1::Panel7Click(QObject*) {
-    addTone(8, QStringLiteral("G"));
-}
-void TForm1::Panel8Click(QObject*) {
-    addTone(10, QStringLiteral("A"));
-}
-void TForm1::Panel9Click(QObject*) {
-    addTone(7, QStringLiteral("FIS"));
-}
-void TForm1::Panel10Click(QObject*) {
-    addTone(9, QStringLiteral("GIS"));
-}
-void TForm1::Panel11Click(QObject*) {
-    addTone(12, QStringLiteral("H"));
-}
-void TForm1::Panel12Click(QObject*) {
-    addTone(13, QStringLiteral("c"));
-}
-void TForm1::Panel13Click(QObject*) {
-    addTone(15, QStringLiteral("d"));
-}
-void TForm1::Panel14Click(QObject*) {
-    addTone(11, QStringLiteral("AIS"));
-}
-void TForm1::Panel15Click(QObject*) {
-    addTone(14, QStringLiteral("cis"));
-}
-void TForm1::Panel16Click(QObject*) {
-    addTone(17, QStringLiteral("e"));
-}
-void TForm1::Panel17Click(QObject*) {
-    addTone(18, QStringLiteral("f"));
-}
-void TForm1::Panel18Click(QObject*) {
-    addTone(20, QStringLiteral("g"));
-}
-void TForm1::Panel19Click(QObject*) {
-    addTone(16, QStringLiteral("dis"));
-}
-void TForm1::Panel20Click(QObject*) {
-    addTone(19, QStringLiteral("fis"));
-}
-void TForm1::Panel21Click(QObject*) {
-    addTone(22, QStringLiteral("a"));
-}
-void TForm1::Panel22Click(QObject*) {
-    addTone(24, QStringLiteral("h"));
-}
-void TForm1::Panel23Click(QObject*) {
-    addTone(25, QStringLiteral("c'"));
-}
-void TForm1::Panel24Click(QObject*) {
-    addTone(21, QStringLiteral("gis"));
-}
-void TForm1::Panel25Click(QObject*) {
-    addTone(23, QStringLiteral("ais"));
-}
-void TForm1::Panel26Click(QObject*) {
-    addTone(27, QStringLiteral("d'"));
-}
-void TForm1::Panel27Click(QObject*) {
-    addTone(29, QStringLiteral("e'"));
-}
-void TForm1::Panel28Click(QObject*) {
-    addTone(30, QStringLiteral("f'"));
-}
-void TForm1::Panel29Click(QObject*) {
-    addTone(26, QStringLiteral("cis'"));
-}
-void TForm1::Panel30Click(QObject*) {
-    addTone(28, QStringLiteral("dis'"));
-}
-void TForm1::Panel31Click(QObject*) {
-    addTone(32, QStringLiteral("g'"));
-}
-void TForm1::Panel32Click(QObject*) {
-    addTone(34, QStringLiteral("a'"));
-}
-void TForm1::Panel33Click(QObject*) {
-    addTone(36, QStringLiteral("h'"));
-}
-void TForm1::Panel34Click(QObject*) {
-    addTone(31, QStringLiteral("fis'"));
-}
-void TForm1::Panel35Click(QObject*) {
-    addTone(33, QStringLiteral("gis'"));
-}
-void TForm1::Panel36Click(QObject*) {
-    addTone(37, QStringLiteral("c''"));
-}
-void TForm1::Panel37Click(QObject*) {
-    addTone(39, QStringLiteral("d''"));
-}
-void TForm1::Panel38Click(QObject*) {
-    addTone(41, QStringLiteral("e''"));
-}
-void TForm1::Panel39Click(QObject*) {
-    addTone(35, QStringLiteral("ais'"));
-}
-void TForm1::Panel40Click(QObject*) {
-    addTone(38, QStringLiteral("cis''"));
-}
-void TForm1::Panel41Click(QObject*) {
-    addTone(40, QStringLiteral("dis''"));
-}
+
+} // namespace
+
+// Each key's click enters the note of its place, by the name that the note table gives it.
+#define QMV_KEY_CLICK(N)                                                                           \
+    void TForm1::Panel##N##Click(QObject*) {                                                       \
+        EnterNote(NoteOf(&TForm1::Panel##N));                                                      \
+    }
+
+QMV_KEY_CLICK(1)
+QMV_KEY_CLICK(2)
+QMV_KEY_CLICK(3)
+QMV_KEY_CLICK(4)
+QMV_KEY_CLICK(5)
+QMV_KEY_CLICK(6)
+QMV_KEY_CLICK(7)
+QMV_KEY_CLICK(8)
+QMV_KEY_CLICK(9)
+QMV_KEY_CLICK(10)
+QMV_KEY_CLICK(11)
+QMV_KEY_CLICK(12)
+QMV_KEY_CLICK(13)
+QMV_KEY_CLICK(14)
+QMV_KEY_CLICK(15)
+QMV_KEY_CLICK(16)
+QMV_KEY_CLICK(17)
+QMV_KEY_CLICK(18)
+QMV_KEY_CLICK(19)
+QMV_KEY_CLICK(20)
+QMV_KEY_CLICK(21)
+QMV_KEY_CLICK(22)
+QMV_KEY_CLICK(23)
+QMV_KEY_CLICK(24)
+QMV_KEY_CLICK(25)
+QMV_KEY_CLICK(26)
+QMV_KEY_CLICK(27)
+QMV_KEY_CLICK(28)
+QMV_KEY_CLICK(29)
+QMV_KEY_CLICK(30)
+QMV_KEY_CLICK(31)
+QMV_KEY_CLICK(32)
+QMV_KEY_CLICK(33)
+QMV_KEY_CLICK(34)
+QMV_KEY_CLICK(35)
+QMV_KEY_CLICK(36)
+QMV_KEY_CLICK(37)
+QMV_KEY_CLICK(38)
+QMV_KEY_CLICK(39)
+QMV_KEY_CLICK(40)
+QMV_KEY_CLICK(41)
+
+#undef QMV_KEY_CLICK

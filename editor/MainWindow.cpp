@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
+#include "EditCommands.h"
 #include "HandlerGuard.h"
 #include "SongExport.h"
+#include "TrackerKeys.h"
 #include "WindowTitle.h"
 
 #include <QCloseEvent>
@@ -14,6 +16,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     FForm = new TForm1(this);
     setCentralWidget(FForm);
     CreateMenus();
+    AddEditCommands(*this);
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());
     move(247, 245);
@@ -71,6 +74,7 @@ QString MainWindow::KeysText() const {
             if (!action->shortcut().isEmpty())
                 lines << action->shortcut().toString(QKeySequence::NativeText) +
                              QStringLiteral("\t") + action->text().remove(QLatin1Char('&'));
+    lines << TTrackerKeys::HelpLines();
     lines << tr("Click a key\tsound the note and enter it at the edit point");
     lines << tr("Click a cell\tmove the edit point there and choose its track");
     return lines.join(QLatin1Char('\n'));

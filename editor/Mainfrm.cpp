@@ -1,6 +1,7 @@
 #include "Mainfrm.h"
 
 #include "HandlerGuard.h"
+#include "SongHistory.h"
 #include "ToneGenLayout.h"
 #include "WindowFont.h"
 #include "WindowTitle.h"
@@ -44,6 +45,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     CreateControls();
     CreateToneGen();
     SetTabOrder();
+    CreateEditCommands();
     FormCreate(this);
     SongPlayer1 = new SongPlayer(SongPatterns, this);
     SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
@@ -152,7 +154,7 @@ void TForm1::FormCreate(QObject*) {
 }
 
 void TForm1::Button4Click(QObject* Sender) {
-    FormCreate(Sender);
+    History->Record(QStringLiteral("Clear Song"), [&] { FormCreate(Sender); });
 }
 
 void TForm1::StringGrid1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {

@@ -20,6 +20,10 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
+class TSongHistory;
+class TTrackerKeys;
+
 // The song: steps 0..249 of every track are end marks after the window's creation; 250..254
 // start as 0.
 extern TSongPatterns SongPatterns;
@@ -202,11 +206,34 @@ class TForm1 : public QWidget {
     void Button2Click(QObject* Sender);
     void Button3Click(QObject* Sender);
 
+    // Beside the seed's controls: the song's history with the saved state, the computer
+    // keyboard's note keys, and the commands that the menus show, with their shortcuts.
+    TSongHistory* History = nullptr;
+    TTrackerKeys* TrackerKeys = nullptr;
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
+    QAction* SaveAction = nullptr;
+    QAction* EndTrackAction = nullptr;
+
+    // addTone with the note table's name of i, as one step of the history.
+    void EnterNote(std::uint8_t i);
+    // The on-screen key of note i (1..41).
+    TKeyPanel* Key(int i) const;
+    // Save: writes the song to the file last loaded or saved, with the bytes and errors of
+    // "Save to File"; with no such file it is "Save to File".
+    void SaveClick(QObject* Sender);
+    // Delete: ends the selected track at the edit point (end marks up to step 254), one step of
+    // the history.
+    void EndTrackClick(QObject* Sender);
+
   protected:
     // A preview running when the window closes ends at its next step.
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Undo and redo put the edit point back and show it as a note entry does.
+    friend class TSongHistory;
+
     // Shows step i beside "PlayPos:" and marks its column in the grid; -1 removes the mark and
     // leaves the label. With paintNow both are on screen before it returns, for a step that is
     // about to sound while the thread is busy.
@@ -220,4 +247,7 @@ class TForm1 : public QWidget {
     void CreateKeyboard();
     void CreateToneGen();
     void SetTabOrder();
+    void CreateEditCommands();
+    // Writes the song to path and marks it saved there.
+    void WriteSongFile(const std::string& path);
 };

@@ -1,5 +1,7 @@
 #include "Mainfrm.h"
 
+#include "SongHistory.h"
+
 #include <algorithm>
 
 namespace {
@@ -61,6 +63,13 @@ void TForm1::WriteStep(int t, std::uint8_t i, const QString& s) {
     }
 }
 
+void TForm1::EnterNote(std::uint8_t i) {
+    const QString name =
+        QString::fromUtf8(NoteNames[i].data(), static_cast<qsizetype>(NoteNames[i].size()));
+    History->Record(i == RestStep ? QStringLiteral("Pause") : QStringLiteral("Note ") + name,
+                    [&] { addTone(i, name); });
+}
+
 void TForm1::Button1Click(QObject*) {
-    addTone(RestStep, QStringLiteral("0"));
+    EnterNote(RestStep);
 }

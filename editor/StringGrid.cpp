@@ -92,12 +92,14 @@ bool TStringGrid::CanSelect(const QModelIndex& index) {
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid() && !CanSelect(index)) {
-            setFocus(Qt::MouseFocusReason);
-            return;
-        }
+    // Only the left button selects a cell; the others would move the current cell past the
+    // handler, away from the edit point.
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && !CanSelect(index)) {
+        setFocus(Qt::MouseFocusReason);
+        return;
     }
     QTableWidget::mousePressEvent(event);
 }

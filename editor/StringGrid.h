@@ -6,7 +6,8 @@
 // OnSelectCell runs whenever an ordinary cell is about to become the current one: on every left
 // press on a cell, even the current one, while the pointer is dragged over other cells, and when
 // the cursor keys move the current cell. The handler may refuse the move. Setting the current
-// cell from code (SetCurrentCell) does not run it.
+// cell from code (SetCurrentCell) does not run it. Presses of the other mouse buttons leave the
+// current cell where it is.
 
 #include <QTableWidget>
 #include <functional>

@@ -76,7 +76,7 @@ TEST_F(ApplicationTest, StartUpShowsTheEditorUntilItCloses) {
     QObject::connect(&closer, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (dynamic_cast<MainWindow*>(window) != nullptr && window->isVisible()) {
-                shownTitle = window->windowTitle();
+                shownTitle = window->windowHandle()->title();
                 wasVisible = true;
                 window->close();
             }

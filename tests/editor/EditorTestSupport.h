@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -54,21 +55,26 @@ class EditorTest : public ::testing::Test {
 
     void SetMultiplier(std::int32_t m) { Form->CSpinEdit1->SetValue(m); }
 
-    // A key typed where the focus is, as a user types it, once the window is active again: a
-    // dialog that has just closed may leave it inactive, where its shortcuts do not answer.
+    // A key typed into the window, as a user types it, once the window is active again. When a
+    // dialog closes, the offscreen screen gives the window neither its activation nor its focus
+    // back (the focus stays with the hidden dialog, and shortcuts go there), where a desktop
+    // gives both back: here the test gives them back, the focus to the grid.
     void TypeKeys(const QKeySequence& keys) {
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
-        // Shortcuts go to the focus window, which may lag behind the active widget.
-        if (!Window->isActiveWindow() || QGuiApplication::focusWindow() != Window->windowHandle()) {
-            Window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitFor([this] {
-                return Window->isActiveWindow() &&
-                       QGuiApplication::focusWindow() == Window->windowHandle();
-            }));
+        const auto inWindow = [this](QWidget* widget) {
+            return widget != nullptr && widget->window() == Window.get();
+        };
+        if (QApplication::activeWindow() != Window.get() || !inWindow(Window->focusWidget()) ||
+            QGuiApplication::focusWindow() != Window->windowHandle()) {
+            Window->windowHandle()->requestActivate();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return QGuiApplication::focusWindow() == Window->windowHandle(); }));
+            QApplication::setActiveWindow(Window.get());
+            Form->StringGrid1->setFocus();
+            ASSERT_TRUE(inWindow(Window->focusWidget()));
+            ASSERT_TRUE(inWindow(QApplication::focusWidget()));
         }
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keySequence(
-            focus != nullptr && focus->window() == Window.get() ? focus : Window.get(), keys);
+        QTest::keySequence(Window->windowHandle(), keys);
     }
 
     std::unique_ptr<MainWindow> Window;

@@ -91,7 +91,13 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     }
     EXPECT_EQ(opened, (QStringList{"OpenDialog1", "SaveDialog1"}));
 
-    TypeKeys(QKeySequence("Ctrl+Q"));
+    {
+        // The song was changed: closing asks first.
+        ModalAnswers answers({[](QWidget* box) {
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Discard)->click();
+        }});
+        TypeKeys(QKeySequence("Ctrl+Q"));
+    }
     EXPECT_FALSE(Window->isVisible());
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }

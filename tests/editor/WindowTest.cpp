@@ -24,7 +24,7 @@ QString TextOf(QWidget* widget) {
 } // namespace
 
 TEST_F(EditorTest, WindowHasItsCaptionSizeAndLook) {
-    EXPECT_EQ(Window->windowTitle(), "Q-MV Soundfile Editor");
+    EXPECT_EQ(Window->windowHandle()->title(), "Q-MV Soundfile Editor");
     EXPECT_EQ(Window->pos(), QPoint(247, 245));
     // The form keeps the client area of the 1142 x 661 window; the menu bar stands above it.
     const QMenuBar* menus = Window->menuBar();

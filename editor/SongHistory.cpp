@@ -1,0 +1,91 @@
+#include "SongHistory.h"
+
+#include "Mainfrm.h"
+#include "SongFile.h"
+
+#include <QUndoCommand>
+#include <utility>
+
+namespace {
+
+class TSongChange : public QUndoCommand {
+  public:
+    TSongChange(TSongHistory& history, const QString& text, TSongState before, TSongState after)
+        : QUndoCommand(text), FHistory(history), FBefore(std::move(before)),
+          FAfter(std::move(after)), FToneLength(FBefore.ToneLength != FAfter.ToneLength) {}
+
+    void undo() override { FHistory.Restore(FBefore, FToneLength); }
+    void redo() override {
+        // The change has already been made when it is pushed.
+        if (FMade) {
+            FMade = false;
+            return;
+        }
+        FHistory.Restore(FAfter, FToneLength);
+    }
+
+  private:
+    TSongHistory& FHistory;
+    const TSongState FBefore;
+    const TSongState FAfter;
+    // Only a load changes the Tone Length text; other steps leave whatever was typed since.
+    const bool FToneLength;
+    bool FMade = true;
+};
+
+} // namespace
+
+TSongHistory::TSongHistory(TForm1& form) : QObject(&form), FForm(form) {
+    FStack.setUndoLimit(UndoLimit);
+}
+
+void TSongHistory::Record(const QString& text, const std::function<void()>& change) {
+    if (FRecording) {
+        change();
+        return;
+    }
+    FRecording = true;
+    TSongState before = Capture();
+    const auto push = [&] {
+        FRecording = false;
+        TSongState after = Capture();
+        if (after.Patterns != before.Patterns || after.ToneLength != before.ToneLength)
+            FStack.push(new TSongChange(*this, text, std::move(before), std::move(after)));
+    };
+    try {
+        change();
+    } catch (...) {
+        push();
+        throw;
+    }
+    push();
+}
+
+void TSongHistory::SetSaved(const std::string& path) {
+    FFileName = path;
+    FStack.setClean();
+}
+
+TSongState TSongHistory::Capture() const {
+    return {SongPatterns, EditPoint, FForm.Label25->Caption(), FForm.Edit1->text()};
+}
+
+void TSongHistory::Restore(const TSongState& state, bool withToneLength) {
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < StepCount; ++i) {
+            std::uint8_t& step =
+                SongPatterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
+            const std::uint8_t value =
+                state.Patterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
+            if (step == value)
+                continue;
+            step = value;
+            FForm.StringGrid1->SetCells(i + 1, t + 1, QString::fromStdString(StepText(value)));
+        }
+    }
+    EditPoint = state.EditPoint;
+    FForm.Label25->SetCaption(state.EditPointCaption);
+    FForm.ShowEditPoint();
+    if (withToneLength)
+        FForm.Edit1->setText(state.ToneLength);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The song's history: one undo stack of the window's changes to the song, and the file that the
+// song was last loaded from or saved to. A change is recorded around the handler that makes it:
+// the song before, the handler, the song after; it becomes one step of the history when the song
+// differs. Undo and redo put back the store, the grid cells of every step they change, the edit
+// point with its label and, for a load, the Tone Length text. The stack is clean while the song
+// is the one last loaded or saved.
+
+#include "SongStore.h"
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TForm1;
+
+// What a step of the history takes back: the song and where the next note goes.
+struct TSongState {
+    TSongPatterns Patterns{};
+    std::uint8_t EditPoint = 0;
+    // "Current Edit Point:" shows -1 for column 0, where EditPoint holds 255.
+    QString EditPointCaption;
+    QString ToneLength;
+};
+
+class TSongHistory : public QObject {
+  public:
+    // Steps kept before the oldest is dropped.
+    static constexpr int UndoLimit = 1000;
+
+    explicit TSongHistory(TForm1& form);
+
+    QUndoStack& Stack() { return FStack; }
+
+    // Runs change and, when it changed the song (steps or Tone Length), pushes one step named
+    // text. A change that raises part way is recorded too, with what it changed before, and the
+    // exception goes on to the caller. A change recorded inside another one belongs to it.
+    void Record(const QString& text, const std::function<void()>& change);
+
+    // The song is the one last loaded from or saved to FileName().
+    bool IsClean() const { return FStack.isClean(); }
+    // Marks the song as the content of path, the file that a plain save writes from now on.
+    void SetSaved(const std::string& path);
+    // Empty until a load or a save succeeds.
+    const std::string& FileName() const { return FFileName; }
+
+    TSongState Capture() const;
+    // Puts state back into the store, the grid and the edit point; the Tone Length box too when
+    // withToneLength is set.
+    void Restore(const TSongState& state, bool withToneLength);
+
+  private:
+    TForm1& FForm;
+    QUndoStack FStack;
+    std::string FFileName;
+    bool FRecording = false;
+};

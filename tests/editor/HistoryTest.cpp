@@ -1,0 +1,220 @@
+#include "EditingTestSupport.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString BadField = "'x' is not a valid integer value";
+
+} // namespace
+
+class HistoryTest : public EditingTest {
+  protected:
+    // A small song to change: Front "C" "E" "G", the others rests.
+    void EnterSong() {
+        Form->Button4->click();
+        ClickCell(1, 1);
+        for (TKeyPanel* key : {Form->Panel1, Form->Panel3, Form->Panel7})
+            ClickKey(key);
+    }
+};
+
+TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {
+    WriteBytes(Path("song.snd"), "[Patterns]\r\npattern_0=\"77,10,12,255\"\r\n"
+                                 "pattern_1=\"77,13,255\"\r\npattern_2=\"77,255\"\r\n"
+                                 "pattern_3=\"300,41,41,41,41,41,255\"\r\n");
+    // Front loads completely and Rear up to the bad field.
+    WriteBytes(Path("bad.snd"), "[Patterns]\r\npattern_0=\"77,10,12,13,14,15,16,255\"\r\n"
+                                "pattern_1=\"77,20,x,255\"\r\n");
+    struct Case {
+        const char* name;
+        QPoint cell; // the edit point and track before the change
+        std::function<void()> change;
+        QStringList errors = {};
+    };
+    const Case cases[] = {
+        {"a note with multiplier 3 over two tracks",
+         {2, 2},
+         [&] {
+             SetMultiplier(3);
+             ClickKey(Form->Panel4);
+             SetMultiplier(1);
+         }},
+        {"Pause with multiplier 2",
+         {3, 2},
+         [&] {
+             SetMultiplier(2);
+             QTest::mouseClick(Form->Button1, Qt::LeftButton);
+             SetMultiplier(1);
+         }},
+        {"Clear Song", {5, 3}, [&] { QTest::mouseClick(Form->Button4, Qt::LeftButton); }},
+        {"Load From File", {2, 2}, [&] { Load(Path("song.snd")); }},
+        {"a load that stops at a bad field", {2, 2}, [&] { Load(Path("bad.snd")); }, {BadField}},
+        {"a note entered while the track plays",
+         {2, 2},
+         [&] {
+             QTimer::singleShot(0, Form, [&] { ClickKey(Form->Panel8); });
+             QTest::mouseClick(Form->Button6, Qt::LeftButton);
+         }},
+        {"Delete", {2, 1}, [&] { TypeKeys(QKeySequence(Qt::Key_Delete)); }},
+        {"a typed note", {7, 4}, [&] { TypeKeys(QKeySequence(Qt::Key_Z)); }},
+    };
+    for (const Case& c : cases) {
+        EnterSong();
+        ClickCell(c.cell.x(), c.cell.y());
+        Form->Edit1->setText("512");
+        Errors.clear();
+        const SongView before = View();
+        const int steps = History().Stack().count();
+
+        c.change();
+        EXPECT_EQ(Errors, c.errors) << c.name;
+        const SongView after = View();
+        ASSERT_NE(after, before) << c.name << " changed nothing";
+        EXPECT_EQ(History().Stack().count(), steps + 1) << c.name << " is one step";
+
+        Undo();
+        EXPECT_EQ(View(), before) << c.name << ", undone";
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        EXPECT_EQ(View(), after) << c.name << ", redone with Ctrl+Y";
+        Undo();
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        EXPECT_EQ(View(), after) << c.name << ", redone with Ctrl+Shift+Z";
+        Undo();
+        EXPECT_EQ(View(), before) << c.name << ", undone again";
+    }
+}
+
+TEST_F(HistoryTest, UndoGoesBackThroughTheStepsInTurn) {
+    std::vector<SongView> views = {View()};
+    for (TKeyPanel* key : {Form->Panel1, Form->Panel3}) {
+        ClickKey(key);
+        views.push_back(View());
+    }
+    // Selecting a cell is no step of its own: undoing Clear Song goes back to it.
+    ClickCell(9, 2);
+    views.back() = View();
+    QTest::mouseClick(Form->Button4, Qt::LeftButton);
+    ASSERT_EQ(History().Stack().count(), 3);
+    for (std::size_t i = views.size(); i-- > 0;) {
+        Undo();
+        EXPECT_EQ(View(), views[i]) << "undone back to the song after step " << i;
+    }
+    EXPECT_FALSE(Form->UndoAction->isEnabled());
+    // A new change drops what could be redone.
+    QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    EXPECT_FALSE(History().Stack().canRedo());
+    EXPECT_EQ(Form->UndoAction->text(), "&Undo Pause");
+}
+
+TEST_F(HistoryTest, WhatChangesNoStepIsNoStep) {
+    EnterSong();
+    const int steps = History().Stack().count();
+    SetMultiplier(0);
+    ClickKey(Form->Panel1);
+    SetMultiplier(-2);
+    ClickKey(Form->Panel1);
+    SetMultiplier(1);
+    ClickCell(9, 3);
+    QTest::mouseClick(Form->RadioGroup1->Item(0), Qt::LeftButton);
+    // Loading a missing file changes nothing: its error comes before the first step.
+    Load(Path("missing.snd"));
+    // A rest over a rest leaves the song as it was.
+    ClickCell(2, 3);
+    QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    EXPECT_EQ(History().Stack().count(), steps);
+    EXPECT_EQ(Errors, QStringList{"'' is not a valid integer value"});
+}
+
+TEST_F(HistoryTest, AChangeDuringThePreviewIsUndoneThereToo) {
+    SongPatterns[0].fill(0);
+    // Undone between two steps of the preview, the note is gone before the track ends.
+    QTimer::singleShot(0, Form, [&] {
+        ClickKey(Form->Panel8);
+        EXPECT_EQ(SongPatterns[0][0], 10);
+        Undo();
+    });
+    QTest::mouseClick(Form->Button6, Qt::LeftButton);
+    EXPECT_EQ(SongPatterns[0][0], 0);
+    EXPECT_EQ(Cell(1, 1), "0");
+    EXPECT_EQ(EditPoint, 0);
+    EXPECT_EQ(Form->Label29->text(), "249") << "the preview went on to the end";
+}
+
+TEST_F(HistoryTest, AThousandStepsCanBeUndone) {
+    // Each round is two changes: a rest at step 0 and the end of Front there.
+    for (int round = 0; round < 501; ++round) {
+        EditPoint = 0;
+        Form->Button1->click();
+        EditPoint = 0;
+        Form->EndTrackAction->trigger();
+    }
+    int undone = 0;
+    while (History().Stack().canUndo() && undone < 2000) {
+        History().Stack().undo();
+        ++undone;
+    }
+    EXPECT_GE(undone, 1000);
+    EXPECT_EQ(SongPatterns[0][0], undone % 2 == 0 ? 255 : 0);
+}
+
+TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
+    EnterSong();
+    SongPatterns[0][252] = 7;
+    ClickCell(2, 1);
+    TypeKeys(QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(SongPatterns[0][0], 1) << "steps before the edit point stay";
+    for (int i = 1; i < StepCount; ++i)
+        ASSERT_EQ(SongPatterns[0][i], 255) << "step " << i;
+    for (int c = 2; c < SongLength; ++c)
+        ASSERT_EQ(Cell(c, 1), "255") << "column " << c;
+    EXPECT_EQ(Cell(1, 1), "C");
+    EXPECT_EQ(SongPatterns[1][1], 0) << "the other tracks stay";
+    EXPECT_EQ(EditPoint, 1) << "and so does the edit point";
+
+    // Nothing to end at the edit point 255 (column 0) or with no track selected.
+    const int steps = History().Stack().count();
+    ClickCell(0, 2);
+    TypeKeys(QKeySequence(Qt::Key_Delete));
+    ClickCell(2, 2);
+    Form->RadioGroup1->SetItemIndex(-1);
+    TypeKeys(QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(History().Stack().count(), steps);
+    EXPECT_EQ(SongPatterns[1][1], 0);
+}
+
+TEST_F(HistoryTest, MenusHoldTheCommandsAndTheHelpListsTheKeys) {
+    struct Case {
+        QMenu* menu;
+        QAction* action;
+        QList<QKeySequence> keys;
+    };
+    const Case cases[] = {
+        {Window->FileMenu(), Form->SaveAction, {QKeySequence("Ctrl+S")}},
+        {Window->EditMenu(), Form->UndoAction, {QKeySequence("Ctrl+Z")}},
+        {Window->EditMenu(),
+         Form->RedoAction,
+         {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}},
+        {Window->EditMenu(), Form->EndTrackAction, {QKeySequence("Del")}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.menu->actions().contains(c.action)) << c.action->text().toStdString();
+        EXPECT_EQ(c.action->shortcuts(), c.keys) << c.action->text().toStdString();
+    }
+    EXPECT_EQ(Window->EditMenu()->actions().indexOf(Form->UndoAction), 0);
+    EXPECT_FALSE(Form->UndoAction->isEnabled()) << "nothing to undo yet";
+
+    const QString keys = Window->KeysText();
+    for (const QString line :
+         {"Ctrl+Z\tUndo", "Ctrl+S\tSave", "Del\tEnd the Track Here", "Z S X D C V G B H N J M\t",
+          "Q 2 W 3 E R 5 T 6 Y 7 U\t", "Page Up, Page Down"})
+        EXPECT_TRUE(keys.contains(line)) << line.toStdString() << " in\n" << keys.toStdString();
+
+    // The title marks a changed song, and the mark goes when undo reaches the saved song.
+    EXPECT_EQ(Window->windowHandle()->title(), "Q-MV Soundfile Editor");
+    Form->Button1->click();
+    EXPECT_TRUE(Window->isWindowModified());
+    EXPECT_EQ(Window->windowHandle()->title(), "Q-MV Soundfile Editor*");
+    Undo();
+    EXPECT_FALSE(Window->isWindowModified());
+}

@@ -1,0 +1,199 @@
+#include "EditingTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString Question = "Save changes to the song?";
+
+// A song file whose Rear, Left and Right tracks hold the steps others.
+std::string SongFile(const std::string& toneLength, const std::string& front,
+                     const std::string& others = "0,0,255") {
+    std::string file = "[Patterns]\r\n";
+    for (int t = 0; t < 4; ++t)
+        file += "pattern_" + std::to_string(t) + "=\"" + toneLength + "," +
+                (t == 0 ? front : others) + "\"\r\n";
+    return file;
+}
+
+} // namespace
+
+class SaveAndCloseTest : public EditingTest {
+  protected:
+    void EnterNotes() {
+        for (TKeyPanel* key : {Form->Panel1, Form->Panel3})
+            ClickKey(key);
+    }
+    void Save() { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S)); }
+    // Closes the window as the window manager does; the answers handle the boxes it opens.
+    bool Close(std::deque<ModalAnswers::Action> answers) {
+        ModalAnswers box(std::move(answers));
+        return Window->close();
+    }
+    bool Modified() const { return Window->isWindowModified(); }
+};
+
+TEST_F(SaveAndCloseTest, SaveWritesTheFileLastSavedOrLoaded) {
+    // With no file yet, Save asks for one as "Save to File" does.
+    EnterNotes();
+    {
+        ModalAnswers answers({TypeFileName(Path("first.snd"))});
+        Save();
+    }
+    EXPECT_EQ(ReadBytes(Path("first.snd")), SongFile("512", "1,5,255"));
+    EXPECT_FALSE(Modified());
+
+    // Then it writes there without asking, the same bytes as "Save to File".
+    ClickKey(Form->Panel7);
+    EXPECT_TRUE(Modified());
+    Save();
+    SaveAs(Path("copy.snd"));
+    EXPECT_EQ(ReadBytes(Path("first.snd")), SongFile("512", "1,5,8,255", "0,0,0,255"));
+    EXPECT_EQ(ReadBytes(Path("copy.snd")), ReadBytes(Path("first.snd")));
+    EXPECT_EQ(History().FileName(), Path("copy.snd").toStdString()) << "the file last saved";
+
+    // After a load, the loaded file.
+    WriteBytes(Path("loaded.snd"), "; kept\r\n" + SongFile("9", "10,255"));
+    Load(Path("loaded.snd"));
+    EXPECT_FALSE(Modified()) << "a loaded song is unchanged";
+    ClickCell(2, 1);
+    ClickKey(Form->Panel2);
+    Save();
+    // The old step 2 stayed after the loaded end mark.
+    EXPECT_EQ(ReadBytes(Path("loaded.snd")), "; kept\r\n" + SongFile("9", "10,3,8,255"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(SaveAndCloseTest, FailedSaveOrLoadLeavesTheSongUnsaved) {
+    QDir(FFolder.path()).mkdir("gone");
+    SaveAs(Path("gone/song.snd"));
+    ASSERT_TRUE(QDir(Path("gone")).removeRecursively());
+    EnterNotes();
+    Save();
+    EXPECT_EQ(Errors, QStringList{"Unable to write to " + Path("gone/song.snd")})
+        << "the error of Save to File";
+    EXPECT_TRUE(Modified());
+
+    // A load that stops at a bad field does not make its file the song's.
+    WriteBytes(Path("bad.snd"), "[Patterns]\r\npattern_0=\"512,1,x\"\r\n");
+    Load(Path("bad.snd"));
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(History().FileName(), Path("gone/song.snd").toStdString());
+}
+
+TEST_F(SaveAndCloseTest, ToneLengthWithACommaOrAQuoteIsNotSaved) {
+    WriteBytes(Path("old.snd"), SongFile("512", "255"));
+    Load(Path("old.snd"));
+    EnterNotes();
+    for (const QString text : {"5,12", "5\"12", ","}) {
+        Errors.clear();
+        Form->Edit1->setText(text);
+        Save();
+        // "Save to File" refuses before it asks for a name: no dialog opens.
+        QTest::mouseClick(Form->Button2, Qt::LeftButton);
+        const QString error = "The Tone Length \"" + text +
+                              "\" cannot be saved: a comma or a double quote in it would break "
+                              "the sound file.";
+        EXPECT_EQ(Errors, (QStringList{error, error})) << text.toStdString();
+        EXPECT_EQ(ReadBytes(Path("old.snd")), SongFile("512", "255")) << text.toStdString();
+        EXPECT_TRUE(Modified()) << text.toStdString();
+    }
+    EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files), QStringList{"old.snd"});
+}
+
+TEST_F(SaveAndCloseTest, ClosingAChangedSongAsksFirst) {
+    struct Case {
+        const char* name;
+        std::deque<ModalAnswers::Action> answers;
+        bool closes;
+        std::string file; // the file afterwards; empty: none
+        QStringList errors = {};
+    };
+    const std::string saved = SongFile("512", "1,5,255");
+    // The cases that save nothing come first: once saved, the song has its file.
+    const Case cases[] = {
+        {"Cancel", {Answer(Question, QMessageBox::Cancel)}, false, ""},
+        {"Discard", {Answer(Question, QMessageBox::Discard)}, true, ""},
+        {"Save, its file dialog cancelled",
+         {Answer(Question, QMessageBox::Save), CancelDialog()},
+         false,
+         ""},
+        {"Save into a folder that is not there",
+         {Answer(Question, QMessageBox::Save), TypeFileName(Path("none/new.snd"))},
+         false,
+         "",
+         {"Unable to write to " + Path("none/new.snd")}},
+        {"Save to a new file",
+         {Answer(Question, QMessageBox::Save), TypeFileName(Path("new.snd"))},
+         true,
+         saved},
+    };
+    for (const Case& c : cases) {
+        Errors.clear();
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Form->Button4->click();
+        EditPoint = 0;
+        EnterNotes();
+        const TSongPatterns song = SongPatterns;
+        EXPECT_EQ(Close(c.answers), c.closes) << c.name;
+        EXPECT_NE(Window->isVisible(), c.closes) << c.name;
+        EXPECT_EQ(SongPatterns, song) << c.name << ": the song stays as it was";
+        EXPECT_EQ(ReadBytes(Path("new.snd")), c.file) << c.name;
+        EXPECT_EQ(Errors, c.errors) << c.name;
+    }
+}
+
+TEST_F(SaveAndCloseTest, UnchangedSongClosesWithoutAQuestion) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"never changed", [] {}},
+        {"changed and undone",
+         [&] {
+             EnterNotes();
+             Undo();
+             Undo();
+         }},
+        {"saved",
+         [&] {
+             EnterNotes();
+             SaveAs(Path("saved.snd"));
+         }},
+        {"changed again and undone to the saved song",
+         [&] {
+             ClickKey(Form->Panel8);
+             Undo();
+         }},
+        {"a note that changes nothing",
+         [&] {
+             EditPoint = 0;
+             ClickKey(Form->Panel1);
+         }},
+    };
+    for (const Case& c : cases) {
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        c.before();
+        EXPECT_FALSE(Modified()) << c.name;
+        // A question here would stay open unanswered, and ModalAnswers would not be done.
+        EXPECT_TRUE(Close({})) << c.name;
+        EXPECT_FALSE(Window->isVisible()) << c.name;
+    }
+}
+
+TEST_F(SaveAndCloseTest, CtrlQAsksTooAndCancelKeepsThePreviewPlaying) {
+    EnterNotes();
+    SongPatterns[0].fill(255);
+    std::fill_n(SongPatterns[0].begin(), 4, 10);
+    QTimer::singleShot(50, Form, [&] {
+        ModalAnswers answers({Answer(Question, QMessageBox::Cancel)});
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    });
+    QTest::mouseClick(Form->Button6, Qt::LeftButton);
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(Form->Label29->text(), "3") << "the preview played to the end of the track";
+}
