@@ -3,6 +3,7 @@
 #include "HandlerGuard.h"
 #include "Mainfrm.h"
 #include "SongHistory.h"
+#include "WindowTitle.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -36,7 +37,7 @@ bool TCloseQuestion::eventFilter(QObject* watched, QEvent* event) {
 bool TCloseQuestion::MayClose() {
     if (FForm.History->IsClean())
         return true;
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Q-MV Soundfile Editor"),
+    QMessageBox question(QMessageBox::Question, WindowTitle(),
                          QStringLiteral("Save changes to the song?"),
                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, FWindow);
     question.setDefaultButton(QMessageBox::Save);

@@ -35,8 +35,25 @@ class TSongChange : public QUndoCommand {
 
 } // namespace
 
-TSongHistory::TSongHistory(TForm1& form) : QObject(&form), FForm(form) {
+TSongHistory::TSongHistory(TForm1& form)
+    : QObject(&form), FForm(form), FToneLength(form.Edit1->text()) {
     FStack.setUndoLimit(UndoLimit);
+    connect(FForm.Edit1, &QLineEdit::editingFinished, this, &TSongHistory::RecordTypedToneLength);
+}
+
+bool TSongHistory::IsClean() const {
+    return FStack.isClean() && FForm.Edit1->text() == FToneLength;
+}
+
+void TSongHistory::RecordTypedToneLength() {
+    if (FRecording || FForm.Edit1->text() == FToneLength)
+        return;
+    TSongState before = Capture();
+    before.ToneLength = FToneLength;
+    TSongState after = Capture();
+    FToneLength = after.ToneLength;
+    FStack.push(
+        new TSongChange(*this, QStringLiteral("Tone Length"), std::move(before), std::move(after)));
 }
 
 void TSongHistory::Record(const QString& text, const std::function<void()>& change) {
@@ -44,11 +61,14 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
         change();
         return;
     }
+    // What was typed into the Tone Length box before this change is a step of its own.
+    RecordTypedToneLength();
     FRecording = true;
     TSongState before = Capture();
     const auto push = [&] {
         FRecording = false;
         TSongState after = Capture();
+        FToneLength = after.ToneLength;
         if (after.Patterns != before.Patterns || after.ToneLength != before.ToneLength)
             FStack.push(new TSongChange(*this, text, std::move(before), std::move(after)));
     };
@@ -63,6 +83,7 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
 
 void TSongHistory::SetSaved(const std::string& path) {
     FFileName = path;
+    FToneLength = FForm.Edit1->text();
     FStack.setClean();
 }
 
@@ -86,6 +107,8 @@ void TSongHistory::Restore(const TSongState& state, bool withToneLength) {
     EditPoint = state.EditPoint;
     FForm.Label25->SetCaption(state.EditPointCaption);
     FForm.ShowEditPoint();
-    if (withToneLength)
+    if (withToneLength) {
         FForm.Edit1->setText(state.ToneLength);
+        FToneLength = state.ToneLength;
+    }
 }

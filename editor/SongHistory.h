@@ -40,12 +40,17 @@ class TSongHistory : public QObject {
     // exception goes on to the caller. A change recorded inside another one belongs to it.
     void Record(const QString& text, const std::function<void()>& change);
 
-    // The song is the one last loaded from or saved to FileName().
-    bool IsClean() const { return FStack.isClean(); }
+    // The song is the one last loaded from or saved to FileName(), Tone Length text included,
+    // even while that text is still being typed.
+    bool IsClean() const;
     // Marks the song as the content of path, the file that a plain save writes from now on.
     void SetSaved(const std::string& path);
     // Empty until a load or a save succeeds.
     const std::string& FileName() const { return FFileName; }
+
+    // A Tone Length typed since the last step becomes a step of its own when its editing ends,
+    // so that it is saved or asked about like any change of the song.
+    void RecordTypedToneLength();
 
     TSongState Capture() const;
     // Puts state back into the store, the grid and the edit point; the Tone Length box too when
@@ -57,4 +62,6 @@ class TSongHistory : public QObject {
     QUndoStack FStack;
     std::string FFileName;
     bool FRecording = false;
+    // The Tone Length text as the latest step, load or save left it.
+    QString FToneLength;
 };

@@ -197,3 +197,27 @@ TEST_F(SaveAndCloseTest, CtrlQAsksTooAndCancelKeepsThePreviewPlaying) {
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Form->Label29->text(), "3") << "the preview played to the end of the track";
 }
+
+TEST_F(SaveAndCloseTest, TypedToneLengthIsAChangeToSaveOrUndo) {
+    // Typed and the window closed at once, with the text still being edited.
+    Form->Edit1->setFocus();
+    QTest::keyClick(Form->Edit1, Qt::Key_End);
+    QTest::keyClicks(Form->Edit1, QStringLiteral("0"));
+    EXPECT_FALSE(Close({Answer(Question, QMessageBox::Cancel)})) << "asked, and Cancel keeps it";
+    EXPECT_TRUE(Window->isVisible());
+
+    // Its editing ended, it is one step that undo takes back.
+    Form->StringGrid1->setFocus();
+    EXPECT_EQ(Form->History->Stack().count(), 1);
+    EXPECT_TRUE(Modified());
+    Undo();
+    EXPECT_EQ(Form->Edit1->text(), QStringLiteral("512"));
+    EXPECT_FALSE(Modified());
+
+    // Saved, it closes without a question.
+    QTest::keyClick(Form->Edit1, Qt::Key_End);
+    QTest::keyClicks(Form->Edit1, QStringLiteral("1"));
+    SaveAs(Path("typed.snd"));
+    EXPECT_NE(ReadBytes(Path("typed.snd")).find("\"5121,"), std::string::npos);
+    EXPECT_TRUE(Close({}));
+}
