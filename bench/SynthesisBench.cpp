@@ -12,17 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "LiteralSynthesis.h"
-#include "Synthesis.h"
-#include "Tonegen.h"
+#include "ReferenceBuildOf.h"
+#include "SampleFormat.h"
+#include "ToneGenProbe.h"
 
 namespace {
-
-class TBenchProbe : public TToneGen {
-  public:
-    TBenchProbe() : TToneGen(nullptr) {}
-    using TToneGen::CreateWaveform;
-};
 
 struct ToneCase {
     std::string name;
@@ -56,7 +50,7 @@ const std::vector<ToneCase>& Cases() {
 }
 
 void Build(benchmark::State& state, const ToneCase& c) {
-    TBenchProbe tg;
+    TToneGenProbe tg;
     c.setUp(tg);
     for (auto _ : state) {
         tg.CreateWaveform(c.envelope ? tgTrue : tgFalse);
@@ -68,27 +62,12 @@ void Build(benchmark::State& state, const ToneCase& c) {
 
 // The same build through the literal rules, from the same component settings.
 void BuildLiterally(benchmark::State& state, const ToneCase& c) {
-    TBenchProbe tg;
+    TToneGenProbe tg;
     c.setUp(tg);
-    oracle::LiteralBuild build;
-    build.Resolution = tg.Resolution();
-    build.Quality = tg.Quality();
-    build.Stereo = tg.Stereo();
-    build.Duration = tg.Duration();
-    build.Tone.Frequency = tg.Frequency();
-    build.Tone.Waveform = tg.Waveform();
-    build.Tone.AMUseMultiplier = tg.AMUseMultiplier();
-    for (int level = 0; level < TGAMLevelCount; ++level) {
-        tg.SetAMLevel(static_cast<TTGAMLevel>(level));
-        const auto at = static_cast<std::size_t>(level);
-        build.Tone.AMAmplitudes[at] = tg.AMAmplitude();
-        build.Tone.AMWaveforms[at] = tg.AMWaveform();
-        build.Tone.AMFrequencies[at] = tg.AMFrequency();
-    }
-    build.Envelope = c.envelope;
+    const tonegen::reference::Build build = ReferenceBuildOf(tg, c.envelope);
     std::vector<std::uint8_t> image;
     for (auto _ : state) {
-        oracle::LiteralImage(build, image);
+        tonegen::reference::Image(build, image);
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }
@@ -106,7 +85,7 @@ void Memset(benchmark::State& state, std::size_t bytes) {
 }
 
 std::size_t ImageSize(const ToneCase& c) {
-    TBenchProbe tg;
+    TToneGenProbe tg;
     c.setUp(tg);
     const tonegen::SampleFormat format =
         tonegen::MakeSampleFormat(tg.Resolution(), tg.Quality(), tg.Stereo());

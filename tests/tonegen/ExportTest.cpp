@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "ToneGenProbe.h"
 #include "Tonegen.h"
 

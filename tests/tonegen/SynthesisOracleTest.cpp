@@ -1,5 +1,6 @@
-// The library's synthesis against the literal rules, byte for byte, over hand-picked cases: every
-// waveform, both resolutions and rates, mono and stereo, odd data sizes and the level rules.
+// Each fast variant's synthesis against the Reference variant, byte for byte, over hand-picked
+// cases: every waveform, both resolutions and rates, mono and stereo, odd data sizes and the level
+// rules.
 
 #include <algorithm>
 #include <functional>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
-#include "LiteralSynthesis.h"
 #include "SynthesisTestSupport.h"
 
 namespace {
@@ -33,13 +33,13 @@ std::string Outcome(const std::function<void()>& run) {
     }
 }
 
-void ExpectSameAsLiteral(const OracleCase& c) {
+void ExpectSameAsLiteral(const OracleCase& c, tonegen::Variant variant) {
     std::vector<std::uint8_t> fast = synthtest::SilentData(c.format, c.size);
     std::vector<std::uint8_t> literal = fast;
-    const std::string fastOutcome =
-        Outcome([&] { tonegen::SynthesizeTone(fast.data(), c.size, c.format, c.tone); });
-    const std::string literalOutcome =
-        Outcome([&] { oracle::LiteralSynthesizeTone(literal.data(), c.size, c.format, c.tone); });
+    const std::string fastOutcome = Outcome(
+        [&] { tonegen::SynthesizeTone(fast.data(), c.size, c.format, c.tone, {}, variant); });
+    const std::string literalOutcome = Outcome(
+        [&] { tonegen::reference::SynthesizeTone(literal.data(), c.size, c.format, c.tone); });
     EXPECT_EQ(fastOutcome, literalOutcome) << c.name;
     const auto diff = std::mismatch(fast.begin(), fast.end(), literal.begin());
     EXPECT_TRUE(diff.first == fast.end())
@@ -72,15 +72,20 @@ std::vector<OracleCase> FormatCases() {
     return cases;
 }
 
-// Each case runs with the CPU's extensions and without them.
-class SynthesisOracle : public testing::TestWithParam<bool> {
+// Each case runs in every fast variant the CPU has.
+class SynthesisOracle : public testing::TestWithParam<tonegen::Variant> {
   protected:
-    synthtest::CpuExtensionsScope FExtensions{GetParam()};
+    void SetUp() override {
+        if (!tonegen::CpuRuns(GetParam())) {
+            GTEST_SKIP() << "this CPU has no " << tonegen::VariantName(GetParam());
+        }
+    }
+    tonegen::Variant V() const { return GetParam(); }
 };
 
 TEST_P(SynthesisOracle, EveryWaveformInEveryFormat) {
     for (const OracleCase& c : FormatCases()) {
-        ExpectSameAsLiteral(c);
+        ExpectSameAsLiteral(c, V());
     }
 }
 
@@ -146,7 +151,7 @@ TEST_P(SynthesisOracle, LevelRules) {
         t.AMWaveforms = {tgTriangle, tgSine, tgSawtooth};
     });
     for (const OracleCase& c : cases) {
-        ExpectSameAsLiteral(c);
+        ExpectSameAsLiteral(c, V());
     }
 }
 
@@ -159,24 +164,11 @@ TEST_P(SynthesisOracle, OneFrameAndOddSizes) {
                 tone.AMWaveforms = {tgNoise, tgSine};
                 ExpectSameAsLiteral({"size " + std::to_string(size) + (bits16 ? " 16" : " 8") +
                                          (stereo ? " stereo" : " mono"),
-                                     Format(bits16, false, stereo), size, tone});
+                                     Format(bits16, false, stereo), size, tone},
+                                    V());
             }
         }
     }
-}
-
-TEST_P(SynthesisOracle, AddPartialContinuesTheNoise) {
-    const tonegen::SampleFormat format = Format(true, true, true);
-    std::vector<std::uint8_t> fast = synthtest::SilentData(format, 40000);
-    std::vector<std::uint8_t> literal = fast;
-    tonegen::NoiseGenerator noise;
-    std::uint32_t state = 1;
-    for (const std::int32_t amplitude : {40, 1, 33}) {
-        tonegen::AddPartial(fast.data(), 40000, format, {amplitude, 500, tgNoise}, noise);
-        oracle::LiteralAddPartial(literal.data(), 40000, format, amplitude, 500, tgNoise, state);
-        EXPECT_EQ(noise.State, state) << amplitude << " %";
-    }
-    EXPECT_EQ(fast, literal);
 }
 
 TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
@@ -193,8 +185,8 @@ TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
                 std::vector<std::uint8_t> fast(static_cast<std::size_t>(size) + 64 + offset,
                                                format.FillByte());
                 std::vector<std::uint8_t> literal = fast;
-                tonegen::SynthesizeTone(fast.data() + offset, size, format, tone);
-                oracle::LiteralSynthesizeTone(literal.data() + offset, size, format, tone);
+                tonegen::SynthesizeTone(fast.data() + offset, size, format, tone, {}, V());
+                tonegen::reference::SynthesizeTone(literal.data() + offset, size, format, tone);
                 EXPECT_TRUE(fast == literal)
                     << (bits16 ? "16-bit" : "8-bit") << (stereo ? " stereo" : " mono")
                     << " at offset " << offset;
@@ -203,7 +195,7 @@ TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, SynthesisOracle, testing::Bool(),
-                         [](const auto& param) { return synthtest::ExtensionsName(param.param); });
+INSTANTIATE_TEST_SUITE_P(Fast, SynthesisOracle, testing::ValuesIn(synthtest::FastVariants),
+                         [](const auto& param) { return tonegen::VariantName(param.param); });
 
 } // namespace

@@ -1,0 +1,125 @@
+#include "Synthesis.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "Exceptions.h"
+#include "LaneVectors.h"
+#include "Partials.h"
+#include "Voice.h"
+
+// The partials are rendered together block by block: each block's lanes stay in the cache while
+// every partial adds to them, and the data is written once, a whole frame at a time. Each noise
+// partial starts from the state the partials before it leave, which is known in advance because
+// a sounding noise partial draws exactly one value per frame.
+
+namespace tonegen {
+
+static_assert(std::endian::native == std::endian::little,
+              "16-bit lanes are written to the data as host integers");
+
+namespace {
+
+// Frames of a block: all voices render one block before the next, so the block's lanes stay in
+// the first-level cache while the partials add up.
+constexpr std::int64_t BlockFrames = 8192;
+
+// Images up to this size stay in the cache for whoever reads them next.
+constexpr std::int64_t StreamingBytes = 1 << 20;
+
+// Renders voices over all frames from silence. Where a block ends on a multiple of VoiceOverrun
+// frames no voice runs past it, so the next block starts with no sums in it and its first voice
+// can start the lanes, and the last voice can write the frames; only a last block that ends
+// elsewhere goes through the accumulator. Large images go through it too, to be streamed: frames
+// written by the voices would pass through the cache and push out the voices' tables, which a
+// single voice has too few of to matter. A shaped tone goes through it too, so that each block is
+// shaped as lanes, one per frame, while it is in the first-level cache.
+template <typename Lane>
+void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
+                       const SampleFormat& format,
+                       const std::vector<std::unique_ptr<Voice>>& voices, bool stream,
+                       const BlockShaper& shape) {
+    const std::int64_t frameSize = format.FrameSize();
+    if (voices.empty()) {
+        std::memset(data, format.FillByte(), static_cast<std::size_t>(frames * frameSize));
+        return;
+    }
+    auto* accumulator = reinterpret_cast<std::uint8_t*>(lanes);
+    VoicePass start;
+    start.FromSilence = true;
+    start.Fill = format.FillByte();
+    for (std::int64_t first = 0; first < frames; first += BlockFrames) {
+        const std::int64_t end = std::min(first + BlockFrames, frames);
+        const bool direct = !shape && (!stream || voices.size() == 1) && end % VoiceOverrun == 0;
+        VoicePass pass = start;
+        if (direct) {
+            pass.Frames = data + first * frameSize;
+            pass.Channels = format.Channels();
+        }
+        RenderTogether(voices, accumulator, first, end, pass);
+        if (shape) {
+            shape(accumulator, first, end);
+        }
+        if (!direct) {
+            kernels::StoreFrames(lanes, end - first, data + first * frameSize, format.Stereo,
+                                 stream);
+        }
+    }
+    if (stream) {
+        kernels::StreamFence();
+    }
+}
+
+// Renders voices over all frames from silence, block by block.
+template <typename Lane>
+void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& format,
+                  const std::vector<std::unique_ptr<Voice>>& voices, const BlockShaper& shape) {
+    alignas(64) Lane lanes[BlockFrames + VoiceOverrun];
+    // Streaming needs frames that reach a 16-byte boundary.
+    const bool stream =
+        frames * format.FrameSize() >= StreamingBytes &&
+        reinterpret_cast<std::uintptr_t>(data) % static_cast<std::uintptr_t>(format.FrameSize()) ==
+            0;
+    std::fill(std::begin(lanes), std::end(lanes), static_cast<Lane>(format.FillByte()));
+    RenderFromSilence(lanes, data, frames, format, voices, stream, shape);
+}
+
+} // namespace
+
+void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
+                    const ToneParameters& tone, const BlockShaper& shape, Variant variant) {
+    if (variant != Variant::Avx2) {
+        variant = Variant::Scalar;
+    }
+    const std::int64_t frames = FramesWritten(size, format);
+    std::vector<std::unique_ptr<Voice>> voices;
+    std::exception_ptr failure;
+    NoiseGenerator noise;
+    try {
+        for (int index = 0; index < PartialCount; ++index) {
+            const Partial partial = MakePartial(tone, index);
+            if (partial.Sounds()) {
+                voices.push_back(MakeVoice(partial, format, frames, noise, variant));
+            }
+        }
+    } catch (const platform::Exception&) {
+        // The partials before the one that cannot be built are still added, as they would be
+        // one after the other.
+        failure = std::current_exception();
+    }
+    const BlockShaper& shaper = failure ? BlockShaper{} : shape;
+    if (format.Bits16) {
+        RenderVoices<std::uint16_t>(data, frames, format, voices, shaper);
+    } else {
+        RenderVoices<std::uint8_t>(data, frames, format, voices, shaper);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace tonegen
