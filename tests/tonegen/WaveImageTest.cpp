@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
+#include "ReferenceBuildOf.h"
 #include "SoundOutput.h"
 #include "SynthesisTestSupport.h"
-#include "ToneGenProbe.h"
 
 namespace {
 
@@ -225,6 +225,24 @@ TEST(WaveImage, FailedPartialLeavesNoImageAndKeepsTheFlags) {
         EXPECT_EQ(tg.FADSRWaveStale, tgFalse) << c.name;
         EXPECT_EQ(tg.FPlainWaveStale, 3) << c.name;
     }
+}
+
+// The largest image lives in a block of its own (mapped for huge pages), which the next build of
+// the same size writes over: nothing of the noise before may show through the square after.
+TEST(WaveImage, TheLargestImageMatchesTheReferenceWhenItsBlockIsReused) {
+    TToneGenProbe tg;
+    tg.SetDuration(32767);
+    tg.SetStereo(tgTrue);
+    tg.SetWaveform(tgNoise);
+    ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue);
+    const std::uint8_t* block = tg.GetDataBuffer();
+    tg.SetWaveform(tgSquare);
+    tg.SetFrequency(997);
+    ASSERT_EQ(tg.CreateWaveform(tgTrue), tgTrue);
+    EXPECT_EQ(tg.GetDataBuffer(), block) << "a build of the same size keeps its block";
+    std::vector<std::uint8_t> expected;
+    tonegen::reference::Image(ReferenceBuildOf(tg, true), expected);
+    EXPECT_TRUE(tg.Image() == expected);
 }
 
 TEST(WaveImage, BuildStopsTheSoundInProgress) {
