@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include <sys/resource.h>
@@ -243,6 +244,54 @@ TEST(WaveImage, TheLargestImageMatchesTheReferenceWhenItsBlockIsReused) {
     std::vector<std::uint8_t> expected;
     tonegen::reference::Image(ReferenceBuildOf(tg, true), expected);
     EXPECT_TRUE(tg.Image() == expected);
+}
+
+// Small images are kept and copied when the same note is built again; each parameter that
+// shapes the bytes must lead to a new build, and the note built before comes back unchanged.
+TEST(WaveImage, ANoteBuiltAgainIsTheSameAndEveryChangeBuildsAnew) {
+    struct Change {
+        const char* name;
+        std::function<void(TToneGenProbe&)> apply;
+    };
+    const Change changes[] = {
+        {"frequency", [](TToneGenProbe& tg) { tg.SetFrequency(441); }},
+        {"waveform", [](TToneGenProbe& tg) { tg.SetWaveform(tgTriangle); }},
+        {"duration", [](TToneGenProbe& tg) { tg.SetDuration(101); }},
+        {"resolution", [](TToneGenProbe& tg) { tg.SetResolution(tg8Bit); }},
+        {"quality", [](TToneGenProbe& tg) { tg.SetQuality(tgLoQ); }},
+        {"stereo", [](TToneGenProbe& tg) { tg.SetStereo(tgTrue); }},
+        {"level amplitude", [](TToneGenProbe& tg) { tg.FAMAmplitudes[2] = 11; }},
+        {"level waveform", [](TToneGenProbe& tg) { tg.FAMWaveforms[0] = tgNoise; }},
+        {"level frequency", [](TToneGenProbe& tg) { tg.FAMFrequencies[0] = 0.75f; }},
+        {"level frequency -0", [](TToneGenProbe& tg) { tg.FAMFrequencies[1] = -0.0f; }},
+        {"multiplier", [](TToneGenProbe& tg) { tg.FAMUseMultiplier = tgFalse; }},
+        {"attack", [](TToneGenProbe& tg) { tg.SetAttack(11); }},
+        {"hold", [](TToneGenProbe& tg) { tg.SetHold(6); }},
+        {"decay", [](TToneGenProbe& tg) { tg.SetDecay(21); }},
+        {"sustain", [](TToneGenProbe& tg) { tg.SetSustain(51); }},
+        {"release", [](TToneGenProbe& tg) { tg.SetRelease(31); }},
+    };
+    const auto setUp = [](TToneGenProbe& tg) {
+        tg.SetAMParameter(tgAMLevel1, 1.0f, 10, tgSine);
+        tg.SetAMParameter(tgAMLevel2, 0.0f, 10, tgSquare);
+        tg.SetAMParameter(tgAMLevel3, 1.5f, 10, tgSawtooth);
+    };
+    for (const Change& c : changes) {
+        TToneGenProbe tg;
+        setUp(tg);
+        ASSERT_EQ(tg.CreateWaveform(tgTrue), tgTrue);
+        const std::vector<std::uint8_t> before = tg.Image();
+        c.apply(tg);
+        ASSERT_EQ(tg.CreateWaveform(tgTrue), tgTrue);
+        std::vector<std::uint8_t> expected;
+        tonegen::reference::Image(ReferenceBuildOf(tg, true), expected);
+        EXPECT_TRUE(tg.Image() == expected) << c.name << ": the changed note is built anew";
+
+        TToneGenProbe again;
+        setUp(again);
+        ASSERT_EQ(again.CreateWaveform(tgTrue), tgTrue);
+        EXPECT_TRUE(again.Image() == before) << c.name << ": the first note comes back the same";
+    }
 }
 
 TEST(WaveImage, BuildStopsTheSoundInProgress) {

@@ -4,6 +4,7 @@
 
 #include "Envelope.h"
 #include "ImageBlock.h"
+#include "ImageCache.h"
 #include "Reference.h"
 #include "SampleFormat.h"
 #include "SoundOutput.h"
@@ -39,10 +40,6 @@ TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
         }
         FDataSize = total;
     }
-    std::uint8_t* image = FDataBuffer.get();
-    std::memcpy(image, &header, sizeof header);
-    std::memset(image + sizeof header + n, format.FillByte(), TGTailSize);
-
     tonegen::ToneParameters tone;
     tone.Frequency = FFrequency;
     tone.Waveform = FWaveform;
@@ -53,15 +50,24 @@ TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
     const bool envelope = ADSR != tgFalse;
     const tonegen::EnvelopeParameters shape =
         EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease);
-    try {
-        tonegen::WriteToneSamples(image + sizeof header, n, format, tone,
-                                  envelope ? &shape : nullptr, tonegen::ActiveVariant());
-    } catch (...) {
-        // Half an image under a header that claims a whole data chunk is no image: nothing may
-        // play or export it.
-        FDataBuffer.reset();
-        FDataSize = 0;
-        throw;
+    const tonegen::Variant variant = tonegen::ActiveVariant();
+    const tonegen::ImageKey key{format, total, tone, envelope, shape, variant};
+
+    std::uint8_t* image = FDataBuffer.get();
+    if (!tonegen::FindCachedImage(key, image)) {
+        std::memcpy(image, &header, sizeof header);
+        std::memset(image + sizeof header + n, format.FillByte(), TGTailSize);
+        try {
+            tonegen::WriteToneSamples(image + sizeof header, n, format, tone,
+                                      envelope ? &shape : nullptr, variant);
+        } catch (...) {
+            // Half an image under a header that claims a whole data chunk is no image: nothing
+            // may play or export it.
+            FDataBuffer.reset();
+            FDataSize = 0;
+            throw;
+        }
+        tonegen::KeepCachedImage(key, image);
     }
 
     FWaveChanged = tgFalse;
