@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Arithmetic.h"
+#include "GroupWalk.h"
 #include "LaneVectors.h"
 #include "PeriodRule.h"
 #include "Voice.h"
@@ -155,64 +156,17 @@ template <typename Lane> class PeriodicVoice final : public Voice {
     [[gnu::always_inline]] void RenderAs(std::uint8_t* accumulator, std::int64_t first,
                                          std::int64_t end, const VoicePass& pass) {
         const auto fill = static_cast<Lane>(pass.Fill);
-        std::uint8_t* frames = pass.Frames;
-        if (frames == nullptr) {
-            pass.FromSilence ? RenderLanes<Bytes, true, 0>(accumulator, first, end, frames, fill)
-                             : RenderLanes<Bytes, false, 0>(accumulator, first, end, frames, fill);
-        } else if (pass.Channels == 1) {
-            pass.FromSilence ? RenderLanes<Bytes, true, 1>(accumulator, first, end, frames, fill)
-                             : RenderLanes<Bytes, false, 1>(accumulator, first, end, frames, fill);
-        } else {
-            pass.FromSilence ? RenderLanes<Bytes, true, 2>(accumulator, first, end, frames, fill)
-                             : RenderLanes<Bytes, false, 2>(accumulator, first, end, frames, fill);
-        }
+        ForPass(pass, [&]<bool FromSilence, int Channels>() {
+            FFrame = WalkGroups<Lane, Bytes, FromSilence, Channels>(
+                accumulator, first, end, pass.Frames, fill, FFrame, CurrentGroup(), FCrossing,
+                [this] {
+                    NextGroup();
+                    return CurrentGroup();
+                });
+        });
     }
 
-    template <std::int64_t Bytes, bool FromSilence, int Channels>
-    [[gnu::always_inline]] void RenderLanes(std::uint8_t* accumulator, std::int64_t first,
-                                            std::int64_t end, std::uint8_t* frames, Lane fill) {
-        constexpr std::int64_t perVector = Bytes / static_cast<std::int64_t>(sizeof(Lane));
-        constexpr std::int64_t frameSize =
-            static_cast<std::int64_t>(sizeof(Lane)) * (Channels == 0 ? 1 : Channels);
-        // Locals, because the lanes written could alias the members as far as the compiler knows.
-        std::int64_t frame = FFrame;
-        std::int64_t start = FStart;
-        std::int64_t groupEnd = FStart + FLength;
-        const Lane* table = FTable;
-        const bool crossing = FCrossing;
-        while (frame < end) {
-            if (frame >= groupEnd) {
-                NextGroup();
-                start = FStart;
-                groupEnd = FStart + FLength;
-                table = FTable;
-                continue;
-            }
-            std::uint8_t* lanes =
-                accumulator + (frame - first) * static_cast<std::int64_t>(sizeof(Lane));
-            std::uint8_t* at = Channels == 0 ? nullptr : frames + (frame - first) * frameSize;
-            std::int64_t count = std::min(groupEnd, end) - frame;
-            if (crossing) {
-                const std::int64_t toAligned = (perVector - frame % perVector) % perVector;
-                if (toAligned == 0) {
-                    const std::int64_t vectors = (count + perVector - 1) / perVector;
-                    kernels::CombineVectorsOf<Lane, Bytes, FromSilence, Channels>(
-                        lanes, table + (frame - start), vectors, at, fill);
-                    frame += vectors * perVector;
-                    continue;
-                }
-                count = std::min(count, toAligned);
-            }
-            if constexpr (!FromSilence && Channels == 0) {
-                kernels::AddLanes(lanes, table + (frame - start), count);
-            } else {
-                kernels::CombineLanes<Lane, FromSilence, Channels>(lanes, table + (frame - start),
-                                                                   count, at, fill);
-            }
-            frame += count;
-        }
-        FFrame = frame;
-    }
+    TableGroup<Lane> CurrentGroup() const { return {FStart, FStart + FLength, FTable}; }
 
     void NextGroup() {
         FStart += FLength;
