@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Envelope.h"
 #include "Exceptions.h"
 #include "SynthesisTestSupport.h"
 
@@ -166,6 +167,53 @@ TEST_P(SynthesisOracle, OneFrameAndOddSizes) {
                                          (stereo ? " stereo" : " mono"),
                                      Format(bits16, false, stereo), size, tone},
                                     V());
+            }
+        }
+    }
+}
+
+// Tones whose partials all have whole-number frequencies repeat, and are built as one repeat
+// copied over: the repeat's start and length come from the period rule's products, which are
+// one frame early at the repeat's ends for about half of all frequencies. The cases mix both
+// kinds, in every format, shaped and not, with last repeats cut short.
+TEST_P(SynthesisOracle, WholeNumberTonesThatRepeat) {
+    const std::int16_t mains[] = {440, 1000, 20, 3000, 262}; // 262: no short repeat
+    const TTGWave waves[] = {tgSine, tgSquare, tgTriangle, tgSawtooth};
+    const tonegen::EnvelopeParameters shape{10, 5, 20, 50, 30};
+    int built = 0;
+    for (const std::int16_t main : mains) {
+        for (const bool bits16 : {true, false}) {
+            for (const bool hiQ : {true, false}) {
+                for (const bool stereo : {false, true}) {
+                    for (const bool envelope : {false, true}) {
+                        const tonegen::SampleFormat format = Format(bits16, hiQ, stereo);
+                        tonegen::ToneParameters tone = synthtest::MainTone(main, waves[built % 4]);
+                        for (std::size_t level = 0; level < 8; ++level) {
+                            tone.AMAmplitudes[level] = static_cast<std::int16_t>(3 + level);
+                            tone.AMWaveforms[level] = waves[(built + level) % 4];
+                        }
+                        const std::int32_t size =
+                            tonegen::SampleDataSize(format, static_cast<std::int16_t>(201 + built));
+                        std::vector<std::uint8_t> fast = synthtest::SilentData(format, size);
+                        std::vector<std::uint8_t> literal = fast;
+                        tonegen::SynthesizeTone(
+                            fast.data(), size, format, tone,
+                            envelope ? tonegen::EnvelopeShaper(shape, size, format, V())
+                                     : tonegen::BlockShaper{},
+                            V());
+                        tonegen::reference::SynthesizeTone(literal.data(), size, format, tone);
+                        if (envelope) {
+                            tonegen::reference::ApplyEnvelope(literal.data(), size, format, shape);
+                        }
+                        const auto diff = std::mismatch(fast.begin(), fast.end(), literal.begin());
+                        EXPECT_TRUE(diff.first == fast.end())
+                            << main << " Hz, " << (bits16 ? "16-bit " : "8-bit ")
+                            << (hiQ ? "HiQ " : "LoQ ") << (stereo ? "stereo" : "mono")
+                            << (envelope ? " shaped" : "") << ": first difference at byte "
+                            << (diff.first - fast.begin());
+                        ++built;
+                    }
+                }
             }
         }
     }

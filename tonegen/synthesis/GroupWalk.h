@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "LaneVectors.h"
+#include "Variant.h"
 #include "Voice.h"
 
 namespace tonegen {
@@ -76,5 +77,45 @@ template <typename Render>
                          : render.template operator()<false, 2>();
     }
 }
+
+// A voice that walks groups of table lanes. Derived gives CurrentGroup(), NextGroupOfTables()
+// (which moves on and returns the new current group) and Crossing() (see WalkGroups).
+template <typename Derived, typename Lane> class TableVoice : public Voice {
+  public:
+    explicit TableVoice(Variant variant) : FVariant(variant) {}
+
+    void Render(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
+                const VoicePass& pass) override {
+        if (FVariant == Variant::Avx2) {
+            RenderWide(accumulator, first, end, pass);
+        } else {
+            RenderAs<16>(accumulator, first, end, pass);
+        }
+    }
+
+    std::int64_t NextFrame() const { return FFrame; }
+
+  protected:
+    Variant FVariant;
+    std::int64_t FFrame = 0; // the next frame to add
+
+  private:
+    [[gnu::target("avx2")]] void RenderWide(std::uint8_t* accumulator, std::int64_t first,
+                                            std::int64_t end, const VoicePass& pass) {
+        RenderAs<32>(accumulator, first, end, pass);
+    }
+
+    template <std::int64_t Bytes>
+    [[gnu::always_inline]] void RenderAs(std::uint8_t* accumulator, std::int64_t first,
+                                         std::int64_t end, const VoicePass& pass) {
+        auto& self = static_cast<Derived&>(*this);
+        const auto fill = static_cast<Lane>(pass.Fill);
+        ForPass(pass, [&]<bool FromSilence, int Channels>() {
+            FFrame = WalkGroups<Lane, Bytes, FromSilence, Channels>(
+                accumulator, first, end, pass.Frames, fill, FFrame, self.CurrentGroup(),
+                self.Crossing(), [&self] { return self.NextGroupOfTables(); });
+        });
+    }
+};
 
 } // namespace tonegen

@@ -37,28 +37,24 @@ inline int PeriodsPerGroup(std::int64_t whole) {
 // period's start, so a vector may run across the end of a group or of a block; only the lanes up
 // to the first aligned frame go one by one. Periods shorter than the overrun are added exactly.
 // The lengths follow the fractions of n * T, so only a few of the patterns ever come, and a
-template <typename Lane> class PeriodicVoice final : public Voice {
+// table is built when its pattern first does.
+template <typename Lane> class PeriodicVoice final : public TableVoice<PeriodicVoice<Lane>, Lane> {
+    using Base = TableVoice<PeriodicVoice<Lane>, Lane>;
+    using Base::FFrame;
+    using Base::FVariant;
+    friend Base;
+
   public:
     PeriodicVoice(TTGWave wave, const PartialShape& shape, std::int64_t frames, Variant variant)
-        : FVariant(variant), FWave(wave), FShape(shape), FT(shape.T),
+        : Base(variant), FWave(wave), FShape(shape), FT(shape.T),
           FWhole(static_cast<std::int64_t>(shape.T)), FGroup(PeriodsPerGroup(FWhole)) {
         FValues = PeriodValues(wave, shape, std::min(FWhole + 1, frames));
         FCrossing = FWhole >= VoiceOverrun;
     }
 
-    void Render(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
-                const VoicePass& pass) override {
-        if (FVariant == Variant::Avx2) {
-            RenderWide(accumulator, first, end, pass);
-        } else {
-            RenderAs<16>(accumulator, first, end, pass);
-        }
-    }
-
     // Its vectors run across its group ends, so it stops only on whole vectors, where the others
     // stop too.
     int JoinedLaneBytes() const override { return FCrossing ? static_cast<int>(sizeof(Lane)) : 0; }
-    std::int64_t NextFrame() const { return FFrame; }
 
     // As each voice's Render in turn, the first taking pass's start and the last its
     // frames, for joinable voices that all stopped at the same frame.
@@ -147,26 +143,12 @@ template <typename Lane> class PeriodicVoice final : public Voice {
         }
     }
 
-    [[gnu::target("avx2")]] void RenderWide(std::uint8_t* accumulator, std::int64_t first,
-                                            std::int64_t end, const VoicePass& pass) {
-        RenderAs<32>(accumulator, first, end, pass);
-    }
-
-    template <std::int64_t Bytes>
-    [[gnu::always_inline]] void RenderAs(std::uint8_t* accumulator, std::int64_t first,
-                                         std::int64_t end, const VoicePass& pass) {
-        const auto fill = static_cast<Lane>(pass.Fill);
-        ForPass(pass, [&]<bool FromSilence, int Channels>() {
-            FFrame = WalkGroups<Lane, Bytes, FromSilence, Channels>(
-                accumulator, first, end, pass.Frames, fill, FFrame, CurrentGroup(), FCrossing,
-                [this] {
-                    NextGroup();
-                    return CurrentGroup();
-                });
-        });
-    }
-
     TableGroup<Lane> CurrentGroup() const { return {FStart, FStart + FLength, FTable}; }
+    TableGroup<Lane> NextGroupOfTables() {
+        NextGroup();
+        return CurrentGroup();
+    }
+    bool Crossing() const { return FCrossing; }
 
     void NextGroup() {
         FStart += FLength;
@@ -242,7 +224,6 @@ template <typename Lane> class PeriodicVoice final : public Voice {
         add(VoiceOverrun);
     }
 
-    Variant FVariant;
     TTGWave FWave;
     PartialShape FShape;
     long double FT;
@@ -272,7 +253,6 @@ template <typename Lane> class PeriodicVoice final : public Voice {
     std::int64_t FFirstUncomputed = 1;              // number of the period after FLengths
     std::int64_t FStart = 0;                        // first frame of the current group
     std::int64_t FLength = 0;                       // of the current group
-    std::int64_t FFrame = 0;                        // the next frame to add
 };
 
 } // namespace tonegen

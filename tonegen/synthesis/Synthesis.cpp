@@ -10,7 +10,9 @@
 #include "Exceptions.h"
 #include "LaneVectors.h"
 #include "Partials.h"
+#include "PeriodRule.h"
 #include "Voice.h"
+#include "WholeRepeat.h"
 
 // The partials are rendered together block by block: each block's lanes stay in the cache while
 // every partial adds to them, and the data is written once, a whole frame at a time. Each noise
@@ -96,20 +98,32 @@ void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& f
         variant = Variant::Scalar;
     }
     const std::int64_t frames = FramesWritten(size, format);
-    std::vector<std::unique_ptr<Voice>> voices;
+    std::vector<Partial> sounding;
     std::exception_ptr failure;
-    NoiseGenerator noise;
     try {
         for (int index = 0; index < PartialCount; ++index) {
             const Partial partial = MakePartial(tone, index);
             if (partial.Sounds()) {
-                voices.push_back(MakeVoice(partial, format, frames, noise, variant));
+                ShapePartial(partial, format); // throws where the partial cannot be built
+                sounding.push_back(partial);
             }
         }
     } catch (const platform::Exception&) {
         // The partials before the one that cannot be built are still added, as they would be
         // one after the other.
         failure = std::current_exception();
+    }
+    std::vector<std::unique_ptr<Voice>> voices;
+    if (!failure) {
+        if (std::unique_ptr<Voice> whole = MakeWholeRepeat(sounding, format, frames, variant)) {
+            voices.push_back(std::move(whole));
+        }
+    }
+    if (voices.empty()) {
+        NoiseGenerator noise;
+        for (const Partial& partial : sounding) {
+            voices.push_back(MakeVoice(partial, format, frames, noise, variant));
+        }
     }
     const BlockShaper& shaper = failure ? BlockShaper{} : shape;
     if (format.Bits16) {
