@@ -219,6 +219,30 @@ TEST_P(SynthesisOracle, WholeNumberTonesThatRepeat) {
     }
 }
 
+// Noise is drawn a vector of lanes at a time, its generator jumping ahead, in chunks: the cases
+// cross chunk ends and take ranges below and above 2^16 (a main tone pushed past full scale by
+// negative levels), with a second noise partial continuing the generator.
+TEST_P(SynthesisOracle, NoiseInEveryRange) {
+    const std::int16_t negativeLevels[] = {0, -67, -1000, -32768};
+    for (const std::int16_t negative : negativeLevels) {
+        for (const bool bits16 : {true, false}) {
+            for (const bool hiQ : {true, false}) {
+                for (const bool stereo : {false, true}) {
+                    tonegen::ToneParameters tone = synthtest::MainTone(440, tgNoise);
+                    tone.AMAmplitudes = {negative, 7};
+                    tone.AMWaveforms = {tgSine, tgNoise};
+                    const tonegen::SampleFormat format = Format(bits16, hiQ, stereo);
+                    ExpectSameAsLiteral({"noise beside a level of " + std::to_string(negative) +
+                                             (bits16 ? " %, 16-bit" : " %, 8-bit") +
+                                             (hiQ ? " HiQ" : " LoQ") + (stereo ? " stereo" : ""),
+                                         format, tonegen::SampleDataSize(format, 110), tone},
+                                        V());
+                }
+            }
+        }
+    }
+}
+
 TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
     // Large data is written past the cache, which needs frames that reach an aligned address;
     // the data may start anywhere.

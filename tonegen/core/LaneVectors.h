@@ -25,6 +25,23 @@ template <> struct LaneVector<Lane8, 16> { using Type = Lanes8x16; };
 template <> struct LaneVector<Lane16, 32> { using Type = Lanes16x16; };
 template <> struct LaneVector<Lane8, 32> { using Type = Lanes8x32; };
 
+// Vectors of Bytes bytes of T, for the widths the kernels use. (GCC drops vector_size from a
+// typedef whose size depends on a template parameter, so each one is spelt out.)
+template <typename T, std::size_t Bytes> struct VectorOf;
+#define QMV_VECTOR_OF(T, Bytes)                                                                    \
+    template <> struct VectorOf<T, Bytes> { typedef T Type __attribute__((vector_size(Bytes))); }
+QMV_VECTOR_OF(std::uint8_t, 4);
+QMV_VECTOR_OF(std::uint8_t, 8);
+QMV_VECTOR_OF(std::uint16_t, 8);
+QMV_VECTOR_OF(std::uint16_t, 16);
+QMV_VECTOR_OF(std::uint32_t, 8);
+QMV_VECTOR_OF(std::uint32_t, 16);
+QMV_VECTOR_OF(std::uint32_t, 32);
+QMV_VECTOR_OF(std::uint64_t, 16);
+QMV_VECTOR_OF(std::uint64_t, 32);
+#undef QMV_VECTOR_OF
+template <typename T, std::size_t Bytes> using Vector = typename VectorOf<T, Bytes>::Type;
+
 // lanes[i] += add[i] for vectors whole vectors of Bytes. Vector types make this vectorised at
 // every optimisation level; memcpy keeps the type-punned accesses defined.
 template <typename Lane, std::size_t Bytes>
@@ -68,6 +85,21 @@ template <typename Vector, std::size_t... I>
 [[gnu::always_inline]] inline void SpreadHigh(const Vector& v, Vector& out,
                                               std::index_sequence<I...>) {
     out = __builtin_shufflevector(v, v, static_cast<int>((sizeof...(I) + I) / 2)...);
+}
+// The low or high half of v, and two halves joined, for indices 0 .. half - 1 (or 0 .. whole - 1
+// for Join).
+template <typename Vector, typename Half, std::size_t... I>
+[[gnu::always_inline]] inline void LowHalf(const Vector& v, Half& out, std::index_sequence<I...>) {
+    out = __builtin_shufflevector(v, v, static_cast<int>(I)...);
+}
+template <typename Vector, typename Half, std::size_t... I>
+[[gnu::always_inline]] inline void HighHalf(const Vector& v, Half& out, std::index_sequence<I...>) {
+    out = __builtin_shufflevector(v, v, static_cast<int>(sizeof...(I) + I)...);
+}
+template <typename Half, typename Vector, std::size_t... I>
+[[gnu::always_inline]] inline void Join(const Half& low, const Half& high, Vector& out,
+                                        std::index_sequence<I...>) {
+    out = __builtin_shufflevector(low, high, static_cast<int>(I)...);
 }
 template <typename Vector>
 using LaneIndices = std::make_index_sequence<sizeof(Vector) / sizeof(Vector{}[0])>;

@@ -14,7 +14,7 @@ template <typename Lane>
 std::unique_ptr<Voice> MakeVoiceOf(const Partial& partial, const PartialShape& shape,
                                    std::int64_t frames, NoiseGenerator& noise, Variant variant) {
     if (IsNoise(partial.Wave)) {
-        auto voice = std::make_unique<NoiseVoice<Lane>>(shape, noise.State);
+        auto voice = std::make_unique<NoiseVoice<Lane>>(shape, noise.State, variant);
         SkipNoise(noise, static_cast<std::uint64_t>(frames));
         return voice;
     }
