@@ -2,6 +2,8 @@
 // run-all can print each build as a multiple of what the memory allows.
 //
 //   build/<case>/warm      the same tone rebuilt into its own block, which stays mapped and warm
+//                          (a small image built again is a copy from the image cache)
+//   build/<case>/uncached  the same with the image cache emptied before each build
 //   build/<case>/oneoff    a new TToneGen per build, as qmv-tone and the first preview have it:
 //                          the image goes into fresh memory, page faults and all
 //   reference/<case>       the same image by the Reference variant, for the speed-up
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ImageBlock.h"
+#include "ImageCache.h"
 #include "ReferenceBuildOf.h"
 
 namespace {
@@ -91,6 +94,19 @@ void Warm(benchmark::State& state, const ToneCase& c) {
     c.setUp(tg);
     tg.CreateWaveform(Adsr(c)); // the first build, which maps the block
     for (auto _ : state) {
+        tg.CreateWaveform(Adsr(c));
+        benchmark::DoNotOptimize(tg.GetDataBuffer());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = tg.GetDataSize();
+}
+
+void Uncached(benchmark::State& state, const ToneCase& c) {
+    TToneGenProbe tg;
+    c.setUp(tg);
+    tg.CreateWaveform(Adsr(c));
+    for (auto _ : state) {
+        tonegen::ClearImageCache();
         tg.CreateWaveform(Adsr(c));
         benchmark::DoNotOptimize(tg.GetDataBuffer());
         benchmark::ClobberMemory();
@@ -177,6 +193,9 @@ void Register() {
             ->Unit(benchmark::kMillisecond);
         if (c.oneOff) {
             benchmark::RegisterBenchmark(("build/" + c.name + "/oneoff").c_str(), OneOff, c)
+                ->Unit(benchmark::kMillisecond);
+        } else {
+            benchmark::RegisterBenchmark(("build/" + c.name + "/uncached").c_str(), Uncached, c)
                 ->Unit(benchmark::kMillisecond);
         }
         sizes.insert(ImageSize(c));
