@@ -18,10 +18,10 @@ std::string Mismatch(const std::vector<std::uint8_t>& data, std::int32_t size,
                      const tonegen::SampleFormat& format,
                      const tonegen::EnvelopeParameters& envelope, tonegen::Variant variant) {
     std::vector<std::uint8_t> fast = data;
-    std::vector<std::uint8_t> literal = data;
+    std::vector<std::uint8_t> expected = data;
     tonegen::ApplyEnvelope(fast.data(), size, format, envelope, variant);
-    tonegen::reference::ApplyEnvelope(literal.data(), size, format, envelope);
-    const auto diff = std::mismatch(fast.begin(), fast.end(), literal.begin());
+    tonegen::reference::ApplyEnvelope(expected.data(), size, format, envelope);
+    const auto diff = std::mismatch(fast.begin(), fast.end(), expected.begin());
     if (diff.first == fast.end()) {
         return "";
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Random build parameters for comparing the library with the literal rules, reproducible from a
-// seed. The base seed comes from QMV_SEED when it is set, else from the system's entropy; tests
-// print it so that a failure can be replayed.
+// Random build parameters for comparing the fast variants with the Reference variant, reproducible
+// from a seed. The base seed comes from QMV_SEED when it is set, else from the system's entropy;
+// tests print it so that a failure can be replayed.
 
 #include <cmath>
 #include <cstdint>

@@ -34,15 +34,15 @@ std::string Outcome(const std::function<void()>& run) {
     }
 }
 
-void ExpectSameAsLiteral(const OracleCase& c, tonegen::Variant variant) {
+void ExpectSameAsReference(const OracleCase& c, tonegen::Variant variant) {
     std::vector<std::uint8_t> fast = synthtest::SilentData(c.format, c.size);
-    std::vector<std::uint8_t> literal = fast;
+    std::vector<std::uint8_t> expected = fast;
     const std::string fastOutcome = Outcome(
         [&] { tonegen::SynthesizeTone(fast.data(), c.size, c.format, c.tone, {}, variant); });
-    const std::string literalOutcome = Outcome(
-        [&] { tonegen::reference::SynthesizeTone(literal.data(), c.size, c.format, c.tone); });
-    EXPECT_EQ(fastOutcome, literalOutcome) << c.name;
-    const auto diff = std::mismatch(fast.begin(), fast.end(), literal.begin());
+    const std::string referenceOutcome = Outcome(
+        [&] { tonegen::reference::SynthesizeTone(expected.data(), c.size, c.format, c.tone); });
+    EXPECT_EQ(fastOutcome, referenceOutcome) << c.name;
+    const auto diff = std::mismatch(fast.begin(), fast.end(), expected.begin());
     EXPECT_TRUE(diff.first == fast.end())
         << c.name << ": first difference at byte " << (diff.first - fast.begin());
 }
@@ -86,7 +86,7 @@ class SynthesisOracle : public testing::TestWithParam<tonegen::Variant> {
 
 TEST_P(SynthesisOracle, EveryWaveformInEveryFormat) {
     for (const OracleCase& c : FormatCases()) {
-        ExpectSameAsLiteral(c, V());
+        ExpectSameAsReference(c, V());
     }
 }
 
@@ -152,7 +152,7 @@ TEST_P(SynthesisOracle, LevelRules) {
         t.AMWaveforms = {tgTriangle, tgSine, tgSawtooth};
     });
     for (const OracleCase& c : cases) {
-        ExpectSameAsLiteral(c, V());
+        ExpectSameAsReference(c, V());
     }
 }
 
@@ -163,10 +163,10 @@ TEST_P(SynthesisOracle, OneFrameAndOddSizes) {
                 tonegen::ToneParameters tone = synthtest::MainTone(1000, tgTriangle);
                 tone.AMAmplitudes = {20, 20};
                 tone.AMWaveforms = {tgNoise, tgSine};
-                ExpectSameAsLiteral({"size " + std::to_string(size) + (bits16 ? " 16" : " 8") +
-                                         (stereo ? " stereo" : " mono"),
-                                     Format(bits16, false, stereo), size, tone},
-                                    V());
+                ExpectSameAsReference({"size " + std::to_string(size) + (bits16 ? " 16" : " 8") +
+                                           (stereo ? " stereo" : " mono"),
+                                       Format(bits16, false, stereo), size, tone},
+                                      V());
             }
         }
     }
@@ -195,17 +195,17 @@ TEST_P(SynthesisOracle, WholeNumberTonesThatRepeat) {
                         const std::int32_t size =
                             tonegen::SampleDataSize(format, static_cast<std::int16_t>(201 + built));
                         std::vector<std::uint8_t> fast = synthtest::SilentData(format, size);
-                        std::vector<std::uint8_t> literal = fast;
+                        std::vector<std::uint8_t> expected = fast;
                         tonegen::SynthesizeTone(
                             fast.data(), size, format, tone,
                             envelope ? tonegen::EnvelopeShaper(shape, size, format, V())
                                      : tonegen::BlockShaper{},
                             V());
-                        tonegen::reference::SynthesizeTone(literal.data(), size, format, tone);
+                        tonegen::reference::SynthesizeTone(expected.data(), size, format, tone);
                         if (envelope) {
-                            tonegen::reference::ApplyEnvelope(literal.data(), size, format, shape);
+                            tonegen::reference::ApplyEnvelope(expected.data(), size, format, shape);
                         }
-                        const auto diff = std::mismatch(fast.begin(), fast.end(), literal.begin());
+                        const auto diff = std::mismatch(fast.begin(), fast.end(), expected.begin());
                         EXPECT_TRUE(diff.first == fast.end())
                             << main << " Hz, " << (bits16 ? "16-bit " : "8-bit ")
                             << (hiQ ? "HiQ " : "LoQ ") << (stereo ? "stereo" : "mono")
@@ -232,11 +232,11 @@ TEST_P(SynthesisOracle, NoiseInEveryRange) {
                     tone.AMAmplitudes = {negative, 7};
                     tone.AMWaveforms = {tgSine, tgNoise};
                     const tonegen::SampleFormat format = Format(bits16, hiQ, stereo);
-                    ExpectSameAsLiteral({"noise beside a level of " + std::to_string(negative) +
-                                             (bits16 ? " %, 16-bit" : " %, 8-bit") +
-                                             (hiQ ? " HiQ" : " LoQ") + (stereo ? " stereo" : ""),
-                                         format, tonegen::SampleDataSize(format, 110), tone},
-                                        V());
+                    ExpectSameAsReference({"noise beside a level of " + std::to_string(negative) +
+                                               (bits16 ? " %, 16-bit" : " %, 8-bit") +
+                                               (hiQ ? " HiQ" : " LoQ") + (stereo ? " stereo" : ""),
+                                           format, tonegen::SampleDataSize(format, 110), tone},
+                                          V());
                 }
             }
         }
@@ -256,10 +256,10 @@ TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
             for (const std::size_t offset : {0, 1, 2, 12}) {
                 std::vector<std::uint8_t> fast(static_cast<std::size_t>(size) + 64 + offset,
                                                format.FillByte());
-                std::vector<std::uint8_t> literal = fast;
+                std::vector<std::uint8_t> expected = fast;
                 tonegen::SynthesizeTone(fast.data() + offset, size, format, tone, {}, V());
-                tonegen::reference::SynthesizeTone(literal.data() + offset, size, format, tone);
-                EXPECT_TRUE(fast == literal)
+                tonegen::reference::SynthesizeTone(expected.data() + offset, size, format, tone);
+                EXPECT_TRUE(fast == expected)
                     << (bits16 ? "16-bit" : "8-bit") << (stereo ? " stereo" : " mono")
                     << " at offset " << offset;
             }

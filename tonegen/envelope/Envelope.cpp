@@ -91,7 +91,7 @@ template <typename Lane, int Channels, bool Keep, bool Doubles>
 }
 
 template <typename Lane, int Channels, bool Keep>
-void RampBaseline(std::uint8_t* frame, std::int64_t count, const Ramp& ramp, bool doubles) {
+void RampScalar(std::uint8_t* frame, std::int64_t count, const Ramp& ramp, bool doubles) {
     if (doubles) {
         RampFrames<Lane, Channels, Keep, true>(frame, 0, count, ramp);
     } else {
@@ -276,8 +276,8 @@ void ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
         keep ? RampWide<Lane, Channels, true>(frame, n, ramp)
              : RampWide<Lane, Channels, false>(frame, n, ramp);
     } else {
-        keep ? RampBaseline<Lane, Channels, true>(frame, n, ramp, doubles)
-             : RampBaseline<Lane, Channels, false>(frame, n, ramp, doubles);
+        keep ? RampScalar<Lane, Channels, true>(frame, n, ramp, doubles)
+             : RampScalar<Lane, Channels, false>(frame, n, ramp, doubles);
     }
 }
 

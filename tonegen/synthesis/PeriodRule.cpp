@@ -30,7 +30,7 @@ namespace {
     PeriodLengthsOf(t, n, lengths, count);
 }
 
-void PeriodLengthsBaseline(long double t, std::int64_t n, std::int64_t* lengths, int count) {
+void PeriodLengthsScalar(long double t, std::int64_t n, std::int64_t* lengths, int count) {
     PeriodLengthsOf(t, n, lengths, count);
 }
 
@@ -41,7 +41,7 @@ void PeriodLengths(long double t, std::int64_t n, std::int64_t* lengths, int cou
     if (variant == Variant::Avx2) {
         PeriodLengthsSse3(t, n, lengths, count);
     } else {
-        PeriodLengthsBaseline(t, n, lengths, count);
+        PeriodLengthsScalar(t, n, lengths, count);
     }
 }
 
