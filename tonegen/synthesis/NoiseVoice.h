@@ -128,6 +128,8 @@ template <typename Lane> class NoiseVoice final : public TableVoice<NoiseVoice<L
         const auto whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(FWhole));
         const auto roundsUp = static_cast<std::uint32_t>(FRoundsUp);
         const std::uint32_t range = FRange;
+        // A local, which the lanes written cannot alias as far as the compiler knows.
+        Lane* const out = FTable.data();
         for (std::int64_t i = 0; i < count; i += Chains * static_cast<std::int64_t>(width)) {
             for (int c = 0; c < Chains; ++c) {
                 States d;
@@ -150,8 +152,7 @@ template <typename Lane> class NoiseVoice final : public TableVoice<NoiseVoice<L
                 const States below = all ? ~States{} : reinterpret_cast<States>(d < cut);
                 const States add = d + whole + (below & roundsUp);
                 const Lanes lanes = __builtin_convertvector(add, Lanes);
-                std::memcpy(FTable.data() + i + c * static_cast<std::int64_t>(width), &lanes,
-                            sizeof lanes);
+                std::memcpy(out + i + c * static_cast<std::int64_t>(width), &lanes, sizeof lanes);
                 state[c] = state[c] * step.A + step.C;
             }
         }
