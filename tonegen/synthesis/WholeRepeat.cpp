@@ -20,22 +20,25 @@ constexpr std::int64_t MinRepeatFrames = 1024;
 std::int64_t RepeatStart(const PartialShape& shape, std::int64_t periods, std::int64_t r,
                          std::int64_t frames) {
     const long double t = shape.T;
-    std::int64_t offset = 0;
+    // trunc(p) is m * r where p lies in [m * r, m * r + 1), and one less where it lies in
+    // [m * r - 1, m * r): comparisons, which cost far less than an x87 conversion each.
+    bool early = false;
     for (std::int64_t m = 1; (m - 1) * r <= frames; ++m) {
-        const auto product = static_cast<std::int64_t>(static_cast<long double>(m * periods) * t);
-        const std::int64_t early = m * r - product;
-        if (early != 0 && early != 1) {
+        const long double product = static_cast<long double>(m * periods) * t;
+        const auto ideal = static_cast<long double>(m * r);
+        const bool below = product < ideal;
+        if (below ? !(product >= ideal - 1) : !(product < ideal + 1)) {
             return -1;
         }
         if (m == 1) {
-            offset = early;
-        } else if (early != offset) {
+            early = below;
+        } else if (below != early) {
             return -1;
         }
     }
     // One early from the first whole repeat on: the first period is one frame shorter than
     // the first period of every later repeat, and from its end on the lanes repeat.
-    return offset == 0 ? 0 : static_cast<std::int64_t>(shape.T);
+    return early ? static_cast<std::int64_t>(shape.T) : 0;
 }
 
 // Lanes of frames 0 .. start + repeat - 1, then the repeat's first VoiceOverrun lanes again;
