@@ -73,6 +73,12 @@ const std::vector<ToneCase>& Cases() {
         {"largest_9_noise", false, true, [](TToneGen& tg) { Largest(tg, tgNoise, 9); }},
         {"largest_1_sine", false, true, [](TToneGen& tg) { Largest(tg, tgSine, 1); }},
         {"largest_9_square", false, true, [](TToneGen& tg) { Largest(tg, tgSquare, 9); }},
+        // 523 Hz is prime: no whole repeat, every partial is rendered over the whole image.
+        {"largest_9_sine_523", false, true,
+         [](TToneGen& tg) {
+             Largest(tg, tgSine, 9);
+             tg.SetFrequency(523);
+         }},
         {"largest_9_sine_44k", false, true,
          [](TToneGen& tg) {
              Largest(tg, tgSine, 9);

@@ -244,15 +244,15 @@ TEST_P(SynthesisOracle, NoiseInEveryRange) {
 }
 
 TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
-    // Large data is written past the cache, which needs frames that reach an aligned address;
-    // the data may start anywhere.
+    // Frames are stored a vector at a time from the first 16-byte boundary on; the data may
+    // start anywhere.
     tonegen::ToneParameters tone = synthtest::MainTone(523, tgSquare);
     tone.AMAmplitudes = {30, 20, 10};
     tone.AMWaveforms = {tgTriangle, tgNoise, tgSawtooth};
     for (const bool bits16 : {true, false}) {
         for (const bool stereo : {false, true}) {
             const tonegen::SampleFormat format = Format(bits16, true, stereo);
-            const std::int32_t size = (1 << 20) + 3; // past the streaming threshold
+            const std::int32_t size = (1 << 20) + 3;
             for (const std::size_t offset : {0, 1, 2, 12}) {
                 std::vector<std::uint8_t> fast(static_cast<std::size_t>(size) + 64 + offset,
                                                format.FillByte());

@@ -9,8 +9,6 @@
 #include <cstring>
 #include <utility>
 
-#include <emmintrin.h>
-
 namespace tonegen::kernels {
 
 using Lane16 = std::uint16_t;
@@ -215,25 +213,13 @@ void CombineLanes(std::uint8_t* lanes, const Lane* add, std::int64_t count, std:
             Channels == 0 ? nullptr : frames + i * frameSize, fill);
     }
 }
-// Writes count frames from their lanes, every channel of a frame the same. Streaming stores
-// write past the cache, which saves reading in what is about to be overwritten anyway; they need
-// 16-byte alignment, so the frames up to the first aligned one go one by one (data must be
-// aligned to the frame size for streaming; the others merely run faster aligned). GCC has no
-// portable builtin for a streaming store, so that one instruction is the SSE2 intrinsic.
-template <typename Lane, bool Stereo, bool Stream>
+// Writes count frames from their lanes, every channel of a frame the same: the frames up to the
+// first 16-byte boundary one by one, then whole vectors, then the rest.
+template <typename Lane, bool Stereo>
 void StoreFramesOf(const Lane* lanes, std::int64_t count, std::uint8_t* data) {
     using Vector = typename LaneVector<Lane, 16>::Type;
     constexpr std::int64_t frameSize = sizeof(Lane) * (Stereo ? 2 : 1);
     constexpr std::int64_t perVector = 16 / sizeof(Lane);
-    const auto put = [](std::uint8_t* at, const Vector& bytes) {
-        if constexpr (Stream) {
-            __m128i word;
-            std::memcpy(&word, &bytes, sizeof word);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(at), word);
-        } else {
-            std::memcpy(at, &bytes, sizeof bytes);
-        }
-    };
     const auto storeFrame = [&](std::int64_t i) {
         for (std::int64_t c = 0; c < (Stereo ? 2 : 1); ++c) {
             std::memcpy(data + i * frameSize + c * static_cast<std::int64_t>(sizeof(Lane)),
@@ -254,10 +240,10 @@ void StoreFramesOf(const Lane* lanes, std::int64_t count, std::uint8_t* data) {
             SpreadLow(vector, low, LaneIndices<Vector>{});
             Vector high;
             SpreadHigh(vector, high, LaneIndices<Vector>{});
-            put(at, low);
-            put(at + 16, high);
+            std::memcpy(at, &low, sizeof low);
+            std::memcpy(at + 16, &high, sizeof high);
         } else {
-            put(at, vector);
+            std::memcpy(at, &vector, sizeof vector);
         }
     }
     for (; i < count; ++i) {
@@ -266,20 +252,9 @@ void StoreFramesOf(const Lane* lanes, std::int64_t count, std::uint8_t* data) {
 }
 
 template <typename Lane>
-void StoreFrames(const Lane* lanes, std::int64_t count, std::uint8_t* data, bool stereo,
-                 bool stream) {
-    if (stereo) {
-        stream ? StoreFramesOf<Lane, true, true>(lanes, count, data)
-               : StoreFramesOf<Lane, true, false>(lanes, count, data);
-    } else {
-        stream ? StoreFramesOf<Lane, false, true>(lanes, count, data)
-               : StoreFramesOf<Lane, false, false>(lanes, count, data);
-    }
-}
-
-// Orders the streaming stores before whatever reads the frames next.
-inline void StreamFence() {
-    _mm_sfence();
+void StoreFrames(const Lane* lanes, std::int64_t count, std::uint8_t* data, bool stereo) {
+    stereo ? StoreFramesOf<Lane, true>(lanes, count, data)
+           : StoreFramesOf<Lane, false>(lanes, count, data);
 }
 
 } // namespace tonegen::kernels

@@ -30,33 +30,30 @@ namespace {
 // the first-level cache while the partials add up.
 constexpr std::int64_t BlockFrames = 8192;
 
-// Images up to this size stay in the cache for whoever reads them next.
-constexpr std::int64_t StreamingBytes = 1 << 20;
-
-// Renders voices over all frames from silence. Where a block ends on a multiple of VoiceOverrun
-// frames no voice runs past it, so the next block starts with no sums in it and its first voice
-// can start the lanes, and the last voice can write the frames; only a last block that ends
-// elsewhere goes through the accumulator. Large images go through it too, to be streamed: frames
-// written by the voices would pass through the cache and push out the voices' tables, which a
-// single voice has too few of to matter. A shaped tone goes through it too, so that each block is
-// shaped as lanes, one per frame, while it is in the first-level cache.
+// Renders voices over all frames from silence, block by block. Where a block ends on a multiple
+// of VoiceOverrun frames no voice runs past it, so the next block starts with no sums in it and
+// its first voice can start the lanes, and the last voice can write the frames; only a last block
+// that ends elsewhere goes through the accumulator. A shaped tone goes through it too, so that
+// each block is shaped as lanes, one per frame, while it is in the first-level cache. Frames are
+// written with ordinary stores: a fresh image's pages come from the kernel just zeroed and still
+// in the cache, and a rebuilt one is in it anyway, where stores past the cache measured slower.
 template <typename Lane>
-void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
-                       const SampleFormat& format,
-                       const std::vector<std::unique_ptr<Voice>>& voices, bool stream,
-                       const BlockShaper& shape) {
+void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& format,
+                  const std::vector<std::unique_ptr<Voice>>& voices, const BlockShaper& shape) {
     const std::int64_t frameSize = format.FrameSize();
     if (voices.empty()) {
         std::memset(data, format.FillByte(), static_cast<std::size_t>(frames * frameSize));
         return;
     }
+    alignas(64) Lane lanes[BlockFrames + VoiceOverrun];
+    std::fill(std::begin(lanes), std::end(lanes), static_cast<Lane>(format.FillByte()));
     auto* accumulator = reinterpret_cast<std::uint8_t*>(lanes);
     VoicePass start;
     start.FromSilence = true;
     start.Fill = format.FillByte();
     for (std::int64_t first = 0; first < frames; first += BlockFrames) {
         const std::int64_t end = std::min(first + BlockFrames, frames);
-        const bool direct = !shape && (!stream || voices.size() == 1) && end % VoiceOverrun == 0;
+        const bool direct = !shape && end % VoiceOverrun == 0;
         VoicePass pass = start;
         if (direct) {
             pass.Frames = data + first * frameSize;
@@ -67,27 +64,9 @@ void RenderFromSilence(Lane* lanes, std::uint8_t* data, std::int64_t frames,
             shape(accumulator, first, end);
         }
         if (!direct) {
-            kernels::StoreFrames(lanes, end - first, data + first * frameSize, format.Stereo,
-                                 stream);
+            kernels::StoreFrames(lanes, end - first, data + first * frameSize, format.Stereo);
         }
     }
-    if (stream) {
-        kernels::StreamFence();
-    }
-}
-
-// Renders voices over all frames from silence, block by block.
-template <typename Lane>
-void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& format,
-                  const std::vector<std::unique_ptr<Voice>>& voices, const BlockShaper& shape) {
-    alignas(64) Lane lanes[BlockFrames + VoiceOverrun];
-    // Streaming needs frames that reach a 16-byte boundary.
-    const bool stream =
-        frames * format.FrameSize() >= StreamingBytes &&
-        reinterpret_cast<std::uintptr_t>(data) % static_cast<std::uintptr_t>(format.FrameSize()) ==
-            0;
-    std::fill(std::begin(lanes), std::end(lanes), static_cast<Lane>(format.FillByte()));
-    RenderFromSilence(lanes, data, frames, format, voices, stream, shape);
 }
 
 } // namespace
