@@ -1,5 +1,5 @@
 // Rendering the longest song (four tracks of 250 notes, 25 s of sound), each layout measured
-// beside a memset of the WAV file's size, so that run-all prints the render as a multiple of
+// beside memsets of the WAV file's size, so that run-all prints the render as a multiple of
 // writing the file's bytes. "render/..._fresh" builds the 41 notes' images too, as a render
 // that finds none built would.
 
@@ -74,7 +74,7 @@ void Register() {
     }
     benchmark::RegisterBenchmark("render/longest_stereo_fresh", RenderFresh, SongChannels::Stereo)
         ->Unit(benchmark::kMillisecond);
-    RegisterMemsetBaselines(sizes);
+    RegisterMemsetYardsticks(sizes);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "Component.h"
 #include "Exceptions.h"
 #include "ScratchFile.h"
-#include "Tonegen.h"
+#include "ToneGenProbe.h"
 
 #include <array>
 #include <cstdint>
@@ -13,39 +13,34 @@
 
 namespace {
 
-class ProbedToneGen : public TToneGen {
-  public:
-    using TToneGen::TToneGen;
-
-    struct Table {
-        std::array<std::int16_t, TGAMLevelCount> amplitudes;
-        std::array<TTGWave, TGAMLevelCount> waveforms;
-        std::array<std::uint32_t, TGAMLevelCount> frequencyBits;
-        std::int16_t amplitude;
-        TTGWave waveform;
-        std::uint32_t frequencyBits0;
-        TTGAMLevel level;
-        TTGBool flags[3];
-        bool operator==(const Table&) const = default;
-    };
-
-    Table Snapshot() const {
-        Table t{};
-        t.amplitudes = FAMAmplitudes;
-        t.waveforms = FAMWaveforms;
-        for (int k = 0; k < TGAMLevelCount; ++k) {
-            std::memcpy(&t.frequencyBits[k], &FAMFrequencies[k], 4);
-        }
-        t.amplitude = FAMAmplitude;
-        t.waveform = FAMWaveform;
-        std::memcpy(&t.frequencyBits0, &FAMFrequency, 4);
-        t.level = FAMLevel;
-        t.flags[0] = FWaveChanged;
-        t.flags[1] = FADSRWaveStale;
-        t.flags[2] = FPlainWaveStale;
-        return t;
-    }
+struct Table {
+    std::array<std::int16_t, TGAMLevelCount> amplitudes;
+    std::array<TTGWave, TGAMLevelCount> waveforms;
+    std::array<std::uint32_t, TGAMLevelCount> frequencyBits;
+    std::int16_t amplitude;
+    TTGWave waveform;
+    std::uint32_t frequencyBits0;
+    TTGAMLevel level;
+    TTGBool flags[3];
+    bool operator==(const Table&) const = default;
 };
+
+Table Snapshot(const TToneGenProbe& gen) {
+    Table t{};
+    t.amplitudes = gen.FAMAmplitudes;
+    t.waveforms = gen.FAMWaveforms;
+    for (int k = 0; k < TGAMLevelCount; ++k) {
+        std::memcpy(&t.frequencyBits[k], &gen.FAMFrequencies[k], 4);
+    }
+    t.amplitude = gen.FAMAmplitude;
+    t.waveform = gen.FAMWaveform;
+    std::memcpy(&t.frequencyBits0, &gen.FAMFrequency, 4);
+    t.level = gen.FAMLevel;
+    t.flags[0] = gen.FWaveChanged;
+    t.flags[1] = gen.FADSRWaveStale;
+    t.flags[2] = gen.FPlainWaveStale;
+    return t;
+}
 
 std::uint32_t WordAt(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
@@ -55,16 +50,16 @@ std::uint32_t WordAt(const std::uint8_t* p) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ProbedToneGen gen(nullptr);
+    TToneGenProbe gen;
     // Entries that no valid block would hold, so that an untouched entry is told from a written
     // one.
     for (int k = 0; k < TGAMLevelCount; ++k) {
         gen.SetAMParameter(static_cast<TTGAMLevel>(k), -1234.5f - static_cast<float>(k),
                            static_cast<std::int16_t>(-3000 - k), static_cast<TTGWave>(200 + k));
     }
-    const ProbedToneGen::Table before = gen.Snapshot();
+    const Table before = Snapshot(gen);
 
-    ProbedToneGen::Table expected = before;
+    Table expected = before;
     const std::size_t words = size / 4;
     bool endsEarly = words == 0;
     if (!endsEarly) {
@@ -95,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (raised != endsEarly) {
         InvariantBroken("the read error does not match where the block ends");
     }
-    if (!(gen.Snapshot() == expected)) {
+    if (!(Snapshot(gen) == expected)) {
         InvariantBroken("the table differs from what the block holds");
     }
     return 0;

@@ -1,10 +1,11 @@
 // Builds images from arbitrary parameters (tones kept at 10..50 ms): a build either raises one of
-// the two floating-point errors it may raise or gives an image of 44 + N + 32 bytes whose header
-// describes the parameters, whose tail past the last frame is silence, and which a second build
-// reproduces byte for byte.
+// the two floating-point errors it may raise and leaves no image, or gives an image of
+// 44 + N + 32 bytes whose header describes the parameters and whose tail past the last frame is
+// silence. Either way the build agrees byte for byte, and in what it raises, with the Reference
+// variant, which defines the image.
 #include "Exceptions.h"
+#include "ReferenceBuildOf.h"
 #include "ScratchFile.h"
-#include "Tonegen.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,19 +15,13 @@
 
 namespace {
 
-class ProbedToneGen : public TToneGen {
-  public:
-    using TToneGen::CreateWaveform;
-    using TToneGen::TToneGen;
-};
-
 template <class T> T Field(const std::uint8_t* image, std::size_t offset) {
     T value{};
     std::memcpy(&value, image + offset, sizeof value);
     return value;
 }
 
-void CheckImage(const ProbedToneGen& gen, int durationMs) {
+void CheckImage(const TToneGenProbe& gen, int durationMs) {
     const bool bits16 = gen.Resolution() == tg16Bit;
     const bool stereo = gen.Stereo() != tgFalse;
     const std::uint32_t rate = gen.Quality() == tgHiQ ? 96000 : 44100;
@@ -58,11 +53,23 @@ void CheckImage(const ProbedToneGen& gen, int durationMs) {
     }
 }
 
+// 0 when build returns, 1 for a division by zero, 2 for an invalid operation.
+template <typename Build> int Outcome(Build&& build) {
+    try {
+        build();
+        return 0;
+    } catch (const platform::EZeroDivide&) {
+        return 1;
+    } catch (const platform::EInvalidOp&) {
+        return 2;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    ProbedToneGen gen(nullptr);
+    TToneGenProbe gen(nullptr);
     const int durationMs = in.ConsumeIntegralInRange<int>(10, 50);
     gen.SetDuration(static_cast<std::int16_t>(durationMs));
     gen.SetFrequency(in.ConsumeIntegral<std::int16_t>());
@@ -84,22 +91,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gen.SetAMParameter(static_cast<TTGAMLevel>(k), frequency, amplitude, wave);
     }
 
-    try {
+    const tonegen::reference::Build build = ReferenceBuildOf(gen, adsr != tgFalse);
+    std::vector<std::uint8_t> expected;
+    const int wanted = Outcome([&] { tonegen::reference::Image(build, expected); });
+
+    const int outcome = Outcome([&] {
         if (gen.CreateWaveform(adsr) == tgFalse) {
-            return 0;
+            InvariantBroken("no memory for a tone of at most 50 ms");
         }
-    } catch (const platform::EZeroDivide&) {
-        return 0;
-    } catch (const platform::EInvalidOp&) {
+    });
+    if (outcome != wanted) {
+        InvariantBroken("the build raises otherwise than the Reference variant");
+    }
+    if (outcome != 0) {
+        if (gen.GetDataBuffer() != nullptr || gen.GetDataSize() != 0) {
+            InvariantBroken("a build that raised left an image behind");
+        }
         return 0;
     }
     CheckImage(gen, durationMs);
-    const std::vector<std::uint8_t> first(gen.GetDataBuffer(),
-                                          gen.GetDataBuffer() + gen.GetDataSize());
-    if (gen.CreateWaveform(adsr) == tgFalse ||
-        static_cast<std::size_t>(gen.GetDataSize()) != first.size() ||
-        std::memcmp(first.data(), gen.GetDataBuffer(), first.size()) != 0) {
-        InvariantBroken("a second build with the same parameters differs");
+    if (static_cast<std::size_t>(gen.GetDataSize()) != expected.size() ||
+        std::memcmp(expected.data(), gen.GetDataBuffer(), expected.size()) != 0) {
+        InvariantBroken("the image differs from the Reference variant's");
     }
     return 0;
 }

@@ -5,9 +5,17 @@
 //
 // Numeric properties are clamped by their setters, never refused. Truth values are 32-bit: 0 is
 // false, anything else true, and the component writes true as -1.
+//
+// Threads: an instance belongs to the thread that uses it (in the editor, the user-interface
+// thread); its members are not safe to call on one instance from two threads at once. Different
+// instances may be created, used and destroyed on different threads at the same time: the
+// instance count and the device volume it saves and restores are shared safely, and so is the
+// process-wide sound output, where the last Play, PlayADSR or Stop of any thread wins.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Component.h"
@@ -74,6 +82,12 @@ std::int16_t GetPercentage(std::int16_t Value);
 // case is not significant.
 std::int32_t NoteToFrequency(const std::string& Note, std::int32_t& Octave);
 
+// Frees an image block the way it was obtained (mapped, or from the heap).
+struct TImageBlockFree {
+    std::size_t Mapped = 0; // bytes mapped, or 0 for a block from new[]
+    void operator()(std::uint8_t* Block) const noexcept;
+};
+
 class TToneGen : public platform::TComponent {
   public:
     explicit TToneGen(platform::TComponent* Owner);
@@ -123,16 +137,18 @@ class TToneGen : public platform::TComponent {
     void SetAMMultiplier(TTGBool Value);
 
     // Builds the plain image when a parameter changed since the last plain build, then plays it:
-    // synchronously (returns when the tone has sounded), asynchronously or looped.
+    // synchronously (returns when the tone has sounded), asynchronously or looped. The build
+    // raises what CreateWaveform raises (platform::EZeroDivide, platform::EInvalidOp); then
+    // nothing plays and there is no image. With no memory for the image nothing plays either.
     void Play();
-    // The same with the ADSR envelope applied.
+    // The same with the ADSR envelope applied; raises as Play does.
     void PlayADSR();
     // Ends whatever sound the process is playing, whichever instance started it.
     void Stop();
     // Writes LeftVolume and RightVolume to the device.
     void PresetVolume();
     // Applies the volume and builds the plain (Prepare) or enveloped (PrepareADSR) image now,
-    // whatever the change flags say.
+    // whatever the change flags say. Both raise as Play does, and leave no image then.
     void Prepare();
     void PrepareADSR();
 
@@ -143,11 +159,12 @@ class TToneGen : public platform::TComponent {
 
     // The WAV image of the last successful build (44-byte header, samples, 32-byte tail), or
     // null. It stays the component's and lives until the next build or destruction.
-    const std::uint8_t* GetDataBuffer() const { return FDataBuffer; }
+    const std::uint8_t* GetDataBuffer() const { return FDataBuffer.get(); }
     // Size in bytes of that image, tail included; 0 when there is none.
     std::int32_t GetDataSize() const { return FDataSize; }
     // Writes the whole image (tail included) to FileName, replacing any file of that name.
-    // Returns false when there is no image or the file cannot be created or fully written.
+    // Returns false when there is no image (none built yet, or the last build raised or had no
+    // memory) or the file cannot be created or fully written.
     bool ExportFile(const std::string& FileName) const;
 
     // Set the main frequency, or one AM level's frequency, by note name (see NoteToFrequency).
@@ -157,6 +174,8 @@ class TToneGen : public platform::TComponent {
     float SetAMNote(TTGAMLevel Level, const std::string& Note);
 
     // Number of live instances; the device volume found when the first instance was created.
+    // The first instance created saves the device volume, the last one destroyed restores it;
+    // both are safe from any thread.
     static std::int32_t InstanceCount();
     static std::uint32_t GetOriginalVolume();
 
@@ -167,7 +186,7 @@ class TToneGen : public platform::TComponent {
     // Builds a new image from the parameters; with ADSR true the envelope is applied too.
     // Returns false when no memory was available. Raises platform::EZeroDivide for a triangle
     // level whose half period is 0 samples and platform::EInvalidOp for a level frequency that
-    // has no 64-bit integer form.
+    // has no 64-bit integer form. After a false return or a raise there is no image.
     TTGBool CreateWaveform(TTGBool ADSR);
     // Fills Header for the given format and data size N.
     static void MakeWaveHeader(TTGBool Stereo, TTGBool Bits16, TTGBool HiQ, TWaveHeader& Header,
@@ -187,9 +206,8 @@ class TToneGen : public platform::TComponent {
     TTGBool FADSRWaveStale = tgTrue;
     TTGBool FPlainWaveStale = tgTrue;
     TTGBool FIdle = tgTrue;
-    // The WAV image, owned: allocated with new[] by CreateWaveform and released with delete[]
-    // (by the next build and by the destructor).
-    std::uint8_t* FDataBuffer = nullptr;
+    // The WAV image, owned; a build of the same size writes over it, any other replaces it.
+    std::unique_ptr<std::uint8_t[], TImageBlockFree> FDataBuffer;
     std::int32_t FDataSize = 0;
     std::int16_t FFrequency = 440;
     std::int16_t FDuration = 100;

@@ -1,5 +1,5 @@
-// The library's envelope against the literal rules, byte for byte: hand-picked envelopes on
-// every layout, then random envelopes on random data (left and right differing, so the read and
+// Each fast variant's envelope against the Reference variant, byte for byte: hand-picked envelopes
+// on every layout, then random envelopes on random data (left and right differing, so the read and
 // write of whole frames is checked too). The seed is printed; set QMV_SEED to replay a run.
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LiteralEnvelope.h"
+#include "Envelope.h"
 #include "RandomBuild.h"
 #include "SynthesisTestSupport.h"
 
@@ -16,12 +16,12 @@ namespace {
 
 std::string Mismatch(const std::vector<std::uint8_t>& data, std::int32_t size,
                      const tonegen::SampleFormat& format,
-                     const tonegen::EnvelopeParameters& envelope) {
+                     const tonegen::EnvelopeParameters& envelope, tonegen::Variant variant) {
     std::vector<std::uint8_t> fast = data;
-    std::vector<std::uint8_t> literal = data;
-    tonegen::ApplyEnvelope(fast.data(), size, format, envelope);
-    oracle::LiteralApplyEnvelope(literal.data(), size, format, envelope);
-    const auto diff = std::mismatch(fast.begin(), fast.end(), literal.begin());
+    std::vector<std::uint8_t> expected = data;
+    tonegen::ApplyEnvelope(fast.data(), size, format, envelope, variant);
+    tonegen::reference::ApplyEnvelope(expected.data(), size, format, envelope);
+    const auto diff = std::mismatch(fast.begin(), fast.end(), expected.begin());
     if (diff.first == fast.end()) {
         return "";
     }
@@ -41,10 +41,14 @@ std::vector<std::uint8_t> RandomData(oracle::RandomBuilds& random, std::int32_t 
     return data;
 }
 
-// Each case runs with the CPU's extensions and without them.
-class EnvelopeOracle : public testing::TestWithParam<bool> {
+// Each case runs in every fast variant the CPU has.
+class EnvelopeOracle : public testing::TestWithParam<tonegen::Variant> {
   protected:
-    synthtest::CpuExtensionsScope FExtensions{GetParam()};
+    void SetUp() override {
+        if (!tonegen::CpuRuns(GetParam())) {
+            GTEST_SKIP() << "this CPU has no " << tonegen::VariantName(GetParam());
+        }
+    }
 };
 
 TEST_P(EnvelopeOracle, HandPickedEnvelopesOnEveryLayout) {
@@ -79,7 +83,7 @@ TEST_P(EnvelopeOracle, HandPickedEnvelopesOnEveryLayout) {
                     tonegen::SampleDataSize(format, static_cast<std::int16_t>(duration));
                 const std::vector<std::uint8_t> data = RandomData(random, size);
                 for (const tonegen::EnvelopeParameters& envelope : envelopes) {
-                    EXPECT_EQ(Mismatch(data, size, format, envelope), "");
+                    EXPECT_EQ(Mismatch(data, size, format, envelope, GetParam()), "");
                 }
             }
         }
@@ -100,11 +104,12 @@ TEST_P(EnvelopeOracle, RandomEnvelopesOnRandomData) {
         };
         const tonegen::EnvelopeParameters envelope{share(), share(), share(), share(), share()};
         const std::vector<std::uint8_t> data = RandomData(random, size);
-        ASSERT_EQ(Mismatch(data, size, format, envelope), "") << "set " << i << " of seed " << seed;
+        ASSERT_EQ(Mismatch(data, size, format, envelope, GetParam()), "")
+            << "set " << i << " of seed " << seed;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, EnvelopeOracle, testing::Bool(),
-                         [](const auto& param) { return synthtest::ExtensionsName(param.param); });
+INSTANTIATE_TEST_SUITE_P(Fast, EnvelopeOracle, testing::ValuesIn(synthtest::FastVariants),
+                         [](const auto& param) { return tonegen::VariantName(param.param); });
 
 } // namespace

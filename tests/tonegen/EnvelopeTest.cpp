@@ -166,7 +166,8 @@ std::vector<std::uint8_t> Constant16(std::int32_t size, std::int16_t value) {
 TEST(EnvelopeValues, DefaultEnvelopeOnAConstantTone) {
     const tonegen::SampleFormat format = Format(true, true, false);
     std::vector<std::uint8_t> data = Constant16(19200, 10000);
-    tonegen::ApplyEnvelope(data.data(), 19200, format, Envelope(10, 5, 20, 50, 30));
+    tonegen::ApplyEnvelope(data.data(), 19200, format, Envelope(10, 5, 20, 50, 30),
+                           tonegen::ActiveVariant());
     const std::pair<std::size_t, int> frames[] = {
         {0, 0},        {480, 4999},  {960, 9999},  {961, 10000}, {1441, 10000},
         {1442, 10000}, {1443, 9998}, {3362, 5001}, {3363, 5000}, {6723, 5000},
@@ -186,7 +187,8 @@ TEST(EnvelopeValues, DefaultEnvelopeOnAConstantTone) {
     }
 
     std::vector<std::uint8_t> negative = Constant16(19200, -10000);
-    tonegen::ApplyEnvelope(negative.data(), 19200, format, Envelope(10, 5, 20, 50, 30));
+    tonegen::ApplyEnvelope(negative.data(), 19200, format, Envelope(10, 5, 20, 50, 30),
+                           tonegen::ActiveVariant());
     EXPECT_EQ(Sample16(negative, 480), -4999) << "negative values truncate toward zero";
     EXPECT_EQ(Sample16(negative, 6724), -4999);
 }
@@ -217,7 +219,8 @@ TEST(EnvelopeValues, Shapes) {
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> data = Constant16(19200, 10000);
-        tonegen::ApplyEnvelope(data.data(), 19200, Format(true, true, false), c.envelope);
+        tonegen::ApplyEnvelope(data.data(), 19200, Format(true, true, false), c.envelope,
+                               tonegen::ActiveVariant());
         for (const auto& [frame, value] : c.frames) {
             EXPECT_EQ(Sample16(data, frame), value) << c.name << ", frame " << frame;
         }
@@ -231,7 +234,8 @@ TEST(EnvelopeValues, SustainAloneHalvesEverySample) {
         synthtest::SetSample16(data, i, static_cast<std::int16_t>(16 * i - 32000 + i % 7));
     }
     const std::vector<std::uint8_t> before = data;
-    tonegen::ApplyEnvelope(data.data(), size, Format(true, false, false), Envelope(0, 0, 0, 50, 0));
+    tonegen::ApplyEnvelope(data.data(), size, Format(true, false, false), Envelope(0, 0, 0, 50, 0),
+                           tonegen::ActiveVariant());
     for (std::size_t i = 0; i < 4000; ++i) {
         ASSERT_EQ(Sample16(data, i), Sample16(before, i) / 2) << "frame " << i;
     }
@@ -248,7 +252,8 @@ TEST(EnvelopeValues, EightBitAndStereoFrames) {
         const tonegen::SampleFormat format = Format(false, true, c.stereo);
         const std::int32_t size = 9600 * format.FrameSize();
         std::vector<std::uint8_t> data(static_cast<std::size_t>(size + synthtest::Tail), 228);
-        tonegen::ApplyEnvelope(data.data(), size, format, Envelope(10, 5, 20, 50, 30));
+        tonegen::ApplyEnvelope(data.data(), size, format, Envelope(10, 5, 20, 50, 30),
+                               tonegen::ActiveVariant());
         const std::pair<std::size_t, int> frames[] = {{0, 128},    {480, 177},  {960, 227},
                                                       {1000, 228}, {3363, 178}, {9599, 128}};
         const auto channels = static_cast<std::size_t>(format.Channels());
@@ -268,7 +273,8 @@ TEST(EnvelopeValues, EightBitAndStereoFrames) {
         synthtest::SetSample16(data, 2 * frame, 10000);
         synthtest::SetSample16(data, 2 * frame + 1, 1234);
     }
-    tonegen::ApplyEnvelope(data.data(), size, format, Envelope(10, 5, 20, 50, 30));
+    tonegen::ApplyEnvelope(data.data(), size, format, Envelope(10, 5, 20, 50, 30),
+                           tonegen::ActiveVariant());
     const std::pair<std::size_t, int> frames[] = {{0, 0},       {480, 4999}, {961, 10000},
                                                   {3363, 5000}, {9599, 1},   {9600, 0}};
     for (const auto& [frame, value] : frames) {
@@ -281,7 +287,8 @@ TEST(EnvelopeValues, EightBitAndStereoFrames) {
 TEST(EnvelopeValues, SustainThatStartsBeyondTheDataTouchesNothing) {
     const tonegen::SampleFormat format = Format(false, true, false);
     std::vector<std::uint8_t> data(50 + synthtest::Tail, 200);
-    tonegen::ApplyEnvelope(data.data(), 50, format, Envelope(33, 33, 33, 0, 0));
+    tonegen::ApplyEnvelope(data.data(), 50, format, Envelope(33, 33, 33, 0, 0),
+                           tonegen::ActiveVariant());
     EXPECT_EQ(data[15], 128 + 67) << "the attack, k = 15 of 16";
     EXPECT_EQ(data[16], 200) << "the attack's end";
     EXPECT_EQ(data[33], 200) << "the hold's end";

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Exceptions.h"
+#include "SoundOutput.h"
+#include "TempFolder.h"
 #include "ToneGenProbe.h"
 #include "Tonegen.h"
 
@@ -56,6 +59,20 @@ TEST_F(ToneGenExport, WithoutAnImageNothingIsWritten) {
     const std::string Path = Folder / "none.wav";
     EXPECT_FALSE(Tone.ExportFile(Path));
     EXPECT_FALSE(fs::exists(Path));
+}
+
+// A build that raises leaves no image, so there is nothing to export: the half-built samples
+// under a header that claims the whole data chunk are never written as if they were a tone.
+TEST_F(ToneGenExport, NothingIsWrittenAfterABuildThatRaises) {
+    TToneGen Tone(nullptr);
+    Tone.Prepare();
+    Tone.SetAMMultiplier(tgFalse);
+    Tone.SetAMParameter(tgAMLevel1, 1e19f, 20, tgSine); // no 64-bit integer form
+    EXPECT_THROW(Tone.Prepare(), platform::EInvalidOp);
+    EXPECT_FALSE(Tone.ExportFile(Folder / "raised.wav"));
+    EXPECT_FALSE(fs::exists(Folder / "raised.wav"));
+    EXPECT_THROW(Tone.PlayADSR(), platform::EInvalidOp);
+    EXPECT_FALSE(platform::IsSoundPlaying());
 }
 
 TEST_F(ToneGenExport, WritesTheLastBuildEvenAfterAChange) {

@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,30 @@ TEST(ToneGenInstances, AnOwnerDestroysItsToneGenerators) {
     EXPECT_EQ(TToneGen::InstanceCount(), 0);
     EXPECT_FALSE(platform::IsSoundPlaying()) << "destruction stops the sound";
     EXPECT_EQ(DeviceVolume(), 0x0F0F0F0Fu);
+}
+
+// Instances created and destroyed on several threads at once: the count ends at 0 and the volume
+// found before the first of them is the one given back, whatever the interleaving. With a plain
+// counter, lost updates leave it off 0, and a first creation that races a last destruction
+// saves full volume as the original.
+TEST(ToneGenInstances, ConcurrentCreationKeepsTheCountAndTheVolume) {
+    ASSERT_EQ(TToneGen::InstanceCount(), 0);
+    platform::waveOutSetVolume(0, 0x2468ACE0u);
+    constexpr int Threads = 8;
+    constexpr int Rounds = 5000;
+    std::vector<std::thread> Workers;
+    for (int T = 0; T < Threads; ++T) {
+        Workers.emplace_back([] {
+            for (int R = 0; R < Rounds; ++R) {
+                TToneGen Tone(nullptr);
+            }
+        });
+    }
+    for (std::thread& Worker : Workers) {
+        Worker.join();
+    }
+    EXPECT_EQ(TToneGen::InstanceCount(), 0);
+    EXPECT_EQ(DeviceVolume(), 0x2468ACE0u) << "the last instance restores the volume found first";
 }
 
 } // namespace

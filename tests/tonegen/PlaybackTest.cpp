@@ -21,11 +21,11 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint8_t Marker = 0x5A;
 
 void Mark(TToneGenProbe& Tone) {
-    Tone.FDataBuffer[Tone.FDataSize - 1] = Marker;
+    Tone.Block()[Tone.FDataSize - 1] = Marker;
 }
 
 bool Rebuilt(const TToneGenProbe& Tone) {
-    return Tone.FDataBuffer == nullptr || Tone.FDataBuffer[Tone.FDataSize - 1] != Marker;
+    return Tone.GetDataBuffer() == nullptr || Tone.GetDataBuffer()[Tone.FDataSize - 1] != Marker;
 }
 
 std::vector<std::uint8_t> Unmarked(std::vector<std::uint8_t> Image) {

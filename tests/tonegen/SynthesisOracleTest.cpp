@@ -1,5 +1,6 @@
-// The library's synthesis against the literal rules, byte for byte, over hand-picked cases: every
-// waveform, both resolutions and rates, mono and stereo, odd data sizes and the level rules.
+// Each fast variant's synthesis against the Reference variant, byte for byte, over hand-picked
+// cases: every waveform, both resolutions and rates, mono and stereo, odd data sizes and the level
+// rules.
 
 #include <algorithm>
 #include <functional>
@@ -9,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Envelope.h"
 #include "Exceptions.h"
-#include "LiteralSynthesis.h"
 #include "SynthesisTestSupport.h"
 
 namespace {
@@ -33,15 +34,15 @@ std::string Outcome(const std::function<void()>& run) {
     }
 }
 
-void ExpectSameAsLiteral(const OracleCase& c) {
+void ExpectSameAsReference(const OracleCase& c, tonegen::Variant variant) {
     std::vector<std::uint8_t> fast = synthtest::SilentData(c.format, c.size);
-    std::vector<std::uint8_t> literal = fast;
-    const std::string fastOutcome =
-        Outcome([&] { tonegen::SynthesizeTone(fast.data(), c.size, c.format, c.tone); });
-    const std::string literalOutcome =
-        Outcome([&] { oracle::LiteralSynthesizeTone(literal.data(), c.size, c.format, c.tone); });
-    EXPECT_EQ(fastOutcome, literalOutcome) << c.name;
-    const auto diff = std::mismatch(fast.begin(), fast.end(), literal.begin());
+    std::vector<std::uint8_t> expected = fast;
+    const std::string fastOutcome = Outcome(
+        [&] { tonegen::SynthesizeTone(fast.data(), c.size, c.format, c.tone, {}, variant); });
+    const std::string referenceOutcome = Outcome(
+        [&] { tonegen::reference::SynthesizeTone(expected.data(), c.size, c.format, c.tone); });
+    EXPECT_EQ(fastOutcome, referenceOutcome) << c.name;
+    const auto diff = std::mismatch(fast.begin(), fast.end(), expected.begin());
     EXPECT_TRUE(diff.first == fast.end())
         << c.name << ": first difference at byte " << (diff.first - fast.begin());
 }
@@ -72,15 +73,20 @@ std::vector<OracleCase> FormatCases() {
     return cases;
 }
 
-// Each case runs with the CPU's extensions and without them.
-class SynthesisOracle : public testing::TestWithParam<bool> {
+// Each case runs in every fast variant the CPU has.
+class SynthesisOracle : public testing::TestWithParam<tonegen::Variant> {
   protected:
-    synthtest::CpuExtensionsScope FExtensions{GetParam()};
+    void SetUp() override {
+        if (!tonegen::CpuRuns(GetParam())) {
+            GTEST_SKIP() << "this CPU has no " << tonegen::VariantName(GetParam());
+        }
+    }
+    tonegen::Variant V() const { return GetParam(); }
 };
 
 TEST_P(SynthesisOracle, EveryWaveformInEveryFormat) {
     for (const OracleCase& c : FormatCases()) {
-        ExpectSameAsLiteral(c);
+        ExpectSameAsReference(c, V());
     }
 }
 
@@ -146,7 +152,7 @@ TEST_P(SynthesisOracle, LevelRules) {
         t.AMWaveforms = {tgTriangle, tgSine, tgSawtooth};
     });
     for (const OracleCase& c : cases) {
-        ExpectSameAsLiteral(c);
+        ExpectSameAsReference(c, V());
     }
 }
 
@@ -157,45 +163,103 @@ TEST_P(SynthesisOracle, OneFrameAndOddSizes) {
                 tonegen::ToneParameters tone = synthtest::MainTone(1000, tgTriangle);
                 tone.AMAmplitudes = {20, 20};
                 tone.AMWaveforms = {tgNoise, tgSine};
-                ExpectSameAsLiteral({"size " + std::to_string(size) + (bits16 ? " 16" : " 8") +
-                                         (stereo ? " stereo" : " mono"),
-                                     Format(bits16, false, stereo), size, tone});
+                ExpectSameAsReference({"size " + std::to_string(size) + (bits16 ? " 16" : " 8") +
+                                           (stereo ? " stereo" : " mono"),
+                                       Format(bits16, false, stereo), size, tone},
+                                      V());
             }
         }
     }
 }
 
-TEST_P(SynthesisOracle, AddPartialContinuesTheNoise) {
-    const tonegen::SampleFormat format = Format(true, true, true);
-    std::vector<std::uint8_t> fast = synthtest::SilentData(format, 40000);
-    std::vector<std::uint8_t> literal = fast;
-    tonegen::NoiseGenerator noise;
-    std::uint32_t state = 1;
-    for (const std::int32_t amplitude : {40, 1, 33}) {
-        tonegen::AddPartial(fast.data(), 40000, format, {amplitude, 500, tgNoise}, noise);
-        oracle::LiteralAddPartial(literal.data(), 40000, format, amplitude, 500, tgNoise, state);
-        EXPECT_EQ(noise.State, state) << amplitude << " %";
+// Tones whose partials all have whole-number frequencies repeat, and are built as one repeat
+// copied over: the repeat's start and length come from the period rule's products, which are
+// one frame early at the repeat's ends for about half of all frequencies. The cases mix both
+// kinds, in every format, shaped and not, with last repeats cut short.
+TEST_P(SynthesisOracle, WholeNumberTonesThatRepeat) {
+    const std::int16_t mains[] = {440, 1000, 20, 3000, 262}; // 262: no short repeat
+    const TTGWave waves[] = {tgSine, tgSquare, tgTriangle, tgSawtooth};
+    const tonegen::EnvelopeParameters shape{10, 5, 20, 50, 30};
+    int built = 0;
+    for (const std::int16_t main : mains) {
+        for (const bool bits16 : {true, false}) {
+            for (const bool hiQ : {true, false}) {
+                for (const bool stereo : {false, true}) {
+                    for (const bool envelope : {false, true}) {
+                        const tonegen::SampleFormat format = Format(bits16, hiQ, stereo);
+                        tonegen::ToneParameters tone = synthtest::MainTone(main, waves[built % 4]);
+                        for (std::size_t level = 0; level < 8; ++level) {
+                            tone.AMAmplitudes[level] = static_cast<std::int16_t>(3 + level);
+                            tone.AMWaveforms[level] = waves[(built + level) % 4];
+                        }
+                        const std::int32_t size =
+                            tonegen::SampleDataSize(format, static_cast<std::int16_t>(201 + built));
+                        std::vector<std::uint8_t> fast = synthtest::SilentData(format, size);
+                        std::vector<std::uint8_t> expected = fast;
+                        tonegen::SynthesizeTone(
+                            fast.data(), size, format, tone,
+                            envelope ? tonegen::EnvelopeShaper(shape, size, format, V())
+                                     : tonegen::BlockShaper{},
+                            V());
+                        tonegen::reference::SynthesizeTone(expected.data(), size, format, tone);
+                        if (envelope) {
+                            tonegen::reference::ApplyEnvelope(expected.data(), size, format, shape);
+                        }
+                        const auto diff = std::mismatch(fast.begin(), fast.end(), expected.begin());
+                        EXPECT_TRUE(diff.first == fast.end())
+                            << main << " Hz, " << (bits16 ? "16-bit " : "8-bit ")
+                            << (hiQ ? "HiQ " : "LoQ ") << (stereo ? "stereo" : "mono")
+                            << (envelope ? " shaped" : "") << ": first difference at byte "
+                            << (diff.first - fast.begin());
+                        ++built;
+                    }
+                }
+            }
+        }
     }
-    EXPECT_EQ(fast, literal);
+}
+
+// Noise is drawn a vector of lanes at a time, its generator jumping ahead, in chunks: the cases
+// cross chunk ends and take ranges below and above 2^16 (a main tone pushed past full scale by
+// negative levels), with a second noise partial continuing the generator.
+TEST_P(SynthesisOracle, NoiseInEveryRange) {
+    const std::int16_t negativeLevels[] = {0, -67, -1000, -32768};
+    for (const std::int16_t negative : negativeLevels) {
+        for (const bool bits16 : {true, false}) {
+            for (const bool hiQ : {true, false}) {
+                for (const bool stereo : {false, true}) {
+                    tonegen::ToneParameters tone = synthtest::MainTone(440, tgNoise);
+                    tone.AMAmplitudes = {negative, 7};
+                    tone.AMWaveforms = {tgSine, tgNoise};
+                    const tonegen::SampleFormat format = Format(bits16, hiQ, stereo);
+                    ExpectSameAsReference({"noise beside a level of " + std::to_string(negative) +
+                                               (bits16 ? " %, 16-bit" : " %, 8-bit") +
+                                               (hiQ ? " HiQ" : " LoQ") + (stereo ? " stereo" : ""),
+                                           format, tonegen::SampleDataSize(format, 110), tone},
+                                          V());
+                }
+            }
+        }
+    }
 }
 
 TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
-    // Large data is written past the cache, which needs frames that reach an aligned address;
-    // the data may start anywhere.
+    // Frames are stored a vector at a time from the first 16-byte boundary on; the data may
+    // start anywhere.
     tonegen::ToneParameters tone = synthtest::MainTone(523, tgSquare);
     tone.AMAmplitudes = {30, 20, 10};
     tone.AMWaveforms = {tgTriangle, tgNoise, tgSawtooth};
     for (const bool bits16 : {true, false}) {
         for (const bool stereo : {false, true}) {
             const tonegen::SampleFormat format = Format(bits16, true, stereo);
-            const std::int32_t size = (1 << 20) + 3; // past the streaming threshold
+            const std::int32_t size = (1 << 20) + 3;
             for (const std::size_t offset : {0, 1, 2, 12}) {
                 std::vector<std::uint8_t> fast(static_cast<std::size_t>(size) + 64 + offset,
                                                format.FillByte());
-                std::vector<std::uint8_t> literal = fast;
-                tonegen::SynthesizeTone(fast.data() + offset, size, format, tone);
-                oracle::LiteralSynthesizeTone(literal.data() + offset, size, format, tone);
-                EXPECT_TRUE(fast == literal)
+                std::vector<std::uint8_t> expected = fast;
+                tonegen::SynthesizeTone(fast.data() + offset, size, format, tone, {}, V());
+                tonegen::reference::SynthesizeTone(expected.data() + offset, size, format, tone);
+                EXPECT_TRUE(fast == expected)
                     << (bits16 ? "16-bit" : "8-bit") << (stereo ? " stereo" : " mono")
                     << " at offset " << offset;
             }
@@ -203,7 +267,7 @@ TEST_P(SynthesisOracle, LargeDataAtAnyAddress) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, SynthesisOracle, testing::Bool(),
-                         [](const auto& param) { return synthtest::ExtensionsName(param.param); });
+INSTANTIATE_TEST_SUITE_P(Fast, SynthesisOracle, testing::ValuesIn(synthtest::FastVariants),
+                         [](const auto& param) { return tonegen::VariantName(param.param); });
 
 } // namespace

@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Partials.h"
+#include "PeriodRule.h"
+#include "Reference.h"
+#include "SampleFormat.h"
 #include "Synthesis.h"
+#include "ToneParameters.h"
+#include "Variant.h"
 
 namespace synthtest {
 
@@ -48,22 +54,28 @@ inline tonegen::ToneParameters MainTone(std::int16_t frequency, TTGWave wave) {
 inline std::vector<std::uint8_t> Synthesize(const tonegen::SampleFormat& format, std::int32_t size,
                                             const tonegen::ToneParameters& tone) {
     std::vector<std::uint8_t> data = SilentData(format, size);
-    tonegen::SynthesizeTone(data.data(), size, format, tone);
+    tonegen::SynthesizeTone(data.data(), size, format, tone, {}, tonegen::ActiveVariant());
     return data;
 }
 
-// Turns the CPU's instruction extensions on or off for a scope, and on again at its end (where
-// the CPU has them), so suites can check both ways of computing the same bytes.
-class CpuExtensionsScope {
+// Makes builds use a variant for a scope, and the fastest again at its end, so that suites can
+// check every way of computing the same bytes.
+class VariantScope {
   public:
-    explicit CpuExtensionsScope(bool enabled) { tonegen::SetCpuExtensions(enabled); }
-    ~CpuExtensionsScope() { tonegen::SetCpuExtensions(true); }
-    CpuExtensionsScope(const CpuExtensionsScope&) = delete;
-    CpuExtensionsScope& operator=(const CpuExtensionsScope&) = delete;
+    explicit VariantScope(tonegen::Variant variant) : FVariant(tonegen::UseVariant(variant)) {}
+    ~VariantScope() { tonegen::UseVariant(tonegen::FastestVariant()); }
+    VariantScope(const VariantScope&) = delete;
+    VariantScope& operator=(const VariantScope&) = delete;
+
+    // The variant in use: the one asked for, or the fastest where the CPU lacks it.
+    tonegen::Variant Used() const { return FVariant; }
+
+  private:
+    tonegen::Variant FVariant;
 };
 
-inline const char* ExtensionsName(bool enabled) {
-    return enabled ? "Extensions" : "Baseline";
-}
+// The fast variants, which the suites compare with the Reference variant.
+inline constexpr tonegen::Variant FastVariants[] = {tonegen::Variant::Scalar,
+                                                    tonegen::Variant::Avx2};
 
 } // namespace synthtest

@@ -158,9 +158,8 @@ TEST(SynthesisWaves, LowAmplitudeInBothResolutions) {
     for (const bool bits16 : {true, false}) {
         const tonegen::SampleFormat format = Format(bits16, true, false);
         std::vector<std::uint8_t> data = synthtest::SilentData(format, 2000);
-        tonegen::NoiseGenerator noise;
-        tonegen::Partial partial{33, 440, tgSquare};
-        tonegen::AddPartial(data.data(), 2000, format, partial, noise);
+        std::uint32_t noise = 1;
+        tonegen::reference::AddPartial(data.data(), 2000, format, 33, 440, tgSquare, noise);
         if (bits16) {
             EXPECT_EQ(Sample16(data, 0), -10813);
             EXPECT_EQ(Sample16(data, 108), -10813);
@@ -214,16 +213,16 @@ TEST(SynthesisWaves, PartialsShareOneNoiseSource) {
     const auto both = Synthesize(HiQ16, 1920, tone);
 
     std::vector<std::uint8_t> expected = synthtest::SilentData(HiQ16, 1920);
-    tonegen::NoiseGenerator noise;
-    tonegen::AddPartial(expected.data(), 1920, HiQ16, {50, 440, tgNoise}, noise);
-    tonegen::AddPartial(expected.data(), 1920, HiQ16, {50, 440, tgNoise}, noise);
+    std::uint32_t noise = 1;
+    tonegen::reference::AddPartial(expected.data(), 1920, HiQ16, 50, 440, tgNoise, noise);
+    tonegen::reference::AddPartial(expected.data(), 1920, HiQ16, 50, 440, tgNoise, noise);
     EXPECT_EQ(both, expected);
 
     std::vector<std::uint8_t> restarted = synthtest::SilentData(HiQ16, 1920);
-    tonegen::NoiseGenerator first;
-    tonegen::NoiseGenerator second;
-    tonegen::AddPartial(restarted.data(), 1920, HiQ16, {50, 440, tgNoise}, first);
-    tonegen::AddPartial(restarted.data(), 1920, HiQ16, {50, 440, tgNoise}, second);
+    std::uint32_t first = 1;
+    std::uint32_t second = 1;
+    tonegen::reference::AddPartial(restarted.data(), 1920, HiQ16, 50, 440, tgNoise, first);
+    tonegen::reference::AddPartial(restarted.data(), 1920, HiQ16, 50, 440, tgNoise, second);
     EXPECT_NE(both, restarted) << "a second noise partial must not repeat the first";
 }
 
@@ -323,11 +322,13 @@ TEST(SynthesisWaves, FailingPartialLeavesTheEarlierOnes) {
     for (const Case& c : cases) {
         std::vector<std::uint8_t> data = synthtest::SilentData(format, 882);
         if (c.zeroDivide) {
-            EXPECT_THROW(tonegen::SynthesizeTone(data.data(), 882, format, c.tone),
+            EXPECT_THROW(tonegen::SynthesizeTone(data.data(), 882, format, c.tone, {},
+                                                 tonegen::ActiveVariant()),
                          platform::EZeroDivide)
                 << c.name;
         } else {
-            EXPECT_THROW(tonegen::SynthesizeTone(data.data(), 882, format, c.tone),
+            EXPECT_THROW(tonegen::SynthesizeTone(data.data(), 882, format, c.tone, {},
+                                                 tonegen::ActiveVariant()),
                          platform::EInvalidOp)
                 << c.name;
         }
@@ -335,13 +336,14 @@ TEST(SynthesisWaves, FailingPartialLeavesTheEarlierOnes) {
         earlier.AMAmplitudes = {10, 10, 0, 0, 0, 0, 0, 0};
         earlier.AMFrequencies[2] = 1.0f;
         std::vector<std::uint8_t> expected = synthtest::SilentData(format, 882);
-        tonegen::NoiseGenerator noise;
+        std::uint32_t noise = 1;
         for (int index = 0; index < 3; ++index) {
             tonegen::Partial partial = tonegen::MakePartial(earlier, index);
             if (index == 0) {
                 partial.Amplitude = 70;
             }
-            tonegen::AddPartial(expected.data(), 882, format, partial, noise);
+            tonegen::reference::AddPartial(expected.data(), 882, format, partial.Amplitude,
+                                           partial.Frequency, partial.Wave, noise);
         }
         EXPECT_EQ(data, expected) << c.name << ": main tone and levels 1 and 2 stay added";
     }

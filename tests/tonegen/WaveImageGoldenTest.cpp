@@ -9,15 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Tonegen.h"
+#include "ToneGenProbe.h"
 
 namespace {
-
-class TGoldenProbe : public TToneGen {
-  public:
-    TGoldenProbe() : TToneGen(nullptr) {}
-    using TToneGen::CreateWaveform;
-};
 
 std::string GoldenPath(const std::string& name) {
     const char* root = std::getenv("QMV_SOURCE_DIR");
@@ -67,7 +61,7 @@ const GoldenCase GoldenCases[] = {
 TEST(WaveImageGolden, ImagesMatchTheStoredFiles) {
     const bool regenerate = std::getenv("QMV_REGENERATE_GOLDEN") != nullptr;
     for (const GoldenCase& c : GoldenCases) {
-        TGoldenProbe tg;
+        TToneGenProbe tg;
         c.setUp(tg);
         ASSERT_EQ(tg.CreateWaveform(c.adsr), tgTrue) << c.name;
         const std::vector<std::uint8_t> image(tg.GetDataBuffer(),

@@ -1,7 +1,8 @@
-// Whole images built by TToneGen against the literal rules, byte for byte, over random
-// parameter sets. The seed is printed; set QMV_SEED to replay a run.
+// Whole images built by TToneGen in each fast variant against the Reference variant's image,
+// byte for byte, over random parameter sets. The seed is printed; set QMV_SEED to replay a run.
 
 #include <iostream>
+#include <optional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -9,14 +10,9 @@
 #include "Exceptions.h"
 #include "RandomBuild.h"
 #include "SynthesisTestSupport.h"
+#include "ToneGenProbe.h"
 
 namespace {
-
-class TOracleProbe : public TToneGen {
-  public:
-    TOracleProbe() : TToneGen(nullptr) {}
-    using TToneGen::CreateWaveform;
-};
 
 enum class Outcome { Built, ZeroDivide, InvalidOp };
 
@@ -32,7 +28,7 @@ template <typename Build> Outcome Run(Build&& build) {
 }
 
 // Builds b with the component and literally; returns a failure message or "".
-std::string Compare(TOracleProbe& tg, const oracle::LiteralBuild& b) {
+std::string Compare(TToneGenProbe& tg, const tonegen::reference::Build& b) {
     tg.SetResolution(b.Resolution);
     tg.SetQuality(b.Quality);
     tg.SetStereo(b.Stereo);
@@ -52,9 +48,14 @@ std::string Compare(TOracleProbe& tg, const oracle::LiteralBuild& b) {
 
     const Outcome built = Run([&] { tg.CreateWaveform(b.Envelope ? tgTrue : tgFalse); });
     std::vector<std::uint8_t> expected;
-    const Outcome literal = Run([&] { oracle::LiteralImage(b, expected); });
+    const Outcome literal = Run([&] { tonegen::reference::Image(b, expected); });
     if (built != literal) {
         return "the outcomes differ";
+    }
+    if (built != Outcome::Built) {
+        // A build that raises leaves no image behind.
+        return tg.GetDataBuffer() == nullptr && tg.GetDataSize() == 0 ? ""
+                                                                      : "an image after a raise";
     }
     const std::uint8_t* image = tg.GetDataBuffer();
     if (image == nullptr || static_cast<std::size_t>(tg.GetDataSize()) != expected.size()) {
@@ -69,23 +70,29 @@ std::string Compare(TOracleProbe& tg, const oracle::LiteralBuild& b) {
     return "";
 }
 
-// Shards of the random sets, each its own test case so that they run in parallel, with the
-// CPU's extensions and without them.
-class WaveImageOracle : public testing::TestWithParam<std::tuple<int, bool>> {
+// Shards of the random sets, each its own test case so that they run in parallel, in every fast
+// variant the CPU has.
+class WaveImageOracle : public testing::TestWithParam<std::tuple<int, tonegen::Variant>> {
   protected:
-    synthtest::CpuExtensionsScope FExtensions{std::get<1>(GetParam())};
+    void SetUp() override {
+        if (!tonegen::CpuRuns(std::get<1>(GetParam()))) {
+            GTEST_SKIP() << "this CPU has no " << tonegen::VariantName(std::get<1>(GetParam()));
+        }
+        FVariant.emplace(std::get<1>(GetParam()));
+    }
+    std::optional<synthtest::VariantScope> FVariant;
 };
 
-TEST_P(WaveImageOracle, RandomBuildsMatchTheLiteralRules) {
-    const auto [shard, extensions] = GetParam();
-    const std::uint64_t seed =
-        oracle::BaseSeed() + static_cast<std::uint64_t>(shard) + (extensions ? 0 : 100);
+TEST_P(WaveImageOracle, RandomBuildsMatchTheReference) {
+    const auto [shard, variant] = GetParam();
+    const std::uint64_t seed = oracle::BaseSeed() + static_cast<std::uint64_t>(shard) +
+                               (variant == tonegen::Variant::Avx2 ? 0 : 100);
     std::cout << "QMV_SEED base " << oracle::BaseSeed() << ", shard seed " << seed << "\n";
     RecordProperty("seed", std::to_string(seed));
     oracle::RandomBuilds random(seed);
-    TOracleProbe tg;
+    TToneGenProbe tg;
     for (int i = 0; i < 125; ++i) {
-        const oracle::LiteralBuild build = random.Next(10, 200);
+        const tonegen::reference::Build build = random.Next(10, 200);
         const std::string failure = Compare(tg, build);
         ASSERT_EQ(failure, "") << "set " << i << " of seed " << seed << ": "
                                << oracle::Describe(build);
@@ -93,19 +100,20 @@ TEST_P(WaveImageOracle, RandomBuildsMatchTheLiteralRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WaveImageOracle,
-                         testing::Combine(testing::Range(0, 10), testing::Bool()),
+                         testing::Combine(testing::Range(0, 10),
+                                          testing::ValuesIn(synthtest::FastVariants)),
                          [](const auto& param) {
                              return std::to_string(std::get<0>(param.param)) +
-                                    synthtest::ExtensionsName(std::get<1>(param.param));
+                                    tonegen::VariantName(std::get<1>(param.param));
                          });
 
-TEST(WaveImageOracleLong, LongTonesMatchTheLiteralRules) {
+TEST(WaveImageOracleLong, LongTonesMatchTheReference) {
     const std::uint64_t seed = oracle::BaseSeed() + 1000;
     std::cout << "QMV_SEED base " << oracle::BaseSeed() << ", seed " << seed << "\n";
     oracle::RandomBuilds random(seed);
-    TOracleProbe tg;
+    TToneGenProbe tg;
     for (int i = 0; i < 3; ++i) {
-        oracle::LiteralBuild build = random.Next(2000, 6000);
+        tonegen::reference::Build build = random.Next(2000, 6000);
         for (std::size_t level = 2; level < 8; ++level) {
             build.Tone.AMAmplitudes[level] = 0;
         }
@@ -113,7 +121,7 @@ TEST(WaveImageOracleLong, LongTonesMatchTheLiteralRules) {
         ASSERT_EQ(failure, "") << "seed " << seed << ": " << oracle::Describe(build);
     }
     // The longest tone, where period numbers grow largest.
-    oracle::LiteralBuild longest;
+    tonegen::reference::Build longest;
     longest.Resolution = tg8Bit;
     longest.Quality = tgLoQ;
     longest.Duration = 32767;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include <sys/resource.h>
@@ -13,40 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
+#include "ReferenceBuildOf.h"
 #include "SoundOutput.h"
 #include "SynthesisTestSupport.h"
 
 namespace {
-
-class TImageProbe : public TToneGen {
-  public:
-    TImageProbe() : TToneGen(nullptr) {}
-
-    using TToneGen::ADSRWaveform;
-    using TToneGen::CreateWaveform;
-    using TToneGen::MakeWaveHeader;
-
-    using TToneGen::FADSRWaveStale;
-    using TToneGen::FAMAmplitudes;
-    using TToneGen::FAMFrequencies;
-    using TToneGen::FAMUseMultiplier;
-    using TToneGen::FAMWaveforms;
-    using TToneGen::FDataBuffer;
-    using TToneGen::FDataSize;
-    using TToneGen::FPlainWaveStale;
-    using TToneGen::FWaveChanged;
-
-    std::vector<std::uint8_t> Image() const {
-        return FDataBuffer == nullptr
-                   ? std::vector<std::uint8_t>{}
-                   : std::vector<std::uint8_t>(FDataBuffer, FDataBuffer + FDataSize);
-    }
-    void SetFlags(TTGBool changed, TTGBool adsrStale, TTGBool plainStale) {
-        FWaveChanged = changed;
-        FADSRWaveStale = adsrStale;
-        FPlainWaveStale = plainStale;
-    }
-};
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
@@ -110,7 +82,7 @@ TEST(WaveImage, HeaderSizesAndTail) {
         {"8-bit LoQ mono", tg8Bit, tgLoQ, tgFalse, 15, 661, 1, 44100, 44100, 1, 8, {}},
     };
     for (const Case& c : cases) {
-        TImageProbe tg;
+        TToneGenProbe tg;
         tg.SetFrequency(440);
         tg.SetWaveform(tgSquare);
         tg.SetResolution(c.resolution);
@@ -146,7 +118,7 @@ TEST(WaveImage, HeaderSizesAndTail) {
 TEST(WaveImage, MakeWaveHeaderFillsEveryField) {
     TWaveHeader header;
     std::memset(&header, 0xAA, sizeof header);
-    TImageProbe::MakeWaveHeader(-1, 0, 0, header, 1322);
+    TToneGenProbe::MakeWaveHeader(-1, 0, 0, header, 1322);
     std::vector<std::uint8_t> bytes(sizeof header);
     std::memcpy(bytes.data(), &header, sizeof header);
     const std::vector<std::uint8_t> expected = {
@@ -166,7 +138,7 @@ TEST(WaveImage, FlagsAfterEachKindOfBuild) {
                           {"enveloped", tgTrue, tgFalse, tgFalse, tgTrue},
                           {"any non-zero asks for the envelope", 2, tgFalse, tgFalse, tgTrue}};
     for (const Case& c : cases) {
-        TImageProbe tg;
+        TToneGenProbe tg;
         tg.SetFlags(7, 0, 0);
         ASSERT_EQ(tg.CreateWaveform(c.adsr), tgTrue) << c.name;
         EXPECT_EQ(tg.FWaveChanged, c.changed) << c.name;
@@ -176,8 +148,8 @@ TEST(WaveImage, FlagsAfterEachKindOfBuild) {
 }
 
 TEST(WaveImage, EnvelopeShapesOnlyTheData) {
-    TImageProbe plain;
-    TImageProbe shaped;
+    TToneGenProbe plain;
+    TToneGenProbe shaped;
     ASSERT_EQ(plain.CreateWaveform(tgFalse), tgTrue);
     ASSERT_EQ(shaped.CreateWaveform(tgTrue), tgTrue);
     const std::vector<std::uint8_t> p = plain.Image();
@@ -203,21 +175,23 @@ TEST(WaveImage, EnvelopeShapesOnlyTheData) {
 }
 
 TEST(WaveImage, EachBuildReplacesTheImage) {
-    TImageProbe tg;
+    TToneGenProbe tg;
     ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue);
     const std::vector<std::uint8_t> first = tg.Image();
     tg.SetDuration(20);
     tg.SetResolution(tg8Bit);
     ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue);
     EXPECT_EQ(tg.FDataSize, 44 + 1920 + 32);
-    EXPECT_EQ(tg.GetDataBuffer(), tg.FDataBuffer);
+    EXPECT_EQ(tg.GetDataBuffer(), tg.Block());
     tg.SetDuration(100);
     tg.SetResolution(tg16Bit);
     ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue);
     EXPECT_EQ(tg.Image(), first) << "the same parameters give the same bytes";
 }
 
-TEST(WaveImage, FailedPartialKeepsImageAndFlags) {
+// A build that raises leaves no image: what the partials before the failing one made would play
+// and export under a header that claims the whole data chunk. The change flags stay as they were.
+TEST(WaveImage, FailedPartialLeavesNoImageAndKeepsTheFlags) {
     struct Case {
         const char* name;
         TTGWave wave;
@@ -230,15 +204,14 @@ TEST(WaveImage, FailedPartialKeepsImageAndFlags) {
         {"level frequency past 2^63", tgSine, 1e19f, false},
     };
     for (const Case& c : cases) {
-        TImageProbe tg;
+        TToneGenProbe tg;
         tg.SetQuality(tgLoQ);
         tg.SetWaveform(tgSquare);
         tg.SetAMMultiplier(tgFalse);
         tg.SetAMParameter(tgAMLevel1, 100.0f, 30, tgSquare);
-        // 0.5 Hz truncates to 0: level 2 is left out, and the main tone still sounds at 50 %.
+        // 0.5 Hz truncates to 0: level 2 is left out, and the build succeeds.
         tg.SetAMParameter(tgAMLevel2, 0.5f, 20, c.wave);
         ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue) << c.name;
-        const std::vector<std::uint8_t> before = tg.Image();
 
         tg.SetAMParameter(tgAMLevel2, c.frequency, 20, c.wave);
         tg.SetFlags(5, tgFalse, 3);
@@ -247,20 +220,86 @@ TEST(WaveImage, FailedPartialKeepsImageAndFlags) {
         } else {
             EXPECT_THROW(tg.CreateWaveform(tgTrue), platform::EInvalidOp) << c.name;
         }
-        ASSERT_NE(tg.FDataBuffer, nullptr) << c.name;
-        EXPECT_EQ(tg.Image(), before) << c.name << ": the main tone and level 1 stay built";
+        EXPECT_EQ(tg.GetDataBuffer(), nullptr) << c.name;
+        EXPECT_EQ(tg.GetDataSize(), 0) << c.name;
         EXPECT_EQ(tg.FWaveChanged, 5) << c.name;
         EXPECT_EQ(tg.FADSRWaveStale, tgFalse) << c.name;
         EXPECT_EQ(tg.FPlainWaveStale, 3) << c.name;
     }
 }
 
+// The largest image lives in a block of its own (mapped for huge pages), which the next build of
+// the same size writes over: nothing of the noise before may show through the square after.
+TEST(WaveImage, TheLargestImageMatchesTheReferenceWhenItsBlockIsReused) {
+    TToneGenProbe tg;
+    tg.SetDuration(32767);
+    tg.SetStereo(tgTrue);
+    tg.SetWaveform(tgNoise);
+    ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue);
+    const std::uint8_t* block = tg.GetDataBuffer();
+    tg.SetWaveform(tgSquare);
+    tg.SetFrequency(997);
+    ASSERT_EQ(tg.CreateWaveform(tgTrue), tgTrue);
+    EXPECT_EQ(tg.GetDataBuffer(), block) << "a build of the same size keeps its block";
+    std::vector<std::uint8_t> expected;
+    tonegen::reference::Image(ReferenceBuildOf(tg, true), expected);
+    EXPECT_TRUE(tg.Image() == expected);
+}
+
+// Small images are kept and copied when the same note is built again; each parameter that
+// shapes the bytes must lead to a new build, and the note built before comes back unchanged.
+TEST(WaveImage, ANoteBuiltAgainIsTheSameAndEveryChangeBuildsAnew) {
+    struct Change {
+        const char* name;
+        std::function<void(TToneGenProbe&)> apply;
+    };
+    const Change changes[] = {
+        {"frequency", [](TToneGenProbe& tg) { tg.SetFrequency(441); }},
+        {"waveform", [](TToneGenProbe& tg) { tg.SetWaveform(tgTriangle); }},
+        {"duration", [](TToneGenProbe& tg) { tg.SetDuration(101); }},
+        {"resolution", [](TToneGenProbe& tg) { tg.SetResolution(tg8Bit); }},
+        {"quality", [](TToneGenProbe& tg) { tg.SetQuality(tgLoQ); }},
+        {"stereo", [](TToneGenProbe& tg) { tg.SetStereo(tgTrue); }},
+        {"level amplitude", [](TToneGenProbe& tg) { tg.FAMAmplitudes[2] = 11; }},
+        {"level waveform", [](TToneGenProbe& tg) { tg.FAMWaveforms[0] = tgNoise; }},
+        {"level frequency", [](TToneGenProbe& tg) { tg.FAMFrequencies[0] = 0.75f; }},
+        {"level frequency -0", [](TToneGenProbe& tg) { tg.FAMFrequencies[1] = -0.0f; }},
+        {"multiplier", [](TToneGenProbe& tg) { tg.FAMUseMultiplier = tgFalse; }},
+        {"attack", [](TToneGenProbe& tg) { tg.SetAttack(11); }},
+        {"hold", [](TToneGenProbe& tg) { tg.SetHold(6); }},
+        {"decay", [](TToneGenProbe& tg) { tg.SetDecay(21); }},
+        {"sustain", [](TToneGenProbe& tg) { tg.SetSustain(51); }},
+        {"release", [](TToneGenProbe& tg) { tg.SetRelease(31); }},
+    };
+    const auto setUp = [](TToneGenProbe& tg) {
+        tg.SetAMParameter(tgAMLevel1, 1.0f, 10, tgSine);
+        tg.SetAMParameter(tgAMLevel2, 0.0f, 10, tgSquare);
+        tg.SetAMParameter(tgAMLevel3, 1.5f, 10, tgSawtooth);
+    };
+    for (const Change& c : changes) {
+        TToneGenProbe tg;
+        setUp(tg);
+        ASSERT_EQ(tg.CreateWaveform(tgTrue), tgTrue);
+        const std::vector<std::uint8_t> before = tg.Image();
+        c.apply(tg);
+        ASSERT_EQ(tg.CreateWaveform(tgTrue), tgTrue);
+        std::vector<std::uint8_t> expected;
+        tonegen::reference::Image(ReferenceBuildOf(tg, true), expected);
+        EXPECT_TRUE(tg.Image() == expected) << c.name << ": the changed note is built anew";
+
+        TToneGenProbe again;
+        setUp(again);
+        ASSERT_EQ(again.CreateWaveform(tgTrue), tgTrue);
+        EXPECT_TRUE(again.Image() == before) << c.name << ": the first note comes back the same";
+    }
+}
+
 TEST(WaveImage, BuildStopsTheSoundInProgress) {
-    TImageProbe tg;
+    TToneGenProbe tg;
     tg.SetDuration(1000);
     ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue);
     ASSERT_TRUE(
-        platform::PlaySound(tg.FDataBuffer, static_cast<std::size_t>(tg.FDataSize),
+        platform::PlaySound(tg.GetDataBuffer(), static_cast<std::size_t>(tg.FDataSize),
                             platform::SND_MEMORY | platform::SND_ASYNC | platform::SND_LOOP));
     ASSERT_TRUE(platform::IsSoundPlaying());
     ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue);
@@ -287,7 +326,7 @@ TEST(WaveImageDeathTest, NoMemoryLeavesNoImageAndTheFlags) {
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto build = [] {
-        TImageProbe tg;
+        TToneGenProbe tg;
         if (tg.CreateWaveform(tgFalse) != tgTrue) {
             std::_Exit(10);
         }
@@ -299,7 +338,7 @@ TEST(WaveImageDeathTest, NoMemoryLeavesNoImageAndTheFlags) {
         const rlimit cap{limit, limit};
         setrlimit(RLIMIT_AS, &cap);
         const TTGBool built = tg.CreateWaveform(tgFalse);
-        const bool ok = built == tgFalse && tg.FDataBuffer == nullptr && tg.FDataSize == 0 &&
+        const bool ok = built == tgFalse && tg.GetDataBuffer() == nullptr && tg.FDataSize == 0 &&
                         tg.FWaveChanged == 5 && tg.FADSRWaveStale == tgFalse &&
                         tg.FPlainWaveStale == 3;
         std::_Exit(ok ? 0 : 11);

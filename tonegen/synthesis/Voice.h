@@ -1,6 +1,5 @@
 #pragma once
-// The voices that synthesis renders: one per sounding partial. Internal to the tone generator;
-// Synthesis.h is the interface.
+// The voices that synthesis renders: one per sounding partial.
 //
 // All channels of a frame are equal, so a voice renders one lane per frame (a 16-bit word or a
 // byte, whatever the resolution says) into an accumulator that holds a block of frames; the
@@ -11,7 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "Synthesis.h"
+#include "NoiseGenerator.h"
+#include "SampleFormat.h"
+#include "ToneParameters.h"
+#include "Variant.h"
 
 namespace tonegen {
 
@@ -36,25 +38,23 @@ class Voice {
     virtual ~Voice() = default;
     // Adds the voice's lanes from where its previous call stopped up to frame end, or up to
     // VoiceOverrun lanes further, into the lanes at accumulator, whose first lane is frame
-    // first. Returns nothing; the voice remembers how far it got.
-    virtual void Render(std::uint8_t* accumulator, std::int64_t first, std::int64_t end) = 0;
-    // As Render, combining as pass says.
-    virtual void RenderPass(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
-                            const VoicePass& pass) = 0;
+    // first, combining as pass says. The voice remembers how far it got.
+    virtual void Render(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
+                        const VoicePass& pass) = 0;
     // The lane width in bytes of a voice that can go through blocks together with the others of
     // that width, or 0.
     virtual int JoinedLaneBytes() const { return 0; }
 };
 
-// The voice of a sounding partial of a tone of frames frames. A noise voice starts from noise,
-// which then moves on by the frames' draws, as the next partial needs it. Throws as
-// ShapePartial does.
+// The voice of a sounding partial of a tone of frames frames, in the given fast variant. A noise
+// voice starts from noise, which then moves on by the frames' draws, as the next partial needs
+// it. Throws as ShapePartial does.
 std::unique_ptr<Voice> MakeVoice(const Partial& partial, const SampleFormat& format,
-                                 std::int64_t frames, NoiseGenerator& noise);
+                                 std::int64_t frames, NoiseGenerator& noise, Variant variant);
 
-// Renders voices over a block as each one's RenderPass in turn would, the first taking pass's
-// start and the last its frames, where all of them stopped at the same frame; several voices
-// add into the block in one pass over it.
+// Renders voices over a block as each one's Render in turn would, the first taking pass's start
+// and the last its frames, where all of them stopped at the same frame; several voices add into
+// the block in one pass over it.
 void RenderTogether(const std::vector<std::unique_ptr<Voice>>& voices, std::uint8_t* accumulator,
                     std::int64_t first, std::int64_t end, const VoicePass& pass);
 

@@ -1,14 +1,14 @@
-#include "LiteralEnvelope.h"
+#include "Reference.h"
 
 #include <cstring>
 
-namespace oracle {
+namespace tonegen::reference {
 
 namespace {
 
 struct Frames {
     std::uint8_t* data;
-    const tonegen::SampleFormat& format;
+    const SampleFormat& format;
 
     std::int64_t Read(std::int64_t frame) const {
         std::uint8_t* p = data + frame * format.FrameSize();
@@ -39,9 +39,8 @@ std::int64_t Trunc(long double x) {
 
 } // namespace
 
-void LiteralApplyEnvelope(std::uint8_t* data, std::int32_t size,
-                          const tonegen::SampleFormat& format,
-                          const tonegen::EnvelopeParameters& envelope) {
+void ApplyEnvelope(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
+                   const EnvelopeParameters& envelope) {
     const Frames frames{data, format};
     std::int64_t A = envelope.Attack;
     std::int64_t H = envelope.Hold;
@@ -110,4 +109,4 @@ void LiteralApplyEnvelope(std::uint8_t* data, std::int32_t size,
     }
 }
 
-} // namespace oracle
+} // namespace tonegen::reference

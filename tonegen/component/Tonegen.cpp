@@ -1,13 +1,19 @@
 #include "Tonegen.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "SoundOutput.h"
 
 namespace {
 
 // Shared by every instance: the first one created saves the device volume, the last one
-// destroyed gives it back. Only the owning (user-interface) thread touches them.
-std::int32_t ToneGenInstances = 0;
-std::uint32_t OriginalVolume = 0;
+// destroyed gives it back. Instances may come and go on several threads at once, so the count
+// changes and the volume is saved or restored under one lock: otherwise a last destruction could
+// restore the volume after a new first creation has saved it, or not at all.
+std::mutex InstancesLock;
+std::atomic<std::int32_t> ToneGenInstances{0};
+std::atomic<std::uint32_t> OriginalVolume{0};
 
 } // namespace
 
@@ -29,6 +35,7 @@ TToneGen::TToneGen(platform::TComponent* Owner) : platform::TComponent(Owner) {
     FAMAmplitude = FAMAmplitudes[FAMLevel];
     FAMOctaves.fill(FOctave);
     FWaveOutDevice = 0;
+    const std::lock_guard<std::mutex> Guard(InstancesLock);
     if (InstanceCount() == 0) {
         OriginalVolume = GetVolume();
         SetVolume();
@@ -38,13 +45,10 @@ TToneGen::TToneGen(platform::TComponent* Owner) : platform::TComponent(Owner) {
 
 TToneGen::~TToneGen() {
     Stop();
-    if (FDataBuffer != nullptr) {
-        delete[] FDataBuffer;
-        FDataBuffer = nullptr;
-        FDataSize = 0;
-    }
-    --ToneGenInstances;
-    if (ToneGenInstances == 0) {
+    FDataBuffer.reset();
+    FDataSize = 0;
+    const std::lock_guard<std::mutex> Guard(InstancesLock);
+    if (--ToneGenInstances == 0) {
         platform::waveOutSetVolume(FWaveOutDevice, GetOriginalVolume());
     }
 }

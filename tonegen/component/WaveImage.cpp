@@ -1,11 +1,14 @@
-// The WAV image of a TToneGen: header, synthesis and envelope in one block.
+// The WAV image of a TToneGen: header, sample data and tail in one block.
 
 #include <cstring>
-#include <new>
 
 #include "Envelope.h"
+#include "ImageBlock.h"
+#include "ImageCache.h"
+#include "Reference.h"
+#include "SampleFormat.h"
 #include "SoundOutput.h"
-#include "Synthesis.h"
+#include "ToneSamples.h"
 #include "Tonegen.h"
 
 namespace {
@@ -26,22 +29,17 @@ TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
 
     // An asynchronous playback may still be reading the old image.
     platform::PlaySound(nullptr, 0, 0);
-    if (FDataBuffer != nullptr) {
-        delete[] FDataBuffer;
-        FDataBuffer = nullptr;
-        FDataSize = 0;
-    }
     const std::int32_t total = static_cast<std::int32_t>(sizeof(TWaveHeader)) + n + TGTailSize;
-    FDataBuffer = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(total)];
-    if (FDataBuffer == nullptr) {
-        return tgFalse;
+    // A block of the same size is written over: every byte of it is written below.
+    if (FDataBuffer == nullptr || FDataSize != total) {
+        FDataBuffer.reset();
+        FDataSize = 0;
+        FDataBuffer = tonegen::AllocateImageBlock(static_cast<std::size_t>(total));
+        if (FDataBuffer == nullptr) {
+            return tgFalse;
+        }
+        FDataSize = total;
     }
-    FDataSize = total;
-    // The whole block starts as silence: the header is copied over its start, and synthesis
-    // writes the data, silence first.
-    std::memcpy(FDataBuffer, &header, sizeof header);
-    std::memset(FDataBuffer + sizeof header + n, format.FillByte(), TGTailSize);
-
     tonegen::ToneParameters tone;
     tone.Frequency = FFrequency;
     tone.Waveform = FWaveform;
@@ -49,14 +47,28 @@ TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
     tone.AMWaveforms = FAMWaveforms;
     tone.AMFrequencies = FAMFrequencies;
     tone.AMUseMultiplier = FAMUseMultiplier;
-    // The envelope is applied block by block as synthesis finishes them, which gives the bytes
-    // ADSRWaveform would give the finished data without a second pass over all of it.
     const bool envelope = ADSR != tgFalse;
-    tonegen::SynthesizeTone(
-        FDataBuffer + sizeof(TWaveHeader), n, format, tone,
-        envelope ? tonegen::EnvelopeShaper(EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease),
-                                           n, format)
-                 : tonegen::BlockShaper{});
+    const tonegen::EnvelopeParameters shape =
+        EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease);
+    const tonegen::Variant variant = tonegen::ActiveVariant();
+    const tonegen::ImageKey key{format, total, tone, envelope, shape, variant};
+
+    std::uint8_t* image = FDataBuffer.get();
+    if (!tonegen::FindCachedImage(key, image)) {
+        std::memcpy(image, &header, sizeof header);
+        std::memset(image + sizeof header + n, format.FillByte(), TGTailSize);
+        try {
+            tonegen::WriteToneSamples(image + sizeof header, n, format, tone,
+                                      envelope ? &shape : nullptr, variant);
+        } catch (...) {
+            // Half an image under a header that claims a whole data chunk is no image: nothing
+            // may play or export it.
+            FDataBuffer.reset();
+            FDataSize = 0;
+            throw;
+        }
+        tonegen::KeepCachedImage(key, image);
+    }
 
     FWaveChanged = tgFalse;
     FADSRWaveStale = tgTrue;
@@ -91,8 +103,13 @@ void TToneGen::ADSRWaveform(std::uint8_t* Buffer, std::int32_t Size, TTGBool Ste
     tonegen::SampleFormat format;
     format.Bits16 = FResolution == tg16Bit;
     format.Stereo = Stereo != tgFalse;
-    tonegen::ApplyEnvelope(Buffer, Size, format,
-                           EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease));
+    const tonegen::EnvelopeParameters shape =
+        EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease);
+    if (tonegen::ActiveVariant() == tonegen::Variant::Reference) {
+        tonegen::reference::ApplyEnvelope(Buffer, Size, format, shape);
+    } else {
+        tonegen::ApplyEnvelope(Buffer, Size, format, shape, tonegen::ActiveVariant());
+    }
     EnvelopeApplied();
 }
 

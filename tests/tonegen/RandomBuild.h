@@ -1,7 +1,7 @@
 #pragma once
-// Random build parameters for comparing the library with the literal rules, reproducible from a
-// seed. The base seed comes from QMV_SEED when it is set, else from the system's entropy; tests
-// print it so that a failure can be replayed.
+// Random build parameters for comparing the fast variants with the Reference variant, reproducible
+// from a seed. The base seed comes from QMV_SEED when it is set, else from the system's entropy;
+// tests print it so that a failure can be replayed.
 
 #include <cmath>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "LiteralSynthesis.h"
+#include "Reference.h"
 
 namespace oracle {
 
@@ -30,8 +30,8 @@ class RandomBuilds {
     explicit RandomBuilds(std::uint64_t seed) : FRandom(seed) {}
 
     // Durations up to maxDuration ms; rarely a value outside every enumeration.
-    LiteralBuild Next(std::int16_t minDuration, std::int16_t maxDuration) {
-        LiteralBuild build;
+    tonegen::reference::Build Next(std::int16_t minDuration, std::int16_t maxDuration) {
+        tonegen::reference::Build build;
         build.Resolution = Chance(0.03) ? static_cast<TTGResolution>(Int(2, 255))
                                         : static_cast<TTGResolution>(Int(0, 1));
         build.Quality = Chance(0.03) ? static_cast<TTGQuality>(Int(2, 255))
@@ -96,7 +96,7 @@ class RandomBuilds {
     std::mt19937_64 FRandom;
 };
 
-inline std::string Describe(const LiteralBuild& b) {
+inline std::string Describe(const tonegen::reference::Build& b) {
     std::ostringstream out;
     out << "resolution " << int(b.Resolution) << ", quality " << int(b.Quality) << ", stereo "
         << b.Stereo << ", " << b.Duration << " ms, " << b.Tone.Frequency << " Hz wave "

@@ -1,12 +1,11 @@
-#include "LiteralSynthesis.h"
+#include "Reference.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "Exceptions.h"
-#include "LiteralEnvelope.h"
 
-namespace oracle {
+namespace tonegen::reference {
 
 namespace {
 
@@ -24,7 +23,7 @@ std::uint32_t Draw(std::uint32_t& g, std::uint32_t m) {
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(g) * m) >> 32);
 }
 
-void AddToFrame(std::uint8_t* data, std::int32_t o, double v, const tonegen::SampleFormat& format) {
+void AddToFrame(std::uint8_t* data, std::int32_t o, double v, const SampleFormat& format) {
     if (format.Bits16) {
         std::int16_t sample;
         std::memcpy(&sample, data + o, 2);
@@ -46,8 +45,8 @@ void AddToFrame(std::uint8_t* data, std::int32_t o, double v, const tonegen::Sam
 
 } // namespace
 
-void LiteralAddPartial(std::uint8_t* data, std::int32_t size, const tonegen::SampleFormat& format,
-                       std::int32_t a, std::int32_t f, TTGWave wave, std::uint32_t& g) {
+void AddPartial(std::uint8_t* data, std::int32_t size, const SampleFormat& format, std::int32_t a,
+                std::int32_t f, TTGWave wave, std::uint32_t& g) {
     if (a <= 0 || f <= 0) {
         return;
     }
@@ -134,15 +133,14 @@ void LiteralAddPartial(std::uint8_t* data, std::int32_t size, const tonegen::Sam
     }
 }
 
-void LiteralSynthesizeTone(std::uint8_t* data, std::int32_t size,
-                           const tonegen::SampleFormat& format,
-                           const tonegen::ToneParameters& tone) {
+void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
+                    const ToneParameters& tone) {
     std::uint32_t g = 1;
     std::int32_t sigma = 0;
     for (int i = 0; i < 8; ++i) {
         sigma += tone.AMAmplitudes[static_cast<std::size_t>(i)];
     }
-    LiteralAddPartial(data, size, format, 100 - sigma, tone.Frequency, tone.Waveform, g);
+    AddPartial(data, size, format, 100 - sigma, tone.Frequency, tone.Waveform, g);
     for (std::size_t i = 0; i < 8; ++i) {
         std::int32_t a = tone.AMAmplitudes[i];
         if (sigma > 100) {
@@ -161,45 +159,8 @@ void LiteralSynthesizeTone(std::uint8_t* data, std::int32_t size,
             f = static_cast<std::int16_t>(
                 static_cast<std::uint16_t>(Trunc(static_cast<long double>(tone.AMFrequencies[i]))));
         }
-        LiteralAddPartial(data, size, format, a, static_cast<std::int32_t>(f), tone.AMWaveforms[i],
-                          g);
+        AddPartial(data, size, format, a, static_cast<std::int32_t>(f), tone.AMWaveforms[i], g);
     }
 }
 
-void LiteralImage(const LiteralBuild& build, std::vector<std::uint8_t>& image) {
-    const bool bits16 = build.Resolution == tg16Bit;
-    const bool stereo = build.Stereo != tgFalse;
-    const std::int64_t rate = build.Quality == tgHiQ ? 96000 : 44100;
-    const std::int64_t bytes = bits16 ? 2 : 1;
-    const std::int64_t channels = stereo ? 2 : 1;
-    const auto n = static_cast<std::int32_t>(bytes * build.Duration * (rate / 100) / 10 * channels);
-    image.assign(static_cast<std::size_t>(44 + n + 32), bits16 ? 0x00 : 0x80);
-    const auto put = [&](std::size_t at, std::uint64_t value, int width) {
-        for (int i = 0; i < width; ++i) {
-            image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-        }
-    };
-    std::memcpy(image.data(), "RIFF", 4);
-    put(4, static_cast<std::uint64_t>(n) + 36, 4);
-    std::memcpy(image.data() + 8, "WAVEfmt ", 8);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, static_cast<std::uint64_t>(channels), 2);
-    put(24, static_cast<std::uint64_t>(rate), 4);
-    put(28, static_cast<std::uint64_t>(channels * rate * bytes), 4);
-    put(32, static_cast<std::uint64_t>(channels * bytes), 2);
-    put(34, static_cast<std::uint64_t>(8 * bytes), 2);
-    std::memcpy(image.data() + 36, "data", 4);
-    put(40, static_cast<std::uint64_t>(n), 4);
-
-    tonegen::SampleFormat format;
-    format.Bits16 = bits16;
-    format.Stereo = stereo;
-    format.Rate = static_cast<std::int32_t>(rate);
-    LiteralSynthesizeTone(image.data() + 44, n, format, build.Tone);
-    if (build.Envelope) {
-        LiteralApplyEnvelope(image.data() + 44, n, format, build.Shape);
-    }
-}
-
-} // namespace oracle
+} // namespace tonegen::reference

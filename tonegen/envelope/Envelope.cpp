@@ -91,7 +91,7 @@ template <typename Lane, int Channels, bool Keep, bool Doubles>
 }
 
 template <typename Lane, int Channels, bool Keep>
-void RampBaseline(std::uint8_t* frame, std::int64_t count, const Ramp& ramp, bool doubles) {
+void RampScalar(std::uint8_t* frame, std::int64_t count, const Ramp& ramp, bool doubles) {
     if (doubles) {
         RampFrames<Lane, Channels, Keep, true>(frame, 0, count, ramp);
     } else {
@@ -228,7 +228,7 @@ template <typename Lane, int Channels, bool Keep>
 // the same bytes whichever windows it is applied through.
 template <typename Lane, int Channels>
 void ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
-                const EnvelopePhase& phase, std::int64_t last) {
+                const EnvelopePhase& phase, std::int64_t last, bool avx2) {
     using Access = FrameAccess<Lane, Channels>;
     if (!phase.Runs || phase.First > last) {
         return;
@@ -272,20 +272,20 @@ void ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
     const bool keep = phase.Curve == EnvelopeCurve::Decay;
     // The window's first frame is frame begin - First of the phase.
     ramp.First += ramp.Step * (begin - phase.First);
-    if (doubles && CpuExtensionsInUse()) {
+    if (doubles && avx2) {
         keep ? RampWide<Lane, Channels, true>(frame, n, ramp)
              : RampWide<Lane, Channels, false>(frame, n, ramp);
     } else {
-        keep ? RampBaseline<Lane, Channels, true>(frame, n, ramp, doubles)
-             : RampBaseline<Lane, Channels, false>(frame, n, ramp, doubles);
+        keep ? RampScalar<Lane, Channels, true>(frame, n, ramp, doubles)
+             : RampScalar<Lane, Channels, false>(frame, n, ramp, doubles);
     }
 }
 
 template <typename Lane, int Channels>
 void ApplyPhases(std::uint8_t* frames, std::int64_t from, std::int64_t to,
-                 const std::array<EnvelopePhase, 5>& phases, std::int64_t last) {
+                 const std::array<EnvelopePhase, 5>& phases, std::int64_t last, bool avx2) {
     for (const EnvelopePhase& phase : phases) {
-        ApplyPhase<Lane, Channels>(frames, from, to, phase, last);
+        ApplyPhase<Lane, Channels>(frames, from, to, phase, last, avx2);
     }
 }
 
@@ -346,29 +346,31 @@ std::array<EnvelopePhase, 5> PlanEnvelope(const EnvelopeParameters& envelope, st
 }
 
 void ApplyEnvelope(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
-                   const EnvelopeParameters& envelope) {
+                   const EnvelopeParameters& envelope, Variant variant) {
+    const bool avx2 = variant == Variant::Avx2;
     const int frameSize = format.FrameSize();
     const std::int64_t last = size / frameSize; // the frame just past the whole frames
     const auto phases = PlanEnvelope(envelope, size, frameSize);
     const std::int64_t to = last + 1;
     if (format.Bits16) {
-        format.Stereo ? ApplyPhases<std::uint16_t, 2>(data, 0, to, phases, last)
-                      : ApplyPhases<std::uint16_t, 1>(data, 0, to, phases, last);
+        format.Stereo ? ApplyPhases<std::uint16_t, 2>(data, 0, to, phases, last, avx2)
+                      : ApplyPhases<std::uint16_t, 1>(data, 0, to, phases, last, avx2);
     } else {
-        format.Stereo ? ApplyPhases<std::uint8_t, 2>(data, 0, to, phases, last)
-                      : ApplyPhases<std::uint8_t, 1>(data, 0, to, phases, last);
+        format.Stereo ? ApplyPhases<std::uint8_t, 2>(data, 0, to, phases, last, avx2)
+                      : ApplyPhases<std::uint8_t, 1>(data, 0, to, phases, last, avx2);
     }
 }
 
 BlockShaper EnvelopeShaper(const EnvelopeParameters& envelope, std::int32_t size,
-                           const SampleFormat& format) {
+                           const SampleFormat& format, Variant variant) {
+    const bool avx2 = variant == Variant::Avx2;
     const std::int64_t last = size / format.FrameSize();
     const auto phases = PlanEnvelope(envelope, size, format.FrameSize());
     const bool bits16 = format.Bits16;
-    return [phases, last, bits16](std::uint8_t* lanes, std::int64_t from, std::int64_t to) {
+    return [phases, last, bits16, avx2](std::uint8_t* lanes, std::int64_t from, std::int64_t to) {
         to = std::min(to, last + 1);
-        bits16 ? ApplyPhases<std::uint16_t, 1>(lanes, from, to, phases, last)
-               : ApplyPhases<std::uint8_t, 1>(lanes, from, to, phases, last);
+        bits16 ? ApplyPhases<std::uint16_t, 1>(lanes, from, to, phases, last, avx2)
+               : ApplyPhases<std::uint8_t, 1>(lanes, from, to, phases, last, avx2);
     };
 }
 

@@ -37,7 +37,7 @@ void TToneGen::PlayWave() {
         Flags |= platform::SND_ASYNC;
     }
     if (FDataBuffer != nullptr) {
-        platform::PlaySound(FDataBuffer, static_cast<std::size_t>(FDataSize), Flags);
+        platform::PlaySound(FDataBuffer.get(), static_cast<std::size_t>(FDataSize), Flags);
     }
 }
 
@@ -65,7 +65,8 @@ bool TToneGen::ExportFile(const std::string& FileName) const {
     }
     // A write may store fewer bytes than asked (a signal, a pipe, a nearly full disk); keep going
     // until the whole image is out, so that true always means a complete file.
-    const bool Written = platform::WriteAll(Fd, FDataBuffer, static_cast<std::size_t>(FDataSize));
+    const bool Written =
+        platform::WriteAll(Fd, FDataBuffer.get(), static_cast<std::size_t>(FDataSize));
     // Some file systems only report a failed write when the file is closed.
     const bool Closed = ::close(Fd) == 0;
     return Written && Closed;

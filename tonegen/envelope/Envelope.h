@@ -6,19 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "Synthesis.h"
+#include "BlockShaper.h"
+#include "SampleFormat.h"
+#include "ToneParameters.h"
+#include "Variant.h"
 
 namespace tonegen {
-
-// Attack, hold, decay and release are lengths in percent of the tone; sustain is a level in
-// percent of full loudness. Each is 0..100.
-struct EnvelopeParameters {
-    std::int16_t Attack = 10;
-    std::int16_t Hold = 5;
-    std::int16_t Decay = 20;
-    std::int16_t Sustain = 50;
-    std::int16_t Release = 30;
-};
 
 enum class EnvelopeCurve { Attack, Hold, Decay, Sustain, Release };
 
@@ -39,13 +32,14 @@ std::array<EnvelopePhase, 5> PlanEnvelope(const EnvelopeParameters& envelope, st
 // Applies the envelope in place to the size bytes of sample data at data. Frames are read by
 // their first sample and written back to every channel. The frame that straddles the end of the
 // data or starts right after it is processed too, so the buffer must hold a frame beyond size.
+// variant is Scalar or Avx2 (Reference is taken as Scalar).
 void ApplyEnvelope(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
-                   const EnvelopeParameters& envelope);
+                   const EnvelopeParameters& envelope, Variant variant);
 
 // The same envelope as a shaper for synthesis, which hands it each block of frames as lanes
 // before writing them: what it leaves is what ApplyEnvelope would make of the synthesised data.
 // Frames past the data are silence, which the envelope keeps silent.
 BlockShaper EnvelopeShaper(const EnvelopeParameters& envelope, std::int32_t size,
-                           const SampleFormat& format);
+                           const SampleFormat& format, Variant variant);
 
 } // namespace tonegen
