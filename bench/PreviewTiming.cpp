@@ -4,7 +4,7 @@
 // Runs offscreen with SDL's dummy driver unless the environment chooses otherwise.
 
 #include "Mainfrm.h"
-#include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -4,6 +4,7 @@
 // reads back what the callback produced.
 
 #include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 
 #include <gtest/gtest.h>
 
