@@ -123,8 +123,7 @@ bool OutputDevice::Acquire(std::unique_lock<std::mutex>& lock, Clock::time_point
         FOpenWanted = true;
         FWork.notify_one();
         while (FRequests == asked) {
-            if (FDone.wait_until(lock, deadline) == std::cv_status::timeout &&
-                FRequests == asked) {
+            if (FDone.wait_until(lock, deadline) == std::cv_status::timeout && FRequests == asked) {
                 FAvailability = SoundAvailability::Silent;
                 return false;
             }

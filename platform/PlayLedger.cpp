@@ -29,7 +29,8 @@ void PlayLedger::Taken(Sound& sound, std::uint64_t at, std::size_t frames, std::
     if (frames > 0) {
         record.lastFrame = at + frames - 1;
     }
-    record.frameCount = sound.stream ? sound.appended.load(std::memory_order_acquire) : sound.frames;
+    record.frameCount =
+        sound.stream ? sound.appended.load(std::memory_order_acquire) : sound.frames;
     record.finished = sound.finished;
     FHistory.Update(record);
     if (sound.finished) {

@@ -35,11 +35,11 @@ struct Sound {
     std::vector<std::vector<std::int16_t>> chunks;
     std::atomic<std::size_t> head{0};
     std::atomic<std::size_t> tail{0};
-    std::atomic<bool> ended{false};           // no more frames will come
-    std::atomic<std::uint64_t> appended{0};   // frames queued so far
+    std::atomic<bool> ended{false};            // no more frames will come
+    std::atomic<std::uint64_t> appended{0};    // frames queued so far
     std::atomic<std::uint64_t> streamTaken{0}; // frames the callback has taken so far
-    std::size_t freedBelow = 0;               // the producer's: chunks below this are freed
-    std::size_t chunkPosition = 0;            // the callback's: next frame of the head chunk
+    std::size_t freedBelow = 0;                // the producer's: chunks below this are freed
+    std::size_t chunkPosition = 0;             // the callback's: next frame of the head chunk
 
     Sound* retiredNext = nullptr; // link in the callback's list of sounds it is done with
 };

@@ -155,9 +155,9 @@ void SoundFeed::Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger) 
     std::size_t done = 0;
     while (FHead != nullptr) {
         Sound& sound = *FHead;
-        const std::size_t copied =
-            sound.stream ? CopyStream(sound, out + 2 * done, frames - done, levels)
-                         : CopyWhole(sound, out + 2 * done, frames - done, levels);
+        const std::size_t copied = sound.stream
+                                       ? CopyStream(sound, out + 2 * done, frames - done, levels)
+                                       : CopyWhole(sound, out + 2 * done, frames - done, levels);
         ledger.Taken(sound, base + done, copied, now);
         done += copied;
         if (!sound.finished) {

@@ -29,8 +29,7 @@ constexpr auto kOpenDeadline = 500ms;
 constexpr auto kSyncMargin = 1s;
 
 std::int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               Clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
         .count();
 }
 
@@ -153,8 +152,8 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
     if (!sound) {
         return false;
     }
-    const auto length = std::chrono::nanoseconds(
-        static_cast<std::int64_t>(sound->frames) * 1'000'000'000 / kDeviceRate);
+    const auto length = std::chrono::nanoseconds(static_cast<std::int64_t>(sound->frames) *
+                                                 1'000'000'000 / kDeviceRate);
     const bool wait = (flags & (SND_ASYNC | SND_LOOP)) == 0;
     std::uint64_t serial = 0;
     bool real = false;
@@ -169,8 +168,8 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
             MakeCurrent(nullptr, true, 0, done);
             return true;
         }
-        const std::int64_t silentEnd = sound->loop ? std::numeric_limits<std::int64_t>::max()
-                                                   : NowNs() + length.count();
+        const std::int64_t silentEnd =
+            sound->loop ? std::numeric_limits<std::int64_t>::max() : NowNs() + length.count();
         serial = MakeCurrent(std::move(sound), real, silentEnd, done);
     }
     done.clear();

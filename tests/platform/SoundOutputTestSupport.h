@@ -156,6 +156,22 @@ inline std::optional<platform::PlayRecord> LastRecord() {
     return platform::FindPlay(platform::LastPlaySerial());
 }
 
+// The record of play serial once its last frame has been taken: a synchronous play returns
+// when the rest of its sound fits in the next device buffer, a little before that.
+inline std::optional<platform::PlayRecord> FinishedRecord(std::uint64_t serial) {
+    WaitFor(
+        [serial] {
+            const auto record = platform::FindPlay(serial);
+            return record && record->finished;
+        },
+        std::chrono::seconds(5));
+    return platform::FindPlay(serial);
+}
+
+inline std::optional<platform::PlayRecord> LastFinishedRecord() {
+    return FinishedRecord(platform::LastPlaySerial());
+}
+
 // Every test starts from a closed output, full volume and separate levels, with SDL's disk
 // driver writing to a file of its own, and leaves the process the same way.
 class DiskOutputTest : public ::testing::Test {
