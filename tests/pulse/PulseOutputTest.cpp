@@ -66,3 +66,69 @@ TEST_F(PulseTest, TonesOfEveryFormatArriveExactly) {
 }
 
 } // namespace
+
+namespace {
+
+// A preview's worth of synchronous notes, most of them whole buffers long and some not: the
+// server receives them joined, frame for frame, with no gap or slip between any two.
+TEST_F(PulseTest, NotesInARowArriveWithoutAGap) {
+    StartServer();
+    OpenDevice();
+    std::vector<Tone> notes;
+    Samples joined;
+    for (int i = 0; i < 30; ++i) {
+        notes.push_back(MakeTone(static_cast<std::int16_t>(220 + 37 * i), i % 5 == 4 ? 37 : 100,
+                                 i % 2 == 0 ? tgSine : tgTriangle));
+        joined.insert(joined.end(), notes.back().frames.begin(), notes.back().frames.end());
+    }
+    for (const Tone& note : notes) {
+        ASSERT_TRUE(PlaySync(note));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Samples recorded = FRecorder->Stop();
+    const std::optional<std::size_t> at = Find(recorded, joined);
+    ASSERT_TRUE(at) << "the first note is nowhere in the recording";
+    const Comparison c = Compare(recorded, *at, joined);
+    EXPECT_EQ(c.differing, 0u) << c.Describe() << " (a note starts every 9600 frames)";
+}
+
+// After about a second with nothing to play the output closes its stream, so that the server's
+// sink goes idle; the next play opens it again and is heard whole.
+TEST_F(PulseTest, DevicePausesWhenIdleAndWakesForTheNextPlay) {
+    StartServer();
+    const Tone first = MakeTone(440, 300);
+    ASSERT_TRUE(platform::PlaySound(first.image.data(), first.image.size(),
+                                    platform::SND_MEMORY | platform::SND_ASYNC));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(FServer->SinkInputs(), 1) << "the output's stream while it plays";
+    EXPECT_EQ(FServer->SinkState(), "RUNNING");
+
+    const auto rested = [this] {
+        return FServer->SinkInputs() == 0 && FServer->SinkState() != "RUNNING";
+    };
+    const Clock::time_point start = Clock::now();
+    while (!rested() && MillisecondsSince(start) < 5000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(rested()) << FServer->SinkInputs() << " streams, sink " << FServer->SinkState();
+    EXPECT_GE(MillisecondsSince(start), 300 + 800) << "paused before a second of nothing";
+    EXPECT_TRUE(platform::GetOutputInfo().paused);
+    EXPECT_EQ(platform::GetSoundAvailability(), platform::SoundAvailability::Real)
+        << "a paused device still has sound";
+
+    const Tone second = MakeTone(660, 200);
+    ASSERT_TRUE(PlaySync(second));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Samples recorded = FRecorder->Stop();
+    const std::optional<std::size_t> firstAt = Find(recorded, first.frames);
+    const std::optional<std::size_t> secondAt = Find(recorded, second.frames);
+    ASSERT_TRUE(firstAt && secondAt);
+    // Both plays start a fresh stream on the server.
+    for (const auto& [name, at, tone] :
+         {std::tuple{"the first play", *firstAt, &first},
+          std::tuple{"the play after the pause", *secondAt, &second}}) {
+        EXPECT_TRUE(HeardToTheEnd(recorded, at, tone->frames)) << name;
+    }
+}
+
+} // namespace

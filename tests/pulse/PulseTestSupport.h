@@ -40,7 +40,9 @@ inline Tone ToneOf(const Samples& frames) {
             tone.image.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
         }
     };
-    const auto id = [&tone](const char* text) { tone.image.insert(tone.image.end(), text, text + 4); };
+    const auto id = [&tone](const char* text) {
+        tone.image.insert(tone.image.end(), text, text + 4);
+    };
     id("RIFF");
     put(36 + bytes, 4);
     id("WAVE");

@@ -64,4 +64,17 @@ inline Comparison Compare(const Samples& recorded, std::size_t at, const Samples
     return result;
 }
 
+// Whether sound, found at frame at, was heard to its end: its closing frames follow, exactly,
+// about its length later. A fresh stream is not compared frame for frame: the server itself
+// loses a few hundred frames early in every stream it has just been given (its own player shows
+// the same on the null sink), so the end may come a little early.
+inline bool HeardToTheEnd(const Samples& recorded, std::size_t at, const Samples& sound) {
+    const std::size_t tail = std::min<std::size_t>(480, Frames(sound));
+    const Samples closing(sound.end() - static_cast<long>(2 * tail), sound.end());
+    const std::size_t expected = at + Frames(sound) - tail;
+    const std::optional<std::size_t> end =
+        Find(recorded, closing, expected > 2000 ? expected - 2000 : at);
+    return end && *end <= expected + 2000;
+}
+
 } // namespace pulsetest
