@@ -295,7 +295,7 @@ void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
         FAvailability = SoundAvailability::Silent;
         Shut(lock, false, true);
     } else if (!FFeed.Busy() && now - FLastBusy > kIdlePause) {
-        Shut(lock, false, false);
+        Shut(lock, false, FFallback); // the fallback's driver goes, so the next play probes again
     }
 }
 
