@@ -228,7 +228,9 @@ BusyLoops::BusyLoops(unsigned count) {
         const pid_t pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
-            for (volatile unsigned long spin = 0;; spin += 1) {
+            volatile unsigned long spin = 0;
+            for (;;) {
+                spin = spin + 1;
             }
         }
         if (pid > 0) {
