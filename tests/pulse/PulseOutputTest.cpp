@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numeric>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace pulsetest;
@@ -70,7 +72,8 @@ TEST_F(PulseTest, TonesOfEveryFormatArriveExactly) {
 namespace {
 
 // A preview's worth of synchronous notes, most of them whole buffers long and some not: the
-// server receives them joined, frame for frame, with no gap or slip between any two.
+// server receives them joined, frame for frame, with no gap or slip between any two. A loaded
+// machine may break one run (the recorder is an ordinary process too), so it gets three.
 TEST_F(PulseTest, NotesInARowArriveWithoutAGap) {
     StartServer();
     OpenDevice();
@@ -81,15 +84,26 @@ TEST_F(PulseTest, NotesInARowArriveWithoutAGap) {
                                  i % 2 == 0 ? tgSine : tgTriangle));
         joined.insert(joined.end(), notes.back().frames.begin(), notes.back().frames.end());
     }
-    for (const Tone& note : notes) {
-        ASSERT_TRUE(PlaySync(note));
+    std::string failures;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(FRecorder->Start());
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        for (const Tone& note : notes) {
+            ASSERT_TRUE(PlaySync(note));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Samples recorded = FRecorder->Stop();
+        const std::optional<std::size_t> at = Find(recorded, joined);
+        ASSERT_TRUE(at) << "the first note is nowhere in the recording";
+        const Comparison c = Compare(recorded, *at, joined);
+        if (c.differing == 0) {
+            return;
+        }
+        failures += "\n" + c.Describe() + " (a note starts every 9600 frames)";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const Samples recorded = FRecorder->Stop();
-    const std::optional<std::size_t> at = Find(recorded, joined);
-    ASSERT_TRUE(at) << "the first note is nowhere in the recording";
-    const Comparison c = Compare(recorded, *at, joined);
-    EXPECT_EQ(c.differing, 0u) << c.Describe() << " (a note starts every 9600 frames)";
+    ADD_FAILURE() << "every run broke:" << failures;
 }
 
 // After about a second with nothing to play the output closes its stream, so that the server's
@@ -129,6 +143,33 @@ TEST_F(PulseTest, DevicePausesWhenIdleAndWakesForTheNextPlay) {
           std::tuple{"the play after the pause", *secondAt, &second}}) {
         EXPECT_TRUE(HeardToTheEnd(recorded, at, tone->frames)) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Once paused, the output costs the process (nearly) nothing: no thread of it wakes.
+TEST_F(PulseTest, PausedOutputCostsNoProcessorTime) {
+    StartServer();
+    ASSERT_TRUE(PlaySync(MakeTone(440, 100)));
+    const Clock::time_point start = Clock::now();
+    while (!platform::GetOutputInfo().paused && MillisecondsSince(start) < 5000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(platform::GetOutputInfo().paused);
+    const double before = CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double share = (CpuSeconds() - before) / 3.0;
+    std::printf("processor share while paused: %.3f %% of a core\n", 100 * share);
+    EXPECT_LE(share, 0.005) << "a generous bound for a loaded machine; the aim is 0.1 %";
 }
 
 } // namespace

@@ -203,7 +203,7 @@ std::string PulseServer::Log() const {
 
 bool Recorder::Start() {
     return FProcess.Start({"parec", "--raw", "--device=out.monitor", "--format=s16le",
-                           "--rate=96000", "--channels=2", "--latency-msec=10"},
+                           "--rate=96000", "--channels=2", "--latency-msec=100"},
                           FFile.string());
 }
 
