@@ -169,7 +169,7 @@ void SoundFeed::Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger) 
     }
     std::fill(out + 2 * done, out + 2 * frames, std::int16_t{0});
     if (FHead != nullptr && !FHead->released && !FHead->loop && !FHead->stream &&
-        FHead->frames - FHead->position <= frames) {
+        FHead->frames - FHead->position < frames) {
         ledger.Released(*FHead);
     }
     FBusy.store(FHead != nullptr, std::memory_order_relaxed);

@@ -1,10 +1,12 @@
 #pragma once
 // What the audio callback plays, handed over without a lock. A play posts its sound (or a stop)
 // to a one-slot mailbox; the callback picks it up at the start of its next buffer. A sound whose
-// play has been released (its rest fits in the next buffer) is never cut: whatever comes next
-// follows its last frame in the same buffer, so synchronous notes join without a gap however
-// large the device buffer. Sounds the callback is done with go onto a list that the playing side
-// frees; the callback itself never allocates, frees or waits.
+// play has been released is never cut: whatever comes next follows its last frame in the same
+// buffer, so synchronous notes join without a gap however large the device buffer. A sound is
+// released once the rest of it fills less than the next buffer (a sound that ends exactly on a
+// buffer's end is released when that buffer has taken it, and the next starts with the next).
+// Sounds the callback is done with go onto a list that the playing side frees; the callback itself
+// never allocates, frees or waits.
 
 #include "PlayLedger.h"
 #include "Sound.h"

@@ -19,19 +19,21 @@ inline constexpr std::uint32_t SND_MEMORY = 0x0004; // the sound is a WAV image 
 inline constexpr std::uint32_t SND_LOOP = 0x0008;   // repeat until stopped (with SND_ASYNC)
 
 // The device format: signed 16-bit samples, two interleaved channels (left first), 96000 frames
-// a second, handed to the device in buffers of 960 frames (10 ms). SDL converts to the hardware
-// if needed. The buffer is large enough for a sound server on a busy machine to be fed in time,
-// and small enough that a play is heard within about 30 ms.
+// a second, handed to the device in buffers of 1440 frames (15 ms). SDL converts to the hardware
+// if needed. The buffer is large enough for a sound server on a machine with every core busy to
+// be fed in time (10 ms buffers were not always), and small enough that a play is heard within
+// 30 ms.
 inline constexpr int kDeviceRate = 96000;
 inline constexpr int kDeviceChannels = 2;
-inline constexpr int kDeviceBufferFrames = 960;
+inline constexpr int kDeviceBufferFrames = 1440;
 
 // Plays the RIFF/WAVE PCM image of size bytes at image (8 or 16 bit, mono or stereo, any rate),
 // replacing whatever sound the process is playing; a null image stops the sound in progress and
 // returns true. The image is always taken from memory, SND_MEMORY or not. It is converted to the
 // device's format and copied before the call returns, so the caller may free it at once.
 //
-// With SND_SYNC the call returns when the rest of the sound fits in the next device buffer: that
+// With SND_SYNC the call returns when the rest of the sound fills less than the next device
+// buffer (or, for a sound that ends on a buffer's end, when its last frame has been taken): that
 // rest then always plays out, and a play or stop that follows (from any thread) starts right
 // after its last frame, so synchronous sounds of a device buffer or longer follow each other with
 // no gap. It returns earlier when another thread replaces or stops the sound, and at the latest
@@ -65,8 +67,8 @@ std::size_t StreamFramesQueued(std::uint64_t serial);
 // frames from its start. It stops growing once the stream is stopped or replaced.
 std::uint64_t StreamFramesTaken(std::uint64_t serial);
 
-// True from a play until the rest of the sound fits in the next device buffer (when a
-// synchronous play returns); never, for a looped sound, until it is stopped or replaced.
+// True from a play until its synchronous play would return (see PlaySound); never, for a looped
+// sound, until it is stopped or replaced.
 bool IsSoundPlaying();
 
 // Whether what the output plays is heard. Untried until a play has opened the output (or failed

@@ -109,7 +109,7 @@ TEST_F(DiskOutputTest, SynchronousPlayLastsAsLongAsTheSound) {
     const auto start = Clock::now();
     ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
     const long long elapsed = MillisecondsSince(start);
-    EXPECT_GE(elapsed, 100 - 2 * 10) << "returns once the rest fits in the next 10 ms buffer";
+    EXPECT_GE(elapsed, 100 - 2 * 15) << "returns once the rest fits in the next 15 ms buffer";
     EXPECT_LE(elapsed, 1000);
     EXPECT_FALSE(platform::IsSoundPlaying());
     const std::optional<platform::PlayRecord> unfinished = LastRecord();
@@ -124,7 +124,7 @@ TEST_F(DiskOutputTest, SynchronousPlayLastsAsLongAsTheSound) {
 
 // Synchronous plays in a row, of lengths that do and do not fill whole device buffers (the
 // last one shorter than a buffer): each starts on the device frame after the previous one's
-// last, and the device plays them joined, sample for sample. A thread that misses the 10 ms
+// last, and the device plays them joined, sample for sample. A thread that misses the 15 ms
 // between a release and the next buffer leaves a gap, so a busy machine gets three tries.
 TEST_F(DiskOutputTest, SynchronousPlaysFollowEachOtherWithoutAGap) {
     const int lengths[] = {100, 37, 15, 100, 11, 7};

@@ -114,7 +114,7 @@ class PulseTest : public ::testing::Test {
     }
 
     // Plays a short silence, so that the device is open and running before a measurement.
-    static void OpenDevice() { PlaySync(ToneOf(Samples(2 * 960 * 3, 0))); }
+    static void OpenDevice() { PlaySync(ToneOf(Samples(2 * 96 * 50, 0))); }
 
     TempFolder FFolder;
     std::unique_ptr<PulseServer> FServer;
