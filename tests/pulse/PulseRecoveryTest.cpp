@@ -4,6 +4,7 @@
 #include "PulseTestSupport.h"
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -94,7 +95,9 @@ TEST_F(PulseTest, FrozenServerHoldsNoPlayPastItsDeadline) {
     for (int i = 0; i < 3; ++i) {
         const Clock::time_point start = Clock::now();
         EXPECT_TRUE(PlaySync(note)) << "play " << i;
-        EXPECT_LE(MillisecondsSince(start), 100 + 1000 + 600) << "play " << i;
+        const long long took = MillisecondsSince(start);
+        std::printf("a 100 ms play with the server frozen took %lld ms\n", took);
+        EXPECT_LE(took, 100 + 1000 + 600) << "play " << i;
     }
     const Tone longTone = MakeTone(440, 3000);
     const Clock::time_point start = Clock::now();
