@@ -170,6 +170,15 @@ TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
         ASSERT_TRUE(platform::PlaySound(click.image.data(), click.image.size(),
                                         platform::SND_MEMORY | platform::SND_ASYNC));
     }
+    // And one more once the device has paused: it opens a fresh stream first.
+    const Clock::time_point lastClick = Clock::now();
+    while (!platform::GetOutputInfo().paused && MillisecondsSince(lastClick) < 5000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(platform::GetOutputInfo().paused);
+    const Clock::time_point woken = Clock::now();
+    ASSERT_TRUE(platform::PlaySound(click.image.data(), click.image.size(),
+                                    platform::SND_MEMORY | platform::SND_ASYNC));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     live.Stop();
     std::vector<double> latencies;
@@ -181,9 +190,16 @@ TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
             std::chrono::duration<double, std::milli>(live.ArrivalOf(*at) - start).count());
         from = *at + Frames(click.frames);
     }
+    const std::optional<std::size_t> wokenAt = Find(live.Recorded(), click.frames, from);
+    ASSERT_TRUE(wokenAt) << "the click that woke the paused device is not heard";
+    const double wokenLatency =
+        std::chrono::duration<double, std::milli>(live.ArrivalOf(*wokenAt) - woken).count();
     std::sort(latencies.begin(), latencies.end());
     const double median = latencies[latencies.size() / 2];
-    std::printf("play to monitor: median %.1f ms, worst %.1f ms\n", median, latencies.back());
+    std::printf(
+        "play to monitor: median %.1f ms, worst %.1f ms; waking the paused device %.1f ms\n",
+        median, latencies.back(), wokenLatency);
+    EXPECT_LE(wokenLatency, 100.0) << "the play that woke the paused device";
     EXPECT_LE(median, 30.0 + 10.0) << "10 ms allowed for the recorder's own delay";
     EXPECT_LE(latencies.back(), 100.0);
 }
