@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -57,7 +58,10 @@ SDL_AudioDeviceID OpenSdlDevice(void* self, SDL_AudioCallback callback, int& buf
     want.freq = kDeviceRate;
     want.format = AUDIO_S16SYS;
     want.channels = kDeviceChannels;
-    want.samples = kDeviceBufferFrames;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool paced = driver != nullptr &&
+                       (std::string_view(driver) == "dummy" || std::string_view(driver) == "disk");
+    want.samples = paced ? kPacedBufferFrames : kDeviceBufferFrames;
     want.callback = callback;
     want.userdata = self;
     SDL_AudioSpec have{};

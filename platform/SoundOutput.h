@@ -19,13 +19,15 @@ inline constexpr std::uint32_t SND_MEMORY = 0x0004; // the sound is a WAV image 
 inline constexpr std::uint32_t SND_LOOP = 0x0008;   // repeat until stopped (with SND_ASYNC)
 
 // The device format: signed 16-bit samples, two interleaved channels (left first), 96000 frames
-// a second, handed to the device in buffers of 1440 frames (15 ms). SDL converts to the hardware
-// if needed. The buffer is large enough for a sound server on a machine with every core busy to
-// be fed in time (10 ms buffers were not always), and small enough that a play is heard within
-// 30 ms.
+// a second, handed to a real device in buffers of 1440 frames (15 ms). SDL converts to the
+// hardware if needed. The buffer is large enough for a sound server on a machine with every core
+// busy to be fed in time (10 ms buffers were not always), and small enough that a play is heard
+// within 30 ms. SDL's silent and file drivers ("dummy", "disk") wait a whole number of
+// milliseconds per buffer and run slow with buffers over 1024 frames, so they get 960 (10 ms).
 inline constexpr int kDeviceRate = 96000;
 inline constexpr int kDeviceChannels = 2;
 inline constexpr int kDeviceBufferFrames = 1440;
+inline constexpr int kPacedBufferFrames = 960;
 
 // Plays the RIFF/WAVE PCM image of size bytes at image (8 or 16 bit, mono or stereo, any rate),
 // replacing whatever sound the process is playing; a null image stops the sound in progress and

@@ -5,10 +5,9 @@
 
 namespace {
 
-// A synchronous note of n * 100 ms takes at least nearly that (it returns once the rest of its
-// sound fits in the next 15 ms device buffer), and nothing near a stall.
+// A synchronous note of n * 100 ms takes at least nearly that, and nothing near a stall.
 void ExpectLasted(const QElapsedTimer& clock, int milliseconds, const char* what) {
-    EXPECT_GE(clock.elapsed(), milliseconds - 25) << what;
+    EXPECT_GE(clock.elapsed(), milliseconds - 10) << what;
     EXPECT_LT(clock.elapsed(), milliseconds + 5000) << what;
 }
 

@@ -69,7 +69,7 @@ TEST_F(TrackPreviewTest, NotesSoundFor100MillisecondsWhateverTheMultiplier) {
     SetMultiplier(5);
     Form->Edit1->setText("9999");
     Play();
-    EXPECT_GE(FElapsed, 175);
+    EXPECT_GE(FElapsed, 190);
     EXPECT_LT(FElapsed, 5000);
     EXPECT_EQ(PlayPos(), "2");
     EXPECT_EQ(Form->ToneGen1->Frequency(), 523);
@@ -81,7 +81,7 @@ TEST_F(TrackPreviewTest, StopEndsThePreviewAtTheNextStep) {
     PostClick(Form->Button7);
     Play();
     EXPECT_EQ(PlayPos(), "0");
-    EXPECT_GE(FElapsed, 75) << "the step being played finishes";
+    EXPECT_GE(FElapsed, 90) << "the step being played finishes";
     EXPECT_LT(FElapsed, 5000);
     EXPECT_EQ(StopRequested, 1);
 }
@@ -92,7 +92,7 @@ TEST_F(TrackPreviewTest, StopBeforeThePreviewDoesNotShortenIt) {
     SetTrack(0, {10, 10, 255});
     Play();
     EXPECT_EQ(PlayPos(), "1");
-    EXPECT_GE(FElapsed, 175);
+    EXPECT_GE(FElapsed, 190);
     EXPECT_EQ(StopRequested, 0);
 }
 
@@ -116,7 +116,7 @@ TEST_F(TrackPreviewTest, KeyClickDuringThePreviewEntersItsNote) {
     EXPECT_EQ(EditPoint, 4);
     EXPECT_EQ(Form->Panel8->Color(), QColor(Qt::white));
     EXPECT_EQ(PlayPos(), "4");
-    EXPECT_GE(FElapsed, 175) << "the entered note and then its step in the preview";
+    EXPECT_GE(FElapsed, 190) << "the entered note and then its step in the preview";
 }
 
 TEST_F(TrackPreviewTest, ClearSongDuringThePreviewEndsIt) {

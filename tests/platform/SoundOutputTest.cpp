@@ -75,12 +75,12 @@ TEST_F(DiskOutputTest, PlaysTheImageSamplesExactly) {
         ASSERT_TRUE(WaitFor(
             [&] {
                 return platform::GetPlaybackClock().framesTaken >
-                       record->lastFrame + 2 * platform::kDeviceBufferFrames;
+                       record->lastFrame + 2 * platform::kPacedBufferFrames;
             },
             std::chrono::seconds(10)));
         const std::vector<std::int16_t> played = Played();
         const std::size_t first = CallbackStart(played, *record) + record->firstFrame;
-        ASSERT_GE(played.size() / 2, first + frames + platform::kDeviceBufferFrames);
+        ASSERT_GE(played.size() / 2, first + frames + platform::kPacedBufferFrames);
         EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(),
                                played.begin() + static_cast<long>(2 * first)));
         EXPECT_TRUE(IsSilent(played, first + frames, played.size() / 2));
@@ -94,12 +94,12 @@ TEST_F(DiskOutputTest, ReportsTheOutputItOpened) {
     EXPECT_EQ(info.driver, "disk");
     EXPECT_EQ(info.rate, 96000);
     EXPECT_EQ(info.channels, 2);
-    EXPECT_EQ(info.bufferFrames, platform::kDeviceBufferFrames);
+    EXPECT_EQ(info.bufferFrames, platform::kPacedBufferFrames);
     EXPECT_FALSE(info.fallback);
     ASSERT_TRUE(WaitFor([] { return platform::GetPlaybackClock().callbacks >= 3; },
                         std::chrono::seconds(10)));
     const platform::PlaybackClock clock = platform::GetPlaybackClock();
-    EXPECT_EQ(clock.framesTaken % platform::kDeviceBufferFrames, 0u);
+    EXPECT_EQ(clock.framesTaken % platform::kPacedBufferFrames, 0u);
     EXPECT_GT(clock.lastCallbackNs, 0);
 }
 
@@ -109,13 +109,13 @@ TEST_F(DiskOutputTest, SynchronousPlayLastsAsLongAsTheSound) {
     const auto start = Clock::now();
     ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
     const long long elapsed = MillisecondsSince(start);
-    EXPECT_GE(elapsed, 100 - 2 * 15) << "returns once the rest fits in the next 15 ms buffer";
+    EXPECT_GE(elapsed, 100 - 2 * 10) << "returns once the rest fits in the next 10 ms buffer";
     EXPECT_LE(elapsed, 1000);
     EXPECT_FALSE(platform::IsSoundPlaying());
     const std::optional<platform::PlayRecord> unfinished = LastRecord();
     ASSERT_TRUE(unfinished.has_value());
     EXPECT_LE(unfinished->frameCount - unfinished->framesTaken,
-              static_cast<std::uint64_t>(platform::kDeviceBufferFrames));
+              static_cast<std::uint64_t>(platform::kPacedBufferFrames));
     const std::optional<platform::PlayRecord> record = LastFinishedRecord();
     ASSERT_TRUE(record.has_value());
     EXPECT_TRUE(record->finished) << "the rest plays out";
@@ -124,7 +124,7 @@ TEST_F(DiskOutputTest, SynchronousPlayLastsAsLongAsTheSound) {
 
 // Synchronous plays in a row, of lengths that do and do not fill whole device buffers (the
 // last one shorter than a buffer): each starts on the device frame after the previous one's
-// last, and the device plays them joined, sample for sample. A thread that misses the 15 ms
+// last, and the device plays them joined, sample for sample. A thread that misses the 10 ms
 // between a release and the next buffer leaves a gap, so a busy machine gets three tries.
 TEST_F(DiskOutputTest, SynchronousPlaysFollowEachOtherWithoutAGap) {
     const int lengths[] = {100, 37, 15, 100, 11, 7};

@@ -226,7 +226,7 @@ class DiskOutputTest : public ::testing::Test {
         const std::size_t frame = at / 2;
         EXPECT_GE(frame, first.firstFrame);
         const std::size_t lead = frame - first.firstFrame;
-        EXPECT_EQ(lead % platform::kDeviceBufferFrames, 0u) << "silence before the callback";
+        EXPECT_EQ(lead % platform::kPacedBufferFrames, 0u) << "silence before the callback";
         return lead;
     }
 
