@@ -4,7 +4,7 @@
 // Runs offscreen with SDL's dummy driver unless the environment chooses otherwise.
 
 #include "Mainfrm.h"
-#include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -55,7 +55,7 @@ void MeasureClickLatency(TForm1& form) {
         probe.Prepare();
         builds.push_back((NowNs() - buildStart) / 1e6);
     }
-    const double buffer = FramesToMs(platform::kDeviceBufferFrames);
+    const double buffer = FramesToMs(platform::GetOutputInfo().bufferFrames);
     const double latency = Median(latencies);
     const double build = Median(builds);
     std::printf("  %-44s %9.3f ms   goal <= %.3f ms (one buffer %.3f + build %.3f): %s\n",

@@ -16,6 +16,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     FForm = new TForm1(this);
     setCentralWidget(FForm);
     CreateMenus();
+    FNotice = new SoundNotice(menuBar());
+    menuBar()->setCornerWidget(FNotice, Qt::TopRightCorner);
     AddEditCommands(*this);
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());

@@ -2,9 +2,11 @@
 // The editor's top-level window: a menu bar above the song form TForm1, which keeps every
 // position of its layout as the central widget. Every command of the form is also an action in
 // the menus, calling the same handler as its button; other parts of the editor add their actions
-// through the menu accessors. The menu bar's corner stays free for notices.
+// through the menu accessors. The menu bar's corner holds the notice of the sound output, so that
+// nothing is added below or beside the form.
 
 #include "Mainfrm.h"
+#include "SoundNotice.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
@@ -19,6 +21,8 @@ class MainWindow : public QMainWindow {
     QMenu* EditMenu() const { return FEditMenu; }
     QMenu* PlayMenu() const { return FPlayMenu; }
     QMenu* HelpMenu() const { return FHelpMenu; }
+    // "No sound output" and "Sound is back", in the menu bar's corner.
+    SoundNotice* Notice() const { return FNotice; }
     // The dialog of "Export Song as WAV...".
     QFileDialog* ExportDialog() const { return FExportDialog; }
 
@@ -44,4 +48,5 @@ class MainWindow : public QMainWindow {
     QMenu* FPlayMenu = nullptr;
     QMenu* FHelpMenu = nullptr;
     QFileDialog* FExportDialog = nullptr;
+    SoundNotice* FNotice = nullptr;
 };

@@ -77,8 +77,7 @@ bool SongPlayer::Feed() {
 }
 
 int SongPlayer::PlayingStep() const {
-    const std::optional<platform::PlayRecord> record = platform::FindPlay(FSerial);
-    const std::uint64_t taken = record ? record->framesTaken : 0;
+    const std::uint64_t taken = platform::StreamFramesTaken(FSerial);
     const int step = FFirstStep + static_cast<int>(taken / StepFrames);
     return std::clamp(step, FFirstStep, std::max(FFirstStep, FNextStep - 1));
 }
@@ -96,8 +95,9 @@ void SongPlayer::Tick() {
         Start(step);
         return;
     }
-    const std::optional<platform::PlayRecord> record = platform::FindPlay(FSerial);
-    if ((record && record->finished) || !Feed()) {
+    // Still the latest play: once ended, the stream has finished when it no longer plays.
+    const bool finished = FEnded && !platform::IsSoundPlaying();
+    if (finished || !Feed()) {
         Finish();
         return;
     }

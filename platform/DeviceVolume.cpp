@@ -1,6 +1,7 @@
 #include "DeviceVolume.h"
 
 #include "SoundOutput.h"
+#include "testing/SoundOutputProbe.h"
 
 #include <atomic>
 

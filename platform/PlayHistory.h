@@ -3,7 +3,7 @@
 // without a lock: each slot is a sequence lock, so the callback never waits and a reader retries
 // the rare read that overlapped a write.
 
-#include "SoundOutput.h"
+#include "PlayRecord.h"
 
 #include <array>
 #include <atomic>

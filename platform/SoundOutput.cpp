@@ -1,17 +1,15 @@
 #include "SoundOutput.h"
 
-#include "DeviceVolume.h"
-#include "PlayHistory.h"
+#include "Futex.h"
+#include "OutputDevice.h"
+#include "Sound.h"
 #include "WaveConverter.h"
 #include "WaveParser.h"
+#include "testing/SoundOutputProbe.h"
 
-#include <SDL.h>
-
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -20,301 +18,88 @@ namespace platform {
 
 namespace {
 
-constexpr auto kRelaxed = std::memory_order_relaxed;
+using namespace std::chrono_literals;
+using Clock = OutputDevice::Clock;
+using Lock = std::unique_lock<std::mutex>;
+
+// How long a play waits for a device to open; what is left of the margin below goes on waiting
+// for the sound.
+constexpr auto kOpenDeadline = 500ms;
+// A synchronous play returns at the latest this long after its sound's length.
+constexpr auto kSyncMargin = 1s;
 
 std::int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
         .count();
 }
 
-// One converted sound. The thread that plays it fills it in and hands it over; from then on only
-// the callback touches it (under the device lock), until a later play or a stop takes it back.
-struct Sound {
-    std::vector<std::int16_t> samples; // interleaved left, right
-    std::size_t frames = 0;
-    bool loop = false;
-    std::size_t position = 0; // next frame to take
-    bool started = false;
-    bool finished = false;
-    PlayRecord record;
+OutputDevice& Device() {
+    return OutputDevice::Get();
+}
 
-    // A stream's queue, a ring of chunks: the feeding thread adds at tail and frees what the
-    // callback has finished with (below head), both under the device lock; the callback takes
-    // from head and never frees. frames counts every frame appended, position every one taken.
-    bool stream = false;
-    bool ended = false; // no more frames will come
-    std::vector<std::vector<std::int16_t>> chunks;
-    std::size_t head = 0;     // next chunk to take from
-    std::size_t tail = 0;     // next free slot
-    std::size_t released = 0; // chunks below this one have been freed
-    std::size_t chunkPosition = 0;
-};
-
-// Chunks a stream may hold queued at once; a feeder keeps a few steps ahead, far fewer.
-constexpr std::size_t kStreamSlots = 1024;
-
-// The output is one per process and lives as long as it, so its state is plain constant-initialised
-// globals that never need a destructor: the exit handler closes the device, and a thread still
-// inside a play while the process exits only ever touches atomics.
-constinit std::mutex control; // opening, closing and swapping the sound; never the callback's
-constinit SDL_AudioDeviceID device = 0;
-constinit bool viaSubsystem = false; // opened by SDL_InitSubSystem rather than SDL_AudioInit
-constinit bool usedFallback = false;
-constinit char driverName[32] = {};
-constinit bool warnedSilent = false;
-constinit bool exitHandlerSet = false;
-constinit bool exiting = false;
-
-constinit Sound* current = nullptr; // guarded by the device lock
-
-constinit std::atomic<std::uint64_t> framesTaken{0};
-constinit std::atomic<std::uint64_t> callbacks{0};
-constinit std::atomic<std::int64_t> lastCallbackNs{0};
 constinit std::atomic<std::uint64_t> lastSerial{0};
-constinit std::atomic<std::uint64_t> currentSerial{0};  // 0 when nothing is current
-constinit std::atomic<std::uint64_t> finishedSerial{0}; // latest sound whose last frame went out
-// Bumped, and waited on, whenever a sound finishes or is replaced; a 32-bit word so that waiting
-// and notifying go straight to the futex without any lock.
-constinit std::atomic<std::uint32_t> wakeups{0};
-constinit PlayHistory history;
+// A play with no device in time keeps its timing: it is current until its length has passed.
+constinit std::atomic<std::uint64_t> silentSerial{0};
+constinit std::atomic<std::int64_t> silentEndNs{0};
+// The stream being fed, if it is the current sound, and the device generation it was posted to;
+// both guarded by the output's lock. The sound itself is the feed's; the feeding side frees it
+// only when the callback has retired it (FreeRetired), so it is alive while this points at it.
+constinit Sound* stream = nullptr;
+constinit std::uint64_t streamGeneration = 0;
 
-void Wake() {
-    wakeups.fetch_add(1, std::memory_order_release);
-    wakeups.notify_all();
-}
-
-std::int16_t Scale(std::int16_t sample, std::int32_t level) {
-    return static_cast<std::int16_t>(sample * level / kFullChannelLevel);
-}
-
-void CopyScaled(std::int16_t* out, const std::int16_t* in, std::size_t frames,
-                ChannelLevels levels) {
-    if (levels.left == kFullChannelLevel && levels.right == kFullChannelLevel) {
-        std::copy(in, in + 2 * frames, out);
-        return;
-    }
-    for (std::size_t i = 0; i < frames; ++i) {
-        out[2 * i] = Scale(in[2 * i], levels.left);
-        out[2 * i + 1] = Scale(in[2 * i + 1], levels.right);
-    }
-}
-
-// Copies what the stream has queued into out, up to frames; done is how many it copied. Returns
-// whether the stream has just finished: ended, and its last frame taken.
-bool TakeStream(Sound& sound, std::int16_t* out, std::size_t frames, std::uint64_t base,
-                std::int64_t now, std::size_t& done) {
-    if (sound.finished) {
-        return false;
-    }
-    if (!sound.started && sound.head != sound.tail) {
-        sound.started = true;
-        sound.record.firstFrame = base;
-        sound.record.firstTakenNs = now;
-        history.Begin(sound.record);
-    }
-    const ChannelLevels levels = CurrentChannelLevels();
-    while (done < frames && sound.head != sound.tail) {
-        const std::vector<std::int16_t>& chunk = sound.chunks[sound.head % kStreamSlots];
-        const std::size_t chunkFrames = chunk.size() / kDeviceChannels;
-        const std::size_t take = std::min(frames - done, chunkFrames - sound.chunkPosition);
-        CopyScaled(out + 2 * done, chunk.data() + 2 * sound.chunkPosition, take, levels);
-        done += take;
-        sound.chunkPosition += take;
-        sound.position += take;
-        sound.record.framesTaken += take;
-        if (sound.chunkPosition == chunkFrames) {
-            sound.chunkPosition = 0;
-            ++sound.head;
+// With the lock held: collects what the callback is done with, to be freed after the lock.
+void CollectRetired(std::vector<std::unique_ptr<Sound>>& done) {
+    for (std::unique_ptr<Sound>& sound : Device().Feed().TakeRetired()) {
+        if (sound.get() == stream) {
+            stream = nullptr;
         }
-    }
-    sound.finished = sound.ended && sound.head == sound.tail;
-    if (sound.started) {
-        if (done > 0) {
-            sound.record.lastFrame = base + done - 1;
-        }
-        sound.record.finished = sound.finished;
-        history.Update(sound.record);
-    }
-    return sound.finished;
-}
-
-// Runs on SDL's audio thread with the device lock held. It only copies and scales, writes
-// atomics, and wakes a waiting play; it never allocates, frees or blocks.
-void SDLCALL Fill(void*, Uint8* stream, int length) {
-    auto* out = static_cast<std::int16_t*>(static_cast<void*>(stream));
-    const std::size_t frames = static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t));
-    const std::uint64_t base = framesTaken.load(kRelaxed);
-    const std::int64_t now = NowNs();
-    std::size_t done = 0;
-    bool justFinished = false;
-    Sound* sound = current;
-    if (sound != nullptr && sound->stream) {
-        justFinished = TakeStream(*sound, out, frames, base, now, done);
-    } else if (sound != nullptr && !sound->finished && frames > 0) {
-        if (!sound->started) {
-            sound->started = true;
-            sound->record.firstFrame = base;
-            sound->record.firstTakenNs = now;
-            history.Begin(sound->record);
-        }
-        const ChannelLevels levels = CurrentChannelLevels();
-        while (done < frames && !sound->finished) {
-            const std::size_t take = std::min(frames - done, sound->frames - sound->position);
-            CopyScaled(out + 2 * done, sound->samples.data() + 2 * sound->position, take, levels);
-            done += take;
-            sound->position += take;
-            sound->record.framesTaken += take;
-            if (sound->position == sound->frames) {
-                sound->position = 0;
-                sound->finished = !sound->loop;
-            }
-        }
-        justFinished = sound->finished;
-        sound->record.lastFrame = base + done - 1;
-        sound->record.finished = sound->finished;
-        history.Update(sound->record);
-    }
-    std::fill(out + 2 * done, out + 2 * frames, std::int16_t{0});
-    framesTaken.store(base + frames, std::memory_order_release);
-    callbacks.fetch_add(1, kRelaxed);
-    lastCallbackNs.store(now, kRelaxed);
-    if (justFinished) {
-        finishedSerial.store(sound->record.serial, std::memory_order_release);
-        Wake();
+        done.push_back(std::move(sound));
     }
 }
 
-SDL_AudioDeviceID OpenDevice() {
-    SDL_AudioSpec want{};
-    want.freq = kDeviceRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kDeviceChannels;
-    want.samples = kDeviceBufferFrames;
-    want.callback = Fill;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the hardware wants behind the callback.
-    return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+bool StreamIsCurrent(std::uint64_t serial) {
+    return serial != 0 && stream != nullptr && Device().current.load() == serial &&
+           streamGeneration == Device().Generation();
 }
 
-void CloseLocked(std::unique_ptr<Sound>& old);
-
-void ExitHandler() {
-    std::unique_ptr<Sound> old;
-    std::lock_guard lock(control);
-    exiting = true;
-    CloseLocked(old);
+// With the lock held: makes sound (or nothing) the current sound; real says whether a device
+// takes it. Returns the sound's number.
+std::uint64_t MakeCurrent(std::unique_ptr<Sound> sound, bool real, std::int64_t silentEnd,
+                          std::vector<std::unique_ptr<Sound>>& done) {
+    OutputDevice& device = Device();
+    std::uint64_t serial = 0;
+    if (sound) {
+        serial = lastSerial.load(std::memory_order_relaxed) + 1;
+        lastSerial.store(serial, std::memory_order_release);
+        sound->record.serial = serial;
+        sound->record.submittedNs = NowNs();
+    }
+    stream = sound && sound->stream && real ? sound.get() : nullptr;
+    streamGeneration = device.Generation();
+    silentSerial.store(real ? 0 : serial, std::memory_order_release);
+    silentEndNs.store(silentEnd, std::memory_order_release);
+    device.current.store(serial, std::memory_order_release);
+    if (real || !sound) {
+        done.push_back(device.Feed().Post(std::move(sound)));
+        device.Touch();
+    }
+    device.Ledger().Wake();
+    return serial;
 }
 
-bool OpenLocked() {
-    if (device != 0) {
-        return true;
-    }
-    if (exiting) {
-        return false;
-    }
-    // SDL would otherwise turn Ctrl-C into a quit event that nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    std::string reason;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        device = OpenDevice();
-        if (device == 0) {
-            reason = SDL_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    } else {
-        reason = SDL_GetError();
-    }
-    viaSubsystem = device != 0;
-    usedFallback = false;
-    if (device == 0) {
-        if (SDL_AudioInit("dummy") == 0) {
-            device = OpenDevice();
-            if (device == 0) {
-                SDL_AudioQuit();
-            }
-        }
-        usedFallback = device != 0;
-        if (!warnedSilent) {
-            warnedSilent = true;
-            std::fprintf(stderr, "qmv: no audio device (%s); sound output is silent\n",
-                         reason.c_str());
-        }
-    }
-    if (device == 0) {
-        if (SDL_WasInit(0) == 0) {
-            SDL_Quit();
-        }
-        return false;
-    }
-    const char* name = SDL_GetCurrentAudioDriver();
-    std::snprintf(driverName, sizeof driverName, "%s", name != nullptr ? name : "");
-    framesTaken.store(0, kRelaxed);
-    callbacks.store(0, kRelaxed);
-    lastCallbackNs.store(0, kRelaxed);
-    history.Clear();
-    if (!exitHandlerSet) {
-        exitHandlerSet = std::atexit(ExitHandler) == 0;
-    }
-    SDL_PauseAudioDevice(device, 0);
-    return true;
-}
-
-void CloseLocked(std::unique_ptr<Sound>& old) {
-    if (device == 0) {
-        return;
-    }
-    SDL_CloseAudioDevice(device); // waits for the callback to return for good
-    device = 0;
-    old.reset(current);
-    current = nullptr;
-    currentSerial.store(0, std::memory_order_release);
-    Wake();
-    if (viaSubsystem) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-        SDL_AudioQuit();
-    }
-    if (SDL_WasInit(0) == 0) {
-        SDL_Quit(); // frees SDL's hints and the rest of its global state
-    }
-}
-
-// Makes next the current sound; returns the one it replaces, for the caller to free once the
-// lock is released.
-std::unique_ptr<Sound> SwapLocked(std::unique_ptr<Sound> next) {
-    const std::uint64_t serial = next ? next->record.serial : 0;
-    SDL_LockAudioDevice(device);
-    std::unique_ptr<Sound> old(current);
-    current = next.release();
-    currentSerial.store(serial, std::memory_order_release);
-    SDL_UnlockAudioDevice(device);
-    Wake();
-    return old;
-}
-
-void WaitUntilTaken(std::uint64_t serial) {
+// Waits until the sound serial is released, replaced or stopped, or until deadline.
+void WaitForRelease(std::uint64_t serial, Clock::time_point deadline) {
+    PlayLedger& ledger = Device().Ledger();
     for (;;) {
-        const std::uint32_t seen = wakeups.load(std::memory_order_acquire);
-        if (currentSerial.load(std::memory_order_acquire) != serial ||
-            finishedSerial.load(std::memory_order_acquire) >= serial) {
+        const std::uint32_t seen = ledger.Wakeups().load(std::memory_order_acquire);
+        if (Device().current.load(std::memory_order_acquire) != serial ||
+            ledger.ReleasedSerial() >= serial) {
             return;
         }
-        wakeups.wait(seen, std::memory_order_acquire);
+        if (!WaitWhileEquals(ledger.Wakeups(), seen, deadline)) {
+            return;
+        }
     }
-}
-
-OutputInfo DescribeLocked() {
-    OutputInfo info;
-    if (device != 0) {
-        info.open = true;
-        info.driver = driverName;
-        info.rate = kDeviceRate;
-        info.channels = kDeviceChannels;
-        info.bufferFrames = kDeviceBufferFrames;
-        info.fallback = usedFallback;
-    }
-    return info;
 }
 
 std::unique_ptr<Sound> MakeSound(const void* image, std::size_t size, std::uint32_t flags) {
@@ -337,46 +122,68 @@ std::unique_ptr<Sound> MakeSound(const void* image, std::size_t size, std::uint3
     return sound;
 }
 
+OutputInfo Describe() {
+    const OutputDevice::Description d = Device().Describe();
+    OutputInfo info;
+    info.open = d.open;
+    info.paused = d.paused;
+    if (d.open) {
+        info.driver = d.driver;
+        info.rate = kDeviceRate;
+        info.channels = kDeviceChannels;
+        info.bufferFrames = d.bufferFrames;
+        info.fallback = d.fallback;
+    }
+    return info;
+}
+
 } // namespace
 
 bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
-    std::unique_ptr<Sound> old;
+    std::vector<std::unique_ptr<Sound>> done;
     if (image == nullptr) {
-        std::lock_guard lock(control);
-        if (device != 0) {
-            old = SwapLocked(nullptr);
-        }
+        Lock lock(Device().Mutex());
+        CollectRetired(done);
+        MakeCurrent(nullptr, true, 0, done);
         return true;
     }
+    const Clock::time_point start = Clock::now();
     std::unique_ptr<Sound> sound = MakeSound(image, size, flags);
     if (!sound) {
         return false;
     }
+    const auto length = std::chrono::nanoseconds(static_cast<std::int64_t>(sound->frames) *
+                                                 1'000'000'000 / kDeviceRate);
     const bool wait = (flags & (SND_ASYNC | SND_LOOP)) == 0;
     std::uint64_t serial = 0;
+    bool real = false;
     {
-        std::lock_guard lock(control);
-        if (!OpenLocked()) {
+        Lock lock(Device().Mutex());
+        if (Device().Exiting()) {
             return false;
         }
+        CollectRetired(done);
+        real = Device().Acquire(lock, start + kOpenDeadline);
         if (sound->frames == 0) {
-            old = SwapLocked(nullptr);
+            MakeCurrent(nullptr, true, 0, done);
             return true;
         }
-        serial = lastSerial.load(kRelaxed) + 1;
-        lastSerial.store(serial, std::memory_order_release);
-        sound->record.serial = serial;
-        sound->record.submittedNs = NowNs();
-        old = SwapLocked(std::move(sound));
+        const std::int64_t silentEnd =
+            sound->loop ? std::numeric_limits<std::int64_t>::max() : NowNs() + length.count();
+        serial = MakeCurrent(std::move(sound), real, silentEnd, done);
     }
-    old.reset();
+    done.clear();
     if (wait) {
-        WaitUntilTaken(serial);
+        const Clock::time_point deadline =
+            real ? start + length + kSyncMargin
+                 : Clock::time_point(std::chrono::nanoseconds(silentEndNs.load()));
+        WaitForRelease(serial, deadline);
     }
     return true;
 }
 
 std::uint64_t StartStream() {
+    const Clock::time_point start = Clock::now();
     auto sound = std::unique_ptr<Sound>(new (std::nothrow) Sound);
     if (!sound) {
         return 0;
@@ -387,20 +194,16 @@ std::uint64_t StartStream() {
         return 0;
     }
     sound->stream = true;
-    std::unique_ptr<Sound> old;
-    std::uint64_t serial = 0;
-    {
-        std::lock_guard lock(control);
-        if (!OpenLocked()) {
-            return 0;
-        }
-        serial = lastSerial.load(kRelaxed) + 1;
-        lastSerial.store(serial, std::memory_order_release);
-        sound->record.serial = serial;
-        sound->record.submittedNs = NowNs();
-        old = SwapLocked(std::move(sound));
+    std::vector<std::unique_ptr<Sound>> done;
+    Lock lock(Device().Mutex());
+    if (Device().Exiting()) {
+        return 0;
     }
-    return serial;
+    CollectRetired(done);
+    if (!Device().Acquire(lock, start + kOpenDeadline)) {
+        return 0;
+    }
+    return MakeCurrent(std::move(sound), true, 0, done);
 }
 
 bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size_t frames) {
@@ -412,88 +215,102 @@ bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::lock_guard lock(control);
-    if (device == 0 || serial == 0 || currentSerial.load(kRelaxed) != serial) {
+    std::vector<std::unique_ptr<Sound>> done;
+    Lock lock(Device().Mutex());
+    CollectRetired(done);
+    if (!StreamIsCurrent(serial)) {
         return false;
     }
-    bool queued = false;
-    SDL_LockAudioDevice(device);
-    Sound& sound = *current;
-    // Chunks the callback is done with are freed here, after the device lock, never by it.
-    while (sound.released < sound.head) {
-        finished.push_back(std::move(sound.chunks[sound.released % kStreamSlots]));
-        ++sound.released;
+    Sound& sound = *stream;
+    // Chunks the callback is done with are freed here, never by it.
+    const std::size_t head = sound.head.load(std::memory_order_acquire);
+    for (; sound.freedBelow < head; ++sound.freedBelow) {
+        finished.push_back(std::move(sound.chunks[sound.freedBelow % kStreamSlots]));
     }
-    if (!sound.ended && sound.tail - sound.released < kStreamSlots) {
-        if (frames > 0) {
-            sound.chunks[sound.tail % kStreamSlots] = std::move(chunk);
-            ++sound.tail;
-            sound.frames += frames;
-            sound.record.frameCount = sound.frames;
-        }
-        queued = true;
+    const std::size_t tail = sound.tail.load(std::memory_order_relaxed);
+    if (sound.ended.load() || tail - sound.freedBelow >= kStreamSlots) {
+        return false;
     }
-    SDL_UnlockAudioDevice(device);
-    return queued;
+    if (frames > 0) {
+        sound.chunks[tail % kStreamSlots] = std::move(chunk);
+        sound.appended.fetch_add(frames, std::memory_order_relaxed);
+        sound.tail.store(tail + 1, std::memory_order_release);
+    }
+    Device().Touch();
+    return true;
 }
 
 void EndStream(std::uint64_t serial) {
-    std::lock_guard lock(control);
-    if (device == 0 || serial == 0 || currentSerial.load(kRelaxed) != serial) {
-        return;
+    Lock lock(Device().Mutex());
+    if (StreamIsCurrent(serial)) {
+        stream->ended.store(true, std::memory_order_release);
     }
-    SDL_LockAudioDevice(device);
-    current->ended = true;
-    SDL_UnlockAudioDevice(device);
 }
 
 std::size_t StreamFramesQueued(std::uint64_t serial) {
-    std::lock_guard lock(control);
-    if (device == 0 || serial == 0 || currentSerial.load(kRelaxed) != serial) {
+    Lock lock(Device().Mutex());
+    if (!StreamIsCurrent(serial)) {
         return 0;
     }
-    SDL_LockAudioDevice(device);
-    const std::size_t queued = current->frames - current->position;
-    SDL_UnlockAudioDevice(device);
-    return queued;
+    return static_cast<std::size_t>(stream->appended.load(std::memory_order_acquire) -
+                                    stream->streamTaken.load(std::memory_order_acquire));
+}
+
+std::uint64_t StreamFramesTaken(std::uint64_t serial) {
+    {
+        Lock lock(Device().Mutex());
+        if (StreamIsCurrent(serial)) {
+            return stream->streamTaken.load(std::memory_order_acquire);
+        }
+    }
+    const std::optional<PlayRecord> record = Device().Ledger().History().Find(serial);
+    return record ? record->framesTaken : 0;
 }
 
 bool IsSoundPlaying() {
-    const std::uint64_t serial = currentSerial.load(std::memory_order_acquire);
-    return serial != 0 && finishedSerial.load(std::memory_order_acquire) < serial;
+    const std::uint64_t serial = Device().current.load(std::memory_order_acquire);
+    if (serial == 0) {
+        return false;
+    }
+    if (serial == silentSerial.load(std::memory_order_acquire)) {
+        return NowNs() < silentEndNs.load(std::memory_order_acquire);
+    }
+    return Device().Ledger().ReleasedSerial() < serial;
+}
+
+SoundAvailability GetSoundAvailability() {
+    return Device().Availability();
 }
 
 OutputInfo OpenSoundOutput() {
-    std::lock_guard lock(control);
-    OpenLocked();
-    return DescribeLocked();
+    Lock lock(Device().Mutex());
+    Device().Acquire(lock, Clock::now() + kOpenDeadline);
+    return Describe();
 }
 
 OutputInfo GetOutputInfo() {
-    std::lock_guard lock(control);
-    return DescribeLocked();
+    Lock lock(Device().Mutex());
+    return Describe();
 }
 
 void CloseSoundOutput() {
-    std::unique_ptr<Sound> old;
-    std::lock_guard lock(control);
-    CloseLocked(old);
+    std::vector<std::unique_ptr<Sound>> done;
+    Lock lock(Device().Mutex());
+    CollectRetired(done);
+    MakeCurrent(nullptr, true, 0, done);
+    Device().Close(lock, Clock::now() + 3s, false);
 }
 
 PlaybackClock GetPlaybackClock() {
-    PlaybackClock clock;
-    clock.framesTaken = framesTaken.load(std::memory_order_acquire);
-    clock.callbacks = callbacks.load(kRelaxed);
-    clock.lastCallbackNs = lastCallbackNs.load(kRelaxed);
-    return clock;
+    return Device().Ledger().Clock();
 }
 
 std::vector<PlayRecord> RecentPlays() {
-    return history.Recent();
+    return Device().Ledger().History().Recent();
 }
 
 std::optional<PlayRecord> FindPlay(std::uint64_t serial) {
-    return history.Find(serial);
+    return Device().Ledger().History().Find(serial);
 }
 
 std::uint64_t LastPlaySerial() {

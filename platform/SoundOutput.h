@@ -1,14 +1,15 @@
 #pragma once
 // The process-wide sound output: plays one WAV image at a time from memory, and holds the
-// device volume. It opens the audio device on first use and keeps it open; when no device can be
-// opened it falls back to SDL's "dummy" driver, so that timing still behaves, and says so once
-// on standard error.
+// device volume. It opens the audio device at the first play, pauses it (closing it, so the
+// sound server may rest) after about a second with nothing to play, and opens it again at the
+// next play; a device that is lost (the server gone, the device removed, or no longer taking
+// sound) is closed and the next play opens a device again. When no real device can be opened it
+// falls back to SDL's silent "dummy" driver, so that timing still behaves, says so once on
+// standard error, and tries the real device again at later plays, at most once a second. No call
+// here waits on the sound server without a deadline.
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace platform {
 
@@ -18,45 +19,70 @@ inline constexpr std::uint32_t SND_MEMORY = 0x0004; // the sound is a WAV image 
 inline constexpr std::uint32_t SND_LOOP = 0x0008;   // repeat until stopped (with SND_ASYNC)
 
 // The device format: signed 16-bit samples, two interleaved channels (left first), 96000 frames
-// a second, handed to the device in buffers of 480 frames (5 ms). SDL converts to the hardware if
-// needed. Tones last whole multiples of 5 ms (the editor's notes are 100 ms), so a synchronous note
-// ends exactly at a buffer boundary and the next one starts in the very next buffer, with no gap.
+// a second, handed to a real device in buffers of 1440 frames (15 ms). SDL converts to the
+// hardware if needed. The buffer is large enough for a sound server on a machine with every core
+// busy to be fed in time (10 ms buffers were not always), and small enough that a play is heard
+// within 30 ms. SDL's silent and file drivers ("dummy", "disk") wait a whole number of
+// milliseconds per buffer and run slow with buffers over 1024 frames, so they get 960 (10 ms).
 inline constexpr int kDeviceRate = 96000;
 inline constexpr int kDeviceChannels = 2;
-inline constexpr int kDeviceBufferFrames = 480;
+inline constexpr int kDeviceBufferFrames = 1440;
+inline constexpr int kPacedBufferFrames = 960;
 
 // Plays the RIFF/WAVE PCM image of size bytes at image (8 or 16 bit, mono or stereo, any rate),
 // replacing whatever sound the process is playing; a null image stops the sound in progress and
 // returns true. The image is always taken from memory, SND_MEMORY or not. It is converted to the
-// device's format and copied before the call returns, so the caller may free it at once. With
-// SND_SYNC the call returns when the output has taken the sound's last frame, so that a following
-// play starts in the next device buffer, or earlier when another thread replaces or stops the
-// sound; with SND_ASYNC it returns at once; with SND_LOOP, with or without SND_ASYNC, it returns
-// at once and the sound repeats until it is stopped or replaced. An image with no whole frame
-// stops the sound in progress and plays nothing. Returns false, and leaves the sound in progress
-// alone, when the image is not a PCM WAV image that the output understands (see WaveParser.h)
-// or there is no memory for it; and once the process has begun to exit.
+// device's format and copied before the call returns, so the caller may free it at once.
+//
+// With SND_SYNC the call returns when the rest of the sound fills less than the next device
+// buffer (or, for a sound that ends on a buffer's end, when its last frame has been taken): that
+// rest then always plays out, and a play or stop that follows (from any thread) starts right
+// after its last frame, so synchronous sounds of a device buffer or longer follow each other with
+// no gap. It returns earlier when another thread replaces or stops the sound, and at the latest
+// when the sound's length and about a second have passed, whatever the sound server does. With
+// SND_ASYNC it returns at once; with SND_LOOP, with or without SND_ASYNC, it returns at once and
+// the sound repeats until it is stopped or replaced. Without a device in time (the server does
+// not answer) the play is silent but keeps its timing.
+//
+// An image with no whole frame stops the sound in progress and plays nothing. Returns false, and
+// leaves the sound in progress alone, when the image is not a PCM WAV image that the output
+// understands (see WaveParser.h) or there is no memory for it; and once the process has begun
+// to exit. At exit, what has been played is heard out (within about a second) before the device
+// closes.
 bool PlaySound(const void* image, std::size_t size, std::uint32_t flags);
 
 // A stream: a sound that is fed while it plays, for sound made as it goes (a song step by step).
 // StartStream replaces whatever sound the process is playing with an empty stream and returns
-// its play number (0 when no output could be opened, or once the process has begun to exit).
-// AppendToStream queues frames of the device format (kDeviceChannels interleaved signed 16-bit
-// samples at kDeviceRate, copied before it returns); they follow what was queued before with no
-// gap, and the device plays silence while the queue is empty. It returns false, and queues
-// nothing, once the stream is no longer the current sound (stopped or replaced by another play).
-// EndStream marks the stream complete: it finishes once its queued frames have been taken.
-// The play's record (FindPlay) counts its frames taken, which is the stream's clock; a stop is
-// PlaySound(nullptr, 0, 0), as for any sound.
+// its play number (0 when no output could be opened in time, or once the process has begun to
+// exit). AppendToStream queues frames of the device format (kDeviceChannels interleaved signed
+// 16-bit samples at kDeviceRate, copied before it returns); they follow what was queued before
+// with no gap, and the device plays silence while the queue is empty. It returns false, and
+// queues nothing, once the stream is no longer the current sound (stopped or replaced by another
+// play, or its device lost). EndStream marks the stream complete: it finishes once its queued
+// frames have been taken. A stop is PlaySound(nullptr, 0, 0), as for any sound.
 std::uint64_t StartStream();
 bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size_t frames);
 void EndStream(std::uint64_t serial);
 // Frames queued to the stream serial and not yet taken by the device; 0 once it is not current.
 std::size_t StreamFramesQueued(std::uint64_t serial);
+// Frames of the stream serial that the device has taken so far: the stream's clock, in device
+// frames from its start. It stops growing once the stream is stopped or replaced.
+std::uint64_t StreamFramesTaken(std::uint64_t serial);
 
-// True from a play until the output has taken the sound's last frame (never, for a looped sound,
-// until it is stopped or replaced).
+// The number given to the latest play or stream; 0 before any. Plays are numbered 1, 2, 3 ... for
+// the whole process, so a caller can tell whether its own play is still the latest one.
+std::uint64_t LastPlaySerial();
+
+// True from a play until its synchronous play would return (see PlaySound); never, for a looped
+// sound, until it is stopped or replaced.
 bool IsSoundPlaying();
+
+// Whether what the output plays is heard. Untried until a play has opened the output (or failed
+// to); Real while a real device plays, or is paused for want of sound; Silent while the output
+// stands in with the silent fallback, has lost its device, or cannot reach the sound server in
+// time. Any thread may ask at any time; it never waits.
+enum class SoundAvailability { Untried, Real, Silent };
+SoundAvailability GetSoundAvailability();
 
 // The device's capabilities, as much of them as the tone generator reads.
 struct WAVEOUTCAPS {
@@ -71,64 +97,5 @@ inline constexpr std::uint32_t WAVECAPS_LRVOLUME = 0x0008; // separate left and 
 std::uint32_t waveOutGetDevCaps(std::uint32_t device, WAVEOUTCAPS& caps);
 std::uint32_t waveOutGetVolume(std::uint32_t device, std::uint32_t& volume);
 std::uint32_t waveOutSetVolume(std::uint32_t device, std::uint32_t volume);
-
-// Exists for tests of callers: false makes device 0 report a single level for both channels (no
-// WAVECAPS_LRVOLUME). Its volume word then reads back with only the low 16 bits, and that level
-// scales both channels. The device starts with separate levels.
-void SetDeviceHasSeparateLevels(bool separate);
-
-// The rest is for tests and benchmarks: what the output is, and what it has played. Device frames
-// are the frames the callback produced, counted from 0 when the device opened (SDL may send a few
-// buffers of silence of its own before the first callback; they are not counted). Times are
-// std::chrono::steady_clock in nanoseconds since its epoch.
-
-struct OutputInfo {
-    bool open = false;     // the device is open (the fields below describe it)
-    std::string driver;    // SDL's audio driver: "pulseaudio", "alsa", "disk", "dummy" ...
-    int rate = 0;          // frames per second the callback produces
-    int channels = 0;      // interleaved, left first
-    int bufferFrames = 0;  // frames per callback
-    bool fallback = false; // no device could be opened and the silent dummy driver stands in
-};
-
-// Opens the output if it is not open yet (as the first play would) and describes it.
-OutputInfo OpenSoundOutput();
-// Describes the output without opening it.
-OutputInfo GetOutputInfo();
-// Ends the sound in progress, closes the device and quits SDL's audio; the next play opens it
-// again, counting device frames from 0 and with an empty history. The process runs this at exit.
-void CloseSoundOutput();
-
-// The callback's own clock.
-struct PlaybackClock {
-    std::uint64_t framesTaken = 0;   // device frames produced since the device opened
-    std::uint64_t callbacks = 0;     // buffers produced since the device opened
-    std::int64_t lastCallbackNs = 0; // when the latest buffer was produced; 0 before the first
-};
-PlaybackClock GetPlaybackClock();
-
-// What became of one play, as the callback saw it. A sound that was replaced or stopped before
-// the callback took any of its frames leaves no record.
-struct PlayRecord {
-    std::uint64_t serial = 0;      // the play's number (LastPlaySerial right after the play)
-    std::uint64_t frameCount = 0;  // the sound's length in device frames
-    std::uint64_t firstFrame = 0;  // device frame that carried the sound's first frame
-    std::uint64_t lastFrame = 0;   // device frame that carried the latest of its frames so far
-    std::uint64_t framesTaken = 0; // its frames taken so far, repeats included
-    std::int64_t submittedNs = 0;  // when the play handed the converted sound to the callback
-    std::int64_t firstTakenNs = 0; // when the callback took its first frame
-    bool looped = false;
-    bool finished = false; // the last frame of a sound that does not loop has been taken
-};
-
-inline constexpr std::size_t kPlayHistorySize = 256;
-
-// The records of the latest kPlayHistorySize plays that reached the callback, oldest first.
-std::vector<PlayRecord> RecentPlays();
-// The record of the play numbered serial, if it is still among the recent ones.
-std::optional<PlayRecord> FindPlay(std::uint64_t serial);
-// The number given to the latest play that was handed to the callback; 0 before any. Plays are
-// numbered 1, 2, 3 ... for the whole process.
-std::uint64_t LastPlaySerial();
 
 } // namespace platform

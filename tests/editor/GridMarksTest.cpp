@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 
 #include <chrono>
 

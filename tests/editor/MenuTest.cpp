@@ -52,7 +52,7 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
     for (const QAction* menu : Window->menuBar()->actions())
         titles << menu->text().remove('&');
     EXPECT_EQ(titles, (QStringList{"File", "Edit", "Play", "Help"}));
-    EXPECT_EQ(Window->menuBar()->cornerWidget(), nullptr) << "the corner is kept for notices";
+    EXPECT_EQ(Window->menuBar()->cornerWidget(), Window->Notice()) << "the sound notice's corner";
 }
 
 TEST_F(MenuTest, KeysRunTheFormsHandlers) {

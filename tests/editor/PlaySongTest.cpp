@@ -5,6 +5,7 @@
 
 #include "SongSound.h"
 #include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 #include "TempFolder.h"
 
 #include <QMenuBar>

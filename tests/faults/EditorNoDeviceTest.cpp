@@ -1,11 +1,13 @@
 // The editor without a usable audio device: key clicks still sound for their length (silently)
 // and enter their notes, "Pause" enters a rest, no error reaches the error box, and standard
-// error carries the one notice.
+// error carries the one line, and the menu bar's corner says so.
 #include "FaultSupport.h"
 #include "MissingDevices.h"
 
 #include "Application.h"
-#include "Mainfrm.h"
+#include "MainWindow.h"
+
+#include <QMenuBar>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,8 +39,9 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
             report << "error=" << message.toStdString() << "\n";
         };
         {
-            TForm1 form;
-            form.show();
+            MainWindow window;
+            TForm1& form = *window.Form();
+            window.show();
             const auto start = Clock::now();
             QTest::mouseClick(form.Panel8, Qt::LeftButton); // "A", 100 ms
             const auto played =
@@ -54,6 +57,13 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
                    << form.StringGrid1->Cells(3, 1).toStdString() << "\n";
             report << "editpoint=" << int{EditPoint} << "\n";
             report << "visible=" << form.isVisible() << "\n";
+            window.Notice()->Check();
+            const QWidget* corner = window.menuBar()->cornerWidget();
+            report << "notice="
+                   << (corner == window.Notice() && corner->isVisible()
+                           ? window.Notice()->text().toStdString()
+                           : std::string())
+                   << "\n";
         }
         TApplication::ErrorHook = nullptr;
         return report.str();
@@ -63,7 +73,7 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
     std::istringstream lines(child.report);
     std::string line;
     long played = -1;
-    std::string steps, cells, editPoint, visible, shown;
+    std::string steps, cells, editPoint, visible, notice, shown;
     while (std::getline(lines, line)) {
         const std::string value = line.substr(line.find('=') + 1);
         if (line.starts_with("played="))
@@ -76,6 +86,8 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
             editPoint = value;
         if (line.starts_with("visible="))
             visible = value;
+        if (line.starts_with("notice="))
+            notice = value;
         if (line.starts_with("error="))
             shown += value + "; ";
     }
@@ -86,6 +98,7 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
     EXPECT_EQ(editPoint, "3");
     EXPECT_EQ(visible, "1");
     EXPECT_EQ(shown, "") << "the error box was shown";
+    EXPECT_EQ(notice, "No sound output");
 
     const std::string said = ReadFile(errors).value_or("");
     EXPECT_EQ(CountLines(said, "no audio device"), 1) << said;

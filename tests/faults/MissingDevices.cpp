@@ -1,6 +1,6 @@
 #include "MissingDevices.h"
 
-#include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 
 #include <cstdlib>
 #include <sstream>

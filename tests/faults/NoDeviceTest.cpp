@@ -4,7 +4,7 @@
 #include "FaultSupport.h"
 #include "MissingDevices.h"
 
-#include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 #include "Tonegen.h"
 
 #include <gtest/gtest.h>

@@ -47,10 +47,10 @@ TEST_F(FallbackTest, FallsBackToTheSilentDummyDriverAndSaysSoOnce) {
     ASSERT_TRUE(platform::PlaySound(image.data(), image.size(), platform::SND_MEMORY));
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    EXPECT_GE(elapsed, 80);
+    EXPECT_GE(elapsed, 100 - 2 * 10) << "returns once the rest fits in the next 10 ms buffer";
     EXPECT_LE(elapsed, 1000);
-    ASSERT_TRUE(LastRecord().has_value());
-    EXPECT_TRUE(LastRecord()->finished);
+    ASSERT_TRUE(LastFinishedRecord().has_value());
+    EXPECT_TRUE(LastFinishedRecord()->finished);
 }
 
 // The dummy driver chosen on purpose is not a fallback and says nothing.

@@ -21,9 +21,10 @@ TEST_F(DiskOutputTest, StreamPlaysItsChunksBackToBackAndFinishes) {
     const std::uint64_t serial = platform::StartStream();
     ASSERT_NE(serial, 0u);
     EXPECT_TRUE(platform::IsSoundPlaying());
-    // Chunk sizes that do not line up with the device's buffers, fed while the stream plays.
+    // Chunk sizes that do not line up with the device's buffers, fed while the stream plays (the
+    // first long enough that the rest are queued before it runs out).
     std::vector<std::int16_t> sent;
-    for (std::size_t frames : {700u, 9600u, 1u, 4800u, 333u}) {
+    for (std::size_t frames : {9600u, 700u, 1u, 4800u, 333u}) {
         const std::vector<std::int16_t> chunk = StereoPattern(frames, frames);
         ASSERT_TRUE(platform::AppendToStream(serial, chunk.data(), frames));
         sent.insert(sent.end(), chunk.begin(), chunk.end());

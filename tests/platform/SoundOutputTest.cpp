@@ -64,7 +64,7 @@ TEST_F(DiskOutputTest, PlaysTheImageSamplesExactly) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> image = MakeWave(c.format, c.data);
         ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
-        const std::optional<platform::PlayRecord> record = LastRecord();
+        const std::optional<platform::PlayRecord> record = LastFinishedRecord();
         ASSERT_TRUE(record.has_value());
         EXPECT_TRUE(record->finished);
         const std::size_t frames = c.expected.size() / 2;
@@ -75,12 +75,12 @@ TEST_F(DiskOutputTest, PlaysTheImageSamplesExactly) {
         ASSERT_TRUE(WaitFor(
             [&] {
                 return platform::GetPlaybackClock().framesTaken >
-                       record->lastFrame + 2 * platform::kDeviceBufferFrames;
+                       record->lastFrame + 2 * platform::kPacedBufferFrames;
             },
             std::chrono::seconds(10)));
         const std::vector<std::int16_t> played = Played();
         const std::size_t first = CallbackStart(played, *record) + record->firstFrame;
-        ASSERT_GE(played.size() / 2, first + frames + platform::kDeviceBufferFrames);
+        ASSERT_GE(played.size() / 2, first + frames + platform::kPacedBufferFrames);
         EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(),
                                played.begin() + static_cast<long>(2 * first)));
         EXPECT_TRUE(IsSilent(played, first + frames, played.size() / 2));
@@ -94,12 +94,12 @@ TEST_F(DiskOutputTest, ReportsTheOutputItOpened) {
     EXPECT_EQ(info.driver, "disk");
     EXPECT_EQ(info.rate, 96000);
     EXPECT_EQ(info.channels, 2);
-    EXPECT_EQ(info.bufferFrames, platform::kDeviceBufferFrames);
+    EXPECT_EQ(info.bufferFrames, platform::kPacedBufferFrames);
     EXPECT_FALSE(info.fallback);
     ASSERT_TRUE(WaitFor([] { return platform::GetPlaybackClock().callbacks >= 3; },
                         std::chrono::seconds(10)));
     const platform::PlaybackClock clock = platform::GetPlaybackClock();
-    EXPECT_EQ(clock.framesTaken % platform::kDeviceBufferFrames, 0u);
+    EXPECT_EQ(clock.framesTaken % platform::kPacedBufferFrames, 0u);
     EXPECT_GT(clock.lastCallbackNs, 0);
 }
 
@@ -109,28 +109,70 @@ TEST_F(DiskOutputTest, SynchronousPlayLastsAsLongAsTheSound) {
     const auto start = Clock::now();
     ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
     const long long elapsed = MillisecondsSince(start);
-    EXPECT_GE(elapsed, 80);
+    EXPECT_GE(elapsed, 100 - 2 * 10) << "returns once the rest fits in the next 10 ms buffer";
     EXPECT_LE(elapsed, 1000);
     EXPECT_FALSE(platform::IsSoundPlaying());
-    const std::optional<platform::PlayRecord> record = LastRecord();
+    const std::optional<platform::PlayRecord> unfinished = LastRecord();
+    ASSERT_TRUE(unfinished.has_value());
+    EXPECT_LE(unfinished->frameCount - unfinished->framesTaken,
+              static_cast<std::uint64_t>(platform::kPacedBufferFrames));
+    const std::optional<platform::PlayRecord> record = LastFinishedRecord();
     ASSERT_TRUE(record.has_value());
-    EXPECT_TRUE(record->finished);
+    EXPECT_TRUE(record->finished) << "the rest plays out";
     EXPECT_GE(record->firstTakenNs, record->submittedNs);
 }
 
-// Two synchronous plays in a row: the second starts after the first has ended, without waiting
-// anything like a sound's length in between.
-TEST_F(DiskOutputTest, ConsecutiveSynchronousPlaysFollowEachOther) {
-    const std::vector<std::uint8_t> first = Tone(100, 1);
-    const std::vector<std::uint8_t> second = Tone(100, 2);
-    ASSERT_TRUE(PlaySound(first.data(), first.size(), SND_MEMORY | SND_SYNC));
-    const std::optional<platform::PlayRecord> a = LastRecord();
-    ASSERT_TRUE(PlaySound(second.data(), second.size(), SND_MEMORY | SND_SYNC));
-    const std::optional<platform::PlayRecord> b = LastRecord();
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(b->serial, a->serial + 1);
-    EXPECT_GT(b->firstFrame, a->lastFrame);
-    EXPECT_LT(b->firstFrame - a->lastFrame - 1, 9600u) << "silence between the two plays";
+// Synchronous plays in a row, of lengths that do and do not fill whole device buffers (the
+// last one shorter than a buffer): each starts on the device frame after the previous one's
+// last, and the device plays them joined, sample for sample. A thread that misses the 10 ms
+// between a release and the next buffer leaves a gap, so a busy machine gets three tries.
+TEST_F(DiskOutputTest, SynchronousPlaysFollowEachOtherWithoutAGap) {
+    const int lengths[] = {100, 37, 15, 100, 11, 7};
+    std::vector<std::vector<std::int16_t>> samples;
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int ms : lengths) {
+        samples.push_back(
+            Pattern16(96 * static_cast<std::size_t>(ms), static_cast<std::uint32_t>(ms)));
+        std::replace(samples.back().begin(), samples.back().end(), std::int16_t{0},
+                     std::int16_t{1});
+        images.push_back(MakeWave({}, Bytes16(samples.back())));
+    }
+    std::string gaps;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        platform::CloseSoundOutput();
+        std::vector<std::uint64_t> serials;
+        for (const auto& image : images) {
+            ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
+            serials.push_back(platform::LastPlaySerial());
+        }
+        std::vector<platform::PlayRecord> records;
+        for (std::uint64_t serial : serials) {
+            const auto record = FinishedRecord(serial);
+            ASSERT_TRUE(record && record->finished);
+            records.push_back(*record);
+        }
+        gaps.clear();
+        // The last sound is shorter than a buffer, so only the ones before it must join.
+        for (std::size_t i = 1; i + 1 < records.size(); ++i) {
+            if (records[i].firstFrame != records[i - 1].lastFrame + 1) {
+                gaps += " before " + std::to_string(lengths[i]) + " ms";
+            }
+        }
+        if (!gaps.empty()) {
+            continue;
+        }
+        const std::vector<std::int16_t> played = Played();
+        const std::size_t first = CallbackStart(played, records[0]) + records[0].firstFrame;
+        std::size_t at = 2 * first;
+        for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+            ASSERT_GE(played.size(), at + 2 * samples[i].size());
+            for (std::size_t k = 0; k < samples[i].size(); ++k, at += 2) {
+                ASSERT_EQ(played[at], samples[i][k]) << lengths[i] << " ms, frame " << k;
+            }
+        }
+        return;
+    }
+    ADD_FAILURE() << "a gap in each of three tries:" << gaps;
 }
 
 TEST_F(DiskOutputTest, AsynchronousPlayReturnsAtOnce) {
@@ -207,7 +249,7 @@ TEST_F(DiskOutputTest, PlayReplacesTheSoundInProgress) {
     ASSERT_TRUE(PlaySound(shortSound.data(), shortSound.size(), SND_MEMORY | SND_SYNC));
     EXPECT_LT(MillisecondsSince(start), 3000) << "waited for the replaced sound";
     const platform::PlayRecord replaced = *platform::FindPlay(longSerial);
-    const platform::PlayRecord played = *LastRecord();
+    const platform::PlayRecord played = *LastFinishedRecord();
     EXPECT_FALSE(replaced.finished);
     EXPECT_LT(replaced.framesTaken, replaced.frameCount);
     EXPECT_TRUE(played.finished);
@@ -289,7 +331,7 @@ TEST_F(DiskOutputTest, PlaysOtherRatesAtTheirDuration) {
     const std::vector<std::uint8_t> image =
         MakeWave({1, 1, 44100, 16}, Bytes16(std::vector<std::int16_t>(4410, 5000)));
     ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
-    const std::optional<platform::PlayRecord> record = LastRecord();
+    const std::optional<platform::PlayRecord> record = LastFinishedRecord();
     ASSERT_TRUE(record.has_value());
     EXPECT_NEAR(static_cast<double>(record->framesTaken), 9600.0, 200.0);
 }

@@ -4,6 +4,7 @@
 // reads back what the callback produced.
 
 #include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,22 @@ inline std::optional<platform::PlayRecord> LastRecord() {
     return platform::FindPlay(platform::LastPlaySerial());
 }
 
+// The record of play serial once its last frame has been taken: a synchronous play returns
+// when the rest of its sound fits in the next device buffer, a little before that.
+inline std::optional<platform::PlayRecord> FinishedRecord(std::uint64_t serial) {
+    WaitFor(
+        [serial] {
+            const auto record = platform::FindPlay(serial);
+            return record && record->finished;
+        },
+        std::chrono::seconds(5));
+    return platform::FindPlay(serial);
+}
+
+inline std::optional<platform::PlayRecord> LastFinishedRecord() {
+    return FinishedRecord(platform::LastPlaySerial());
+}
+
 // Every test starts from a closed output, full volume and separate levels, with SDL's disk
 // driver writing to a file of its own, and leaves the process the same way.
 class DiskOutputTest : public ::testing::Test {
@@ -209,7 +226,7 @@ class DiskOutputTest : public ::testing::Test {
         const std::size_t frame = at / 2;
         EXPECT_GE(frame, first.firstFrame);
         const std::size_t lead = frame - first.firstFrame;
-        EXPECT_EQ(lead % platform::kDeviceBufferFrames, 0u) << "silence before the callback";
+        EXPECT_EQ(lead % platform::kPacedBufferFrames, 0u) << "silence before the callback";
         return lead;
     }
 

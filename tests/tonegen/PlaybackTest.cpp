@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SoundOutput.h"
+#include "SoundOutputProbe.h"
 #include "ToneGenProbe.h"
 #include "Tonegen.h"
 

@@ -1,0 +1,33 @@
+#include "SoundNotice.h"
+
+SoundNotice::SoundNotice(QWidget* parent) : SoundNotice(platform::GetSoundAvailability, parent) {}
+
+SoundNotice::SoundNotice(Source source, QWidget* parent)
+    : QLabel(parent), FSource(std::move(source)) {
+    setVisible(false);
+    FCheck.setInterval(kCheckIntervalMs);
+    QObject::connect(&FCheck, &QTimer::timeout, this, [this] { Check(); });
+    FCheck.start();
+    FHideBack.setSingleShot(true);
+    FHideBack.setInterval(kBackShownMs);
+    QObject::connect(&FHideBack, &QTimer::timeout, this, [this] { setVisible(false); });
+}
+
+void SoundNotice::Check() {
+    using platform::SoundAvailability;
+    const SoundAvailability now = FSource();
+    if (now == SoundAvailability::Untried || now == FShown) {
+        return;
+    }
+    const SoundAvailability before = FShown;
+    FShown = now;
+    if (now == SoundAvailability::Silent) {
+        FHideBack.stop();
+        setText("No sound output");
+        setVisible(true);
+    } else if (before == SoundAvailability::Silent) {
+        setText("Sound is back");
+        setVisible(true);
+        FHideBack.start();
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The audio device as a state machine, driven by a thread of its own so that no caller ever
+// waits on the sound server without a deadline (SDL's PulseAudio backend blocks in its own
+// calls, opening and closing included, for as long as the server does not answer).
+//
+//   closed ──open──▶ open (playing or idle) ──about a second with nothing to play──▶ paused
+//     ▲                 │  ▲                                                          │
+//     │                 │  └──────────────────────── next play ◀──────────────────────┘
+//     └──── lost ◀──────┘  (device stopped, removed, or no buffer for a stall deadline)
+//
+// Paused closes the device but keeps SDL's driver, so that the server's sink can go idle and
+// this process wakes no more (SDL 2's own pause keeps writing silence to the server). A lost
+// device is closed and SDL's audio shut down; the next play probes the drivers again. When no
+// real device opens, SDL's silent "dummy" driver stands in (the fallback), and every later play
+// tries the real drivers again, at most once a second.
+
+#include "PlayLedger.h"
+#include "SoundFeed.h"
+#include "SoundOutput.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+class OutputDevice {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // The process's one device; it lives as long as the process.
+    static OutputDevice& Get();
+
+    // Guards the playing side of the feed, the state and what SoundOutput keeps beside it.
+    std::mutex& Mutex() { return FMutex; }
+
+    // With the lock held: makes sure that a device (real or the fallback) plays what the feed is
+    // given, having it opened or reopened on the device thread if needed, and waiting until
+    // deadline at most (not at all while the device thread has been stuck in the server for
+    // longer). False when there is no device in time, or once the process has begun to exit.
+    bool Acquire(std::unique_lock<std::mutex>& lock, Clock::time_point deadline);
+    // With the lock held: the feed was just given something to play.
+    void Touch();
+    // With the lock held: lets what has been played be heard, closes the device and shuts SDL's
+    // audio down, waiting until deadline at most. A fresh clock and history start at the next
+    // open; forGood refuses every later open (the process is exiting).
+    void Close(std::unique_lock<std::mutex>& lock, Clock::time_point deadline, bool forGood);
+
+    // The number of the sound the output holds, 0 when none; written with the lock held, and set
+    // to 0 whenever the device closes.
+    std::atomic<std::uint64_t> current{0};
+
+    SoundFeed& Feed() { return FFeed; }
+    PlayLedger& Ledger() { return FLedger; }
+    // Counts the device's closes, so that a sound held beside the feed can tell it was dropped.
+    std::uint64_t Generation() const { return FGeneration; }
+    bool Exiting() const { return FExiting; }
+
+    struct Description {
+        bool open = false;
+        bool paused = false;
+        bool fallback = false;
+        std::string driver;
+        int bufferFrames = 0;
+    };
+    Description Describe() const; // with the lock held
+    SoundAvailability Availability() const { return FAvailability.load(); }
+
+  private:
+    enum class State { Closed, Open, Paused };
+
+    OutputDevice() = default;
+    void Run();
+    void Open(std::unique_lock<std::mutex>& lock);
+    void Watch(std::unique_lock<std::mutex>& lock);
+    void Shut(std::unique_lock<std::mutex>& lock, bool drain, bool quitDriver);
+    bool RetryDue() const;
+    static void Callback(void* self, std::uint8_t* stream, int length); // SDL calls it (cdecl)
+
+    std::mutex FMutex;
+    std::condition_variable FWork; // the device thread waits on it
+    std::condition_variable FDone; // callers wait on it
+    bool FThreadStarted = false;
+    bool FOpenWanted = false;
+    bool FCloseWanted = false;
+    bool FCloseForGood = false;
+    bool FExiting = false;
+    bool FWorking = false; // the device thread is inside SDL with the lock released
+    Clock::time_point FWorkingSince;
+    std::uint64_t FRequests = 0; // requests answered, for callers to see theirs done
+
+    State FState = State::Closed;
+    std::uint32_t FDevice = 0;
+    bool FViaSubsystem = false;
+    bool FFallback = false;
+    bool FWarnedSilent = false;
+    bool FExitHandlerSet = false;
+    std::string FDriver;
+    int FBufferFrames = 0;
+    Clock::time_point FLastAttempt;
+    Clock::time_point FOpenedAt;
+    Clock::time_point FLastBusy;
+    std::uint64_t FGeneration = 0;
+    std::atomic<SoundAvailability> FAvailability{SoundAvailability::Untried};
+
+    SoundFeed FFeed;
+    PlayLedger FLedger;
+};
+
+} // namespace platform

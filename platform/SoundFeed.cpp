@@ -1,0 +1,179 @@
+#include "SoundFeed.h"
+
+#include "DeviceVolume.h"
+#include "SoundOutput.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+// Stands for a stop in the mailbox, where null means that nothing was posted.
+Sound stopMark;
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int16_t Scale(std::int16_t sample, std::int32_t level) {
+    return static_cast<std::int16_t>(sample * level / kFullChannelLevel);
+}
+
+void CopyScaled(std::int16_t* out, const std::int16_t* in, std::size_t frames,
+                ChannelLevels levels) {
+    if (levels.left == kFullChannelLevel && levels.right == kFullChannelLevel) {
+        std::copy(in, in + 2 * frames, out);
+        return;
+    }
+    for (std::size_t i = 0; i < frames; ++i) {
+        out[2 * i] = Scale(in[2 * i], levels.left);
+        out[2 * i + 1] = Scale(in[2 * i + 1], levels.right);
+    }
+}
+
+// Copies up to frames of a whole sound, looping it if asked; returns how many.
+std::size_t CopyWhole(Sound& sound, std::int16_t* out, std::size_t frames, ChannelLevels levels) {
+    std::size_t done = 0;
+    while (done < frames && !sound.finished) {
+        const std::size_t take = std::min(frames - done, sound.frames - sound.position);
+        CopyScaled(out + 2 * done, sound.samples.data() + 2 * sound.position, take, levels);
+        done += take;
+        sound.position += take;
+        if (sound.position == sound.frames) {
+            sound.position = 0;
+            sound.finished = !sound.loop;
+        }
+    }
+    return done;
+}
+
+// Copies up to frames of what a stream has queued; returns how many.
+std::size_t CopyStream(Sound& sound, std::int16_t* out, std::size_t frames, ChannelLevels levels) {
+    std::size_t done = 0;
+    std::size_t head = sound.head.load(std::memory_order_relaxed);
+    const std::size_t tail = sound.tail.load(std::memory_order_acquire);
+    while (done < frames && head != tail) {
+        const std::vector<std::int16_t>& chunk = sound.chunks[head % kStreamSlots];
+        const std::size_t chunkFrames = chunk.size() / kDeviceChannels;
+        const std::size_t take = std::min(frames - done, chunkFrames - sound.chunkPosition);
+        CopyScaled(out + 2 * done, chunk.data() + 2 * sound.chunkPosition, take, levels);
+        done += take;
+        sound.chunkPosition += take;
+        if (sound.chunkPosition == chunkFrames) {
+            sound.chunkPosition = 0;
+            ++head;
+        }
+    }
+    sound.head.store(head, std::memory_order_release);
+    sound.streamTaken.fetch_add(done, std::memory_order_release);
+    // Read ended before the last look at tail, so that frames queued just before the end count.
+    sound.finished = sound.ended.load(std::memory_order_acquire) &&
+                     head == sound.tail.load(std::memory_order_acquire);
+    return done;
+}
+
+} // namespace
+
+std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound) {
+    Sound* next = sound ? sound.release() : &stopMark;
+    Sound* displaced = FPosted.exchange(next, std::memory_order_acq_rel);
+    FBusy.store(true, std::memory_order_relaxed);
+    if (displaced == &stopMark) {
+        displaced = nullptr;
+    }
+    return std::unique_ptr<Sound>(displaced);
+}
+
+std::vector<std::unique_ptr<Sound>> SoundFeed::TakeRetired() {
+    std::vector<std::unique_ptr<Sound>> sounds;
+    for (Sound* s = FRetired.exchange(nullptr, std::memory_order_acquire); s != nullptr;) {
+        Sound* next = s->retiredNext;
+        sounds.emplace_back(s);
+        s = next;
+    }
+    return sounds;
+}
+
+bool SoundFeed::Busy() const {
+    return FBusy.load(std::memory_order_relaxed) ||
+           FPosted.load(std::memory_order_relaxed) != nullptr;
+}
+
+std::vector<std::unique_ptr<Sound>> SoundFeed::Empty() {
+    std::vector<std::unique_ptr<Sound>> sounds = TakeRetired();
+    Sound* posted = FPosted.exchange(nullptr);
+    for (Sound* s : {posted, FHead, FNext}) {
+        if (s != nullptr && s != &stopMark) {
+            sounds.emplace_back(s);
+        }
+    }
+    FHead = FNext = nullptr;
+    FBusy.store(false);
+    return sounds;
+}
+
+void SoundFeed::Retire(Sound* sound) {
+    sound->retiredNext = FRetired.load(std::memory_order_relaxed);
+    while (!FRetired.compare_exchange_weak(sound->retiredNext, sound, std::memory_order_release,
+                                           std::memory_order_relaxed)) {
+    }
+}
+
+// A posted sound or stop replaces everything the callback holds except a released head, which
+// plays out with the new sound after it.
+void SoundFeed::TakePosted() {
+    Sound* posted = FPosted.exchange(nullptr, std::memory_order_acquire);
+    if (posted == nullptr) {
+        return;
+    }
+    if (posted == &stopMark) {
+        posted = nullptr;
+    }
+    if (FNext != nullptr) {
+        Retire(FNext);
+        FNext = nullptr;
+    }
+    if (FHead != nullptr && FHead->released && !FHead->finished) {
+        FNext = posted;
+    } else {
+        if (FHead != nullptr) {
+            Retire(FHead);
+        }
+        FHead = posted;
+    }
+}
+
+void SoundFeed::Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger) {
+    TakePosted();
+    const std::int64_t now = NowNs();
+    const std::uint64_t base = ledger.DeviceFrames();
+    const ChannelLevels levels = CurrentChannelLevels();
+    std::size_t done = 0;
+    while (FHead != nullptr) {
+        Sound& sound = *FHead;
+        const std::size_t copied = sound.stream
+                                       ? CopyStream(sound, out + 2 * done, frames - done, levels)
+                                       : CopyWhole(sound, out + 2 * done, frames - done, levels);
+        ledger.Taken(sound, base + done, copied, now);
+        done += copied;
+        if (!sound.finished) {
+            break; // the buffer is full, or a stream has nothing more queued yet
+        }
+        Retire(FHead);
+        FHead = FNext;
+        FNext = nullptr;
+    }
+    std::fill(out + 2 * done, out + 2 * frames, std::int16_t{0});
+    if (FHead != nullptr && !FHead->released && !FHead->loop && !FHead->stream &&
+        FHead->frames - FHead->position < frames) {
+        ledger.Released(*FHead);
+    }
+    FBusy.store(FHead != nullptr, std::memory_order_relaxed);
+    ledger.EndOfBuffer(frames, now);
+}
+
+} // namespace platform

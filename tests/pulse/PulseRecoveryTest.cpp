@@ -1,0 +1,151 @@
+// The output when the server goes away, comes late, freezes, or when the process exits right
+// after a play: plays keep their deadlines, the next play after the server is back is heard, and
+// a process's last tone is heard to its end.
+#include "PulseTestSupport.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace pulsetest;
+using platform::SoundAvailability;
+
+bool WaitForAvailability(SoundAvailability wanted, std::chrono::milliseconds limit) {
+    const Clock::time_point start = Clock::now();
+    while (platform::GetSoundAvailability() != wanted) {
+        if (Clock::now() - start > limit) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The silent fallback is retried at most once a second; a play a little later uses the server.
+void WaitPastTheRetryInterval() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+}
+
+// Killed while a tone plays: the output notices, a play meanwhile keeps its time, and once the
+// server is back the next play is heard.
+TEST_F(PulseTest, ServerKilledMidPlayIsUsedAgainOnceItIsBack) {
+    StartServer();
+    OpenDevice();
+    const Tone longTone = MakeTone(300, 2000);
+    ASSERT_TRUE(platform::PlaySound(longTone.image.data(), longTone.image.size(),
+                                    platform::SND_MEMORY | platform::SND_ASYNC));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    FServer->Kill();
+    FRecorder->Stop();
+    EXPECT_TRUE(WaitForAvailability(SoundAvailability::Silent, std::chrono::seconds(3)));
+
+    const Tone meanwhile = MakeTone(400, 100);
+    Clock::time_point start = Clock::now();
+    EXPECT_TRUE(PlaySync(meanwhile));
+    EXPECT_GE(MillisecondsSince(start), 100 - 20) << "a silent play keeps its timing";
+    EXPECT_LE(MillisecondsSince(start), 100 + 1500);
+
+    StartServer();
+    WaitPastTheRetryInterval();
+    const Tone after = MakeTone(500, 300);
+    start = Clock::now();
+    EXPECT_TRUE(PlaySync(after));
+    EXPECT_LE(MillisecondsSince(start), 300 + 1500);
+    EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Real);
+    EXPECT_EQ(platform::GetOutputInfo().driver, "pulseaudio");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Samples recorded = FRecorder->Stop();
+    const std::optional<std::size_t> at = Find(recorded, after.frames);
+    ASSERT_TRUE(at) << "the play after the restart is not heard";
+    EXPECT_TRUE(HeardToTheEnd(recorded, *at, after.frames));
+}
+
+// No server at the first play: the fallback stands in; a server started later is used.
+TEST_F(PulseTest, ServerThatAppearsAfterTheFirstPlayIsUsed) {
+    const Tone early = MakeTone(440, 100);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(PlaySync(early));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Silent);
+    EXPECT_NE(said.find("no audio device"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ALSA"), std::string::npos) << "ALSA's own noise: " << said;
+
+    StartServer();
+    WaitPastTheRetryInterval();
+    const Tone late = MakeTone(550, 300);
+    EXPECT_TRUE(PlaySync(late));
+    EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Real);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Samples recorded = FRecorder->Stop();
+    const std::optional<std::size_t> at = Find(recorded, late.frames);
+    ASSERT_TRUE(at) << "the play after the server appeared is not heard";
+    EXPECT_TRUE(HeardToTheEnd(recorded, *at, late.frames));
+}
+
+// A server that stops answering (SIGSTOP) holds no play past its length and about a second,
+// however many plays come; once it answers again, plays are heard again.
+TEST_F(PulseTest, FrozenServerHoldsNoPlayPastItsDeadline) {
+    StartServer();
+    OpenDevice();
+    FServer->Freeze();
+    const Tone note = MakeTone(440, 100);
+    for (int i = 0; i < 3; ++i) {
+        const Clock::time_point start = Clock::now();
+        EXPECT_TRUE(PlaySync(note)) << "play " << i;
+        const long long took = MillisecondsSince(start);
+        std::printf("a 100 ms play with the server frozen took %lld ms\n", took);
+        EXPECT_LE(took, 100 + 1000 + 600) << "play " << i;
+    }
+    const Tone longTone = MakeTone(440, 3000);
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(platform::PlaySound(longTone.image.data(), longTone.image.size(),
+                                    platform::SND_MEMORY | platform::SND_ASYNC));
+    EXPECT_TRUE(platform::PlaySound(nullptr, 0, 0));
+    EXPECT_LE(MillisecondsSince(start), 1000) << "an asynchronous play and a stop";
+    EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Silent);
+
+    FServer->Thaw();
+    WaitPastTheRetryInterval();
+    const Tone after = MakeTone(660, 300);
+    EXPECT_TRUE(PlaySync(after));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Samples recorded = FRecorder->Stop();
+    const std::optional<std::size_t> at = Find(recorded, after.frames);
+    ASSERT_TRUE(at) << "the play after the server thawed is not heard";
+    EXPECT_TRUE(HeardToTheEnd(recorded, *at, after.frames));
+}
+
+// qmv-tone plays a tone and exits at once: the tone is heard to its last frame.
+TEST_F(PulseTest, ToneIsHeardToItsEndBeforeTheProgramExits) {
+    StartServer();
+    const std::vector<std::string> tone = {QMV_TONE_PATH, "--frequency", "700",   "--duration",
+                                           "250",         "--waveform",  "square"};
+    std::vector<std::string> write = tone;
+    const std::string file = FFolder / "tone.wav";
+    write.insert(write.end(), {"-o", file});
+    ASSERT_EQ(pulsetest::Run(write), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const auto wave = platform::ParseWaveImage(image.data(), image.size());
+    ASSERT_TRUE(wave);
+    const Samples frames = platform::ConvertWaveToDevice(*wave).value_or(Samples{});
+    ASSERT_FALSE(frames.empty());
+
+    std::vector<std::string> play = tone;
+    play.push_back("--play");
+    Process player;
+    ASSERT_TRUE(player.Start(play));
+    const std::optional<int> code = player.Wait(std::chrono::seconds(10));
+    EXPECT_EQ(code, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Samples recorded = FRecorder->Stop();
+    const std::optional<std::size_t> at = Find(recorded, frames);
+    ASSERT_TRUE(at) << "the tone is not heard";
+    EXPECT_TRUE(HeardToTheEnd(recorded, *at, frames)) << "the tone's end is cut";
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#pragma once
+// A private PulseAudio server for one test: a null sink at the device's own format (so nothing is
+// resampled), a socket, runtime folder and home of its own under the test's folder, and a
+// recorder of the sink's monitor. This process's clients are pointed at it. Every process
+// started here is ended by its id, at the latest by the destructor.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace pulsetest {
+
+// A child process started from argv, its standard output going to a file (or /dev/null).
+class Process {
+  public:
+    Process() = default;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process() { End(); }
+
+    bool Start(const std::vector<std::string>& argv, const std::string& out = "/dev/null");
+    bool Running();
+    void Signal(int signal) const;
+    // Waits for the process to exit by itself until limit; its exit code, or nullopt.
+    std::optional<int> Wait(std::chrono::milliseconds limit);
+    // Ends it (thawed first, then SIGKILL) and reaps it.
+    void End();
+    pid_t Id() const { return FPid; }
+
+  private:
+    pid_t FPid = -1;
+};
+
+// Runs argv to its end (10 s at most); its exit code, or -1.
+int Run(const std::vector<std::string>& argv, const std::string& out = "/dev/null");
+
+class PulseServer {
+  public:
+    // Lays out the server's folders under folder and points this process's clients (and their
+    // children) at its socket. Nothing runs yet.
+    explicit PulseServer(const std::filesystem::path& folder);
+
+    // Starts the server and waits until it answers, a few seconds at most.
+    bool Start();
+    void Kill();
+    void Freeze() const;
+    void Thaw() const;
+
+    // Plays a little silence through the server's own player: the null sink takes its time
+    // with the first stream it ever sees, and the tests' streams should not be that one.
+    bool Warm() const;
+
+    // "RUNNING", "IDLE", "SUSPENDED" ... of the null sink, and the number of playing streams.
+    std::string SinkState() const;
+    int SinkInputs() const;
+    std::string Log() const;
+    const std::filesystem::path& Folder() const { return FFolder; }
+
+  private:
+    std::string Query(const std::vector<std::string>& argv) const;
+
+    std::filesystem::path FFolder;
+    std::filesystem::path FSocket;
+    Process FServer;
+};
+
+// Records the null sink's monitor (s16le, 2 channels, 96000 Hz) to a file until stopped.
+class Recorder {
+  public:
+    explicit Recorder(const std::filesystem::path& file) : FFile(file) {}
+    bool Start();
+    // Stops recording and returns the samples recorded, interleaved left, right.
+    std::vector<std::int16_t> Stop();
+
+  private:
+    std::filesystem::path FFile;
+    Process FProcess;
+};
+
+// A sustained load: one busy loop per core, for as long as it lives.
+class BusyLoops {
+  public:
+    explicit BusyLoops(unsigned count);
+    ~BusyLoops();
+
+  private:
+    std::vector<pid_t> FPids;
+};
+
+} // namespace pulsetest

@@ -1,0 +1,207 @@
+// How soon a play is heard, and whether a busy machine breaks the sound, measured on a real
+// server. The load test runs alone (its busy loops would slow every other test).
+#include "PulseTestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace pulsetest;
+
+// The number of stretches of differing frames between sound and recorded from frame at: each
+// dropout, inserted gap or slip counts once.
+int Glitches(const Samples& recorded, std::size_t at, const Samples& sound, std::size_t from) {
+    int glitches = 0;
+    bool inside = false;
+    for (std::size_t k = from; k < Frames(sound); ++k) {
+        const std::size_t r = 2 * (at + k);
+        const bool differs = r + 1 >= recorded.size() || recorded[r] != sound[2 * k] ||
+                             recorded[r + 1] != sound[2 * k + 1];
+        glitches += differs && !inside ? 1 : 0;
+        inside = differs;
+    }
+    return glitches;
+}
+
+// The glitches of sound in a fresh stream of the server's own player, after the first frames
+// (where the server loses some of every fresh stream); -1 when it is not found at all.
+int ControlGlitches(const Samples& recorded, const Samples& sound) {
+    constexpr std::size_t kSettled = 4800;
+    const Samples rest(sound.begin() + 2 * kSettled, sound.end());
+    const std::optional<std::size_t> at = Find(recorded, rest);
+    return at ? Glitches(recorded, *at - kSettled, sound, kSettled) : -1;
+}
+
+bool PlayWithTheServersPlayer(const std::filesystem::path& folder, const Samples& frames) {
+    const std::filesystem::path raw = folder / "control.raw";
+    std::ofstream out(raw, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(frames.data()),
+              static_cast<std::streamsize>(frames.size() * 2));
+    out.close();
+    return Run({"pacat", "--raw", "--format=s16le", "--rate=96000", "--channels=2",
+                "--latency-msec=20", raw.string()}) == 0;
+}
+
+// With one busy loop per core, a two-second tone through the output arrives with no dropout,
+// slip or underrun, as it does through the server's own player at the same time.
+TEST_F(PulseTest, BusyMachineBreaksNoTone) {
+    StartServer();
+    OpenDevice();
+    const Tone tone = MakeTone(1000, 2000);
+    int ours = -1;
+    int control = -1;
+    {
+        BusyLoops load(std::max(2u, std::thread::hardware_concurrency()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(PlaySync(tone));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(PlayWithTheServersPlayer(FFolder.Path(), tone.frames));
+    }
+    const Samples recorded = FRecorder->Stop();
+    const std::optional<std::size_t> at = Find(recorded, tone.frames);
+    ASSERT_TRUE(at) << "the tone is not heard";
+    ours = Glitches(recorded, *at, tone.frames, 0);
+    const Samples after(recorded.begin() + static_cast<long>(2 * (*at + Frames(tone.frames))),
+                        recorded.end());
+    control = ControlGlitches(after, tone.frames);
+    std::printf("glitches under load: output %d, the server's own player %d\n", ours, control);
+    if (control != 0) {
+        GTEST_SKIP() << "the server's own player broke too (" << control
+                     << " glitches): the machine is too busy to judge";
+    }
+    EXPECT_EQ(ours, 0) << "dropouts or slips in the output's tone";
+}
+
+// A recorder whose samples arrive through a pipe, each read stamped with the time it came.
+class LiveRecorder {
+  public:
+    bool Start() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        const char* argv[] = {
+            "parec",        "--raw",        "--device=out.monitor", "--format=s16le",
+            "--rate=96000", "--channels=2", "--latency-msec=2",     nullptr};
+        const int result = posix_spawnp(&FPid, "parec", &actions, nullptr,
+                                        const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        FFd = fds[0];
+        if (result != 0) {
+            return false;
+        }
+        FReader = std::thread([this] { Read(); });
+        return true;
+    }
+    ~LiveRecorder() { Stop(); }
+    void Stop() {
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+            FPid = -1;
+        }
+        if (FReader.joinable()) {
+            FReader.join();
+        }
+        if (FFd >= 0) {
+            close(FFd);
+            FFd = -1;
+        }
+    }
+    // When the frame numbered frame had arrived.
+    Clock::time_point ArrivalOf(std::size_t frame) const {
+        for (const auto& [frames, when] : FArrivals) {
+            if (frames > frame) {
+                return when;
+            }
+        }
+        return Clock::time_point::max();
+    }
+    const Samples& Recorded() const { return FSamples; }
+
+  private:
+    void Read() {
+        std::vector<std::int16_t> buffer(4096);
+        for (;;) {
+            const ssize_t got = read(FFd, buffer.data(), buffer.size() * 2);
+            if (got <= 0) {
+                return;
+            }
+            const Clock::time_point now = Clock::now();
+            FSamples.insert(FSamples.end(), buffer.begin(), buffer.begin() + got / 2);
+            FArrivals.emplace_back(Frames(FSamples), now);
+        }
+    }
+    pid_t FPid = -1;
+    int FFd = -1;
+    std::thread FReader;
+    Samples FSamples;
+    std::vector<std::pair<std::size_t, Clock::time_point>> FArrivals;
+};
+
+// A play on a running device is heard (has reached the sink's monitor) within the latency; the
+// figure includes the recorder's own delay, so it overstates the output's.
+TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
+    ASSERT_TRUE(FServer->Start());
+    LiveRecorder live;
+    ASSERT_TRUE(live.Start());
+    ASSERT_TRUE(FServer->Warm());
+    OpenDevice();
+    const Tone click = MakeTone(2000, 30, tgSquare);
+    std::vector<Clock::time_point> played;
+    for (int i = 0; i < 12; ++i) {
+        // Keep the device running between clicks, as a user's quick key clicks would.
+        std::this_thread::sleep_for(std::chrono::milliseconds(97 + 7 * i));
+        played.push_back(Clock::now());
+        ASSERT_TRUE(platform::PlaySound(click.image.data(), click.image.size(),
+                                        platform::SND_MEMORY | platform::SND_ASYNC));
+    }
+    // And one more once the device has paused: it opens a fresh stream first.
+    const Clock::time_point lastClick = Clock::now();
+    while (!platform::GetOutputInfo().paused && MillisecondsSince(lastClick) < 5000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(platform::GetOutputInfo().paused);
+    const Clock::time_point woken = Clock::now();
+    ASSERT_TRUE(platform::PlaySound(click.image.data(), click.image.size(),
+                                    platform::SND_MEMORY | platform::SND_ASYNC));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    live.Stop();
+    std::vector<double> latencies;
+    std::size_t from = 0;
+    for (const Clock::time_point start : played) {
+        const std::optional<std::size_t> at = Find(live.Recorded(), click.frames, from);
+        ASSERT_TRUE(at) << "click " << latencies.size() << " is not heard";
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(live.ArrivalOf(*at) - start).count());
+        from = *at + Frames(click.frames);
+    }
+    const std::optional<std::size_t> wokenAt = Find(live.Recorded(), click.frames, from);
+    ASSERT_TRUE(wokenAt) << "the click that woke the paused device is not heard";
+    const double wokenLatency =
+        std::chrono::duration<double, std::milli>(live.ArrivalOf(*wokenAt) - woken).count();
+    std::sort(latencies.begin(), latencies.end());
+    const double median = latencies[latencies.size() / 2];
+    std::printf(
+        "play to monitor: median %.1f ms, worst %.1f ms; waking the paused device %.1f ms\n",
+        median, latencies.back(), wokenLatency);
+    EXPECT_LE(wokenLatency, 100.0) << "the play that woke the paused device";
+    EXPECT_LE(median, 30.0 + 10.0) << "10 ms allowed for the recorder's own delay";
+    EXPECT_LE(latencies.back(), 100.0);
+}
+
+} // namespace
