@@ -3,6 +3,7 @@
 // break any field), and a fixture that points SDL's disk driver at a fresh temporary file and
 // reads back what the callback produced.
 
+#include "RawSamples.h"
 #include "SoundOutput.h"
 #include "SoundOutputProbe.h"
 
@@ -202,16 +203,7 @@ class DiskOutputTest : public ::testing::Test {
     // callback produced since the device opened, interleaved left, right.
     std::vector<std::int16_t> Played() {
         platform::CloseSoundOutput();
-        std::ifstream in(FFile, std::ios::binary);
-        std::vector<char> raw((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-        std::vector<std::int16_t> samples(raw.size() / 2);
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = static_cast<std::int16_t>(
-                static_cast<std::uint16_t>(static_cast<std::uint8_t>(raw[2 * i]) |
-                                           (static_cast<std::uint8_t>(raw[2 * i + 1]) << 8)));
-        }
-        return samples;
+        return testfiles::ReadRawSamples(FFile);
     }
 
     // SDL writes buffers of silence of its own while the freshly opened device is still paused;

@@ -1,5 +1,7 @@
 #include "PulseServer.h"
 
+#include "RawSamples.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -211,16 +213,7 @@ std::vector<std::int16_t> Recorder::Stop() {
     // Let the monitor's last fragment reach the file before the recorder goes.
     std::this_thread::sleep_for(100ms);
     FProcess.End();
-    std::ifstream in(FFile, std::ios::binary);
-    const std::vector<char> raw((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(static_cast<std::uint8_t>(raw[2 * i]) |
-                                       (static_cast<std::uint8_t>(raw[2 * i + 1]) << 8)));
-    }
-    return samples;
+    return testfiles::ReadRawSamples(FFile);
 }
 
 BusyLoops::BusyLoops(unsigned count) {
