@@ -70,6 +70,8 @@ void AddEditCommands(MainWindow& window) {
     edit->addAction(form->EndTrackAction);
 
     window.setWindowTitle(WindowTitle() + QStringLiteral("[*]"));
-    QObject::connect(&form->History->Stack(), &QUndoStack::cleanChanged, &window,
+    // The form as the context: the stack it owns is cleared, and says so, while the window is
+    // already being destroyed.
+    QObject::connect(&form->History->Stack(), &QUndoStack::cleanChanged, form,
                      [&window](bool clean) { window.setWindowModified(!clean); });
 }

@@ -70,6 +70,7 @@ void TForm1::Button3Click(QObject*) {
                 StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
             });
         Edit1->setText(QString::number(toneLength));
+        History->SetFileName(*path);
     });
     History->SetSaved(*path);
 }

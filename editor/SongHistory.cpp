@@ -12,24 +12,27 @@ class TSongChange : public QUndoCommand {
   public:
     TSongChange(TSongHistory& history, const QString& text, TSongState before, TSongState after)
         : QUndoCommand(text), FHistory(history), FBefore(std::move(before)),
-          FAfter(std::move(after)), FToneLength(FBefore.ToneLength != FAfter.ToneLength) {}
+          FAfter(std::move(after)), FToneLength(FBefore.ToneLength != FAfter.ToneLength),
+          FFileName(FBefore.FileName != FAfter.FileName) {}
 
-    void undo() override { FHistory.Restore(FBefore, FToneLength); }
+    void undo() override { FHistory.Restore(FBefore, FToneLength, FFileName); }
     void redo() override {
         // The change has already been made when it is pushed.
         if (FMade) {
             FMade = false;
             return;
         }
-        FHistory.Restore(FAfter, FToneLength);
+        FHistory.Restore(FAfter, FToneLength, FFileName);
     }
 
   private:
     TSongHistory& FHistory;
     const TSongState FBefore;
     const TSongState FAfter;
-    // Only a load changes the Tone Length text; other steps leave whatever was typed since.
+    // Only a load or a typed Tone Length changes the text; other steps leave whatever was typed
+    // since. Only a load changes the file; a save between steps is no step and stays.
     const bool FToneLength;
+    const bool FFileName;
     bool FMade = true;
 };
 
@@ -69,7 +72,8 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
         FRecording = false;
         TSongState after = Capture();
         FToneLength = after.ToneLength;
-        if (after.Patterns != before.Patterns || after.ToneLength != before.ToneLength)
+        if (after.Patterns != before.Patterns || after.ToneLength != before.ToneLength ||
+            after.FileName != before.FileName)
             FStack.push(new TSongChange(*this, text, std::move(before), std::move(after)));
     };
     try {
@@ -82,16 +86,20 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
 }
 
 void TSongHistory::SetSaved(const std::string& path) {
+    // A Tone Length typed and saved at once belongs to the saved song.
+    RecordTypedToneLength();
     FFileName = path;
     FToneLength = FForm.Edit1->text();
     FStack.setClean();
 }
 
 TSongState TSongHistory::Capture() const {
-    return {SongPatterns, EditPoint, FForm.Label25->Caption(), FForm.Edit1->text()};
+    return {SongPatterns, EditPoint, FForm.Label25->Caption(), FForm.Edit1->text(), FFileName};
 }
 
-void TSongHistory::Restore(const TSongState& state, bool withToneLength) {
+void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool withFileName) {
+    if (withFileName)
+        FFileName = state.FileName;
     for (int t = 0; t < TrackCount; ++t) {
         for (int i = 0; i < StepCount; ++i) {
             std::uint8_t& step =

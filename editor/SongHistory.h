@@ -24,6 +24,8 @@ struct TSongState {
     // "Current Edit Point:" shows -1 for column 0, where EditPoint holds 255.
     QString EditPointCaption;
     QString ToneLength;
+    // The file that a plain save writes to; only a load changes it within a step.
+    std::string FileName;
 };
 
 class TSongHistory : public QObject {
@@ -45,6 +47,9 @@ class TSongHistory : public QObject {
     bool IsClean() const;
     // Marks the song as the content of path, the file that a plain save writes from now on.
     void SetSaved(const std::string& path);
+    // Makes path the file that a plain save writes, as part of the change being recorded (a
+    // load), so that undoing the change puts the earlier file back.
+    void SetFileName(const std::string& path) { FFileName = path; }
     // Empty until a load or a save succeeds.
     const std::string& FileName() const { return FFileName; }
 
@@ -54,8 +59,8 @@ class TSongHistory : public QObject {
 
     TSongState Capture() const;
     // Puts state back into the store, the grid and the edit point; the Tone Length box too when
-    // withToneLength is set.
-    void Restore(const TSongState& state, bool withToneLength);
+    // withToneLength is set, and the file of a plain save when withFileName is.
+    void Restore(const TSongState& state, bool withToneLength, bool withFileName);
 
   private:
     TForm1& FForm;

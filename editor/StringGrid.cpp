@@ -97,17 +97,33 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && !CanSelect(index)) {
+    if (index.isValid() && !CanSelectByMouse(index)) {
         setFocus(Qt::MouseFocusReason);
         return;
     }
     QTableWidget::mousePressEvent(event);
 }
 
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && !CanSelectByMouse(index))
+        return;
+    QTableWidget::mouseDoubleClickEvent(event);
+}
+
+bool TStringGrid::CanSelectByMouse(const QModelIndex& index) {
+    FSelectingByMouse = true;
+    const bool allowed = CanSelect(index);
+    FSelectingByMouse = false;
+    return allowed;
+}
+
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
         const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid() && index != currentIndex() && !CanSelect(index))
+        if (index.isValid() && index != currentIndex() && !CanSelectByMouse(index))
             return;
     }
     QTableWidget::mouseMoveEvent(event);
@@ -153,6 +169,7 @@ void TStringGrid::SetEditCell(int ACol, int ARow) {
     FEditCell = QPoint(ACol, ARow);
     if (ACol < 0)
         return;
-    scrollTo(model()->index(ARow - 1, ACol));
+    if (!FSelectingByMouse)
+        scrollTo(model()->index(ARow - 1, ACol));
     RepaintColumn(ACol);
 }

@@ -48,6 +48,8 @@ class TStringGrid : public QTableWidget {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The second press of a double click selects as the first one does.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // Typing a letter would jump to a cell that starts with it; the grid has no such search.
     void keyboardSearch(const QString&) override {}
@@ -56,8 +58,12 @@ class TStringGrid : public QTableWidget {
     class MarkDelegate;
 
     bool CanSelect(const QModelIndex& index);
+    // CanSelect for the cell under the pointer: the grid does not scroll while it asks, since
+    // the table then takes the cell under the pointer as the current one.
+    bool CanSelectByMouse(const QModelIndex& index);
     void RepaintColumn(int ACol);
 
     int FPlayColumn = -1;
     QPoint FEditCell{-1, -1};
+    bool FSelectingByMouse = false;
 };

@@ -62,6 +62,18 @@ TEST_F(SaveAndCloseTest, SaveWritesTheFileLastSavedOrLoaded) {
     Save();
     // The old step 2 stayed after the loaded end mark.
     EXPECT_EQ(ReadBytes(Path("loaded.snd")), "; kept\r\n" + SongFile("9", "10,3,8,255"));
+
+    // A load undone takes its file back with it: Save writes the song before it where that song
+    // came from, and leaves the loaded file alone.
+    const std::string loaded = ReadBytes(Path("loaded.snd"));
+    WriteBytes(Path("other.snd"), SongFile("7", "20,255"));
+    Load(Path("other.snd"));
+    Undo();
+    EXPECT_EQ(History().FileName(), Path("loaded.snd").toStdString());
+    ClickKey(Form->Panel4);
+    Save();
+    EXPECT_EQ(ReadBytes(Path("other.snd")), SongFile("7", "20,255"));
+    EXPECT_NE(ReadBytes(Path("loaded.snd")), loaded);
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
@@ -214,10 +226,24 @@ TEST_F(SaveAndCloseTest, TypedToneLengthIsAChangeToSaveOrUndo) {
     EXPECT_EQ(Form->Edit1->text(), QStringLiteral("512"));
     EXPECT_FALSE(Modified());
 
-    // Saved, it closes without a question.
+    // Typed and saved with Ctrl+S while still in the box, it is the saved song's, a step apart
+    // from the one before: undo leaves the saved song, redo comes back to it.
+    Form->Edit1->setFocus();
     QTest::keyClick(Form->Edit1, Qt::Key_End);
     QTest::keyClicks(Form->Edit1, QStringLiteral("1"));
     SaveAs(Path("typed.snd"));
-    EXPECT_NE(ReadBytes(Path("typed.snd")).find("\"5121,"), std::string::npos);
+    Form->Edit1->setFocus();
+    QTest::keyClick(Form->Edit1, Qt::Key_End);
+    QTest::keyClicks(Form->Edit1, QStringLiteral("2"));
+    Save();
+    EXPECT_NE(ReadBytes(Path("typed.snd")).find("\"51212,"), std::string::npos);
+    EXPECT_FALSE(Modified());
+    Form->StringGrid1->setFocus();
+    Undo();
+    EXPECT_EQ(Form->Edit1->text(), QStringLiteral("5121"));
+    EXPECT_TRUE(Modified());
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(Form->Edit1->text(), QStringLiteral("51212"));
+    EXPECT_FALSE(Modified());
     EXPECT_TRUE(Close({}));
 }
