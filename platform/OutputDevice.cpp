@@ -123,11 +123,12 @@ bool OutputDevice::Acquire(std::unique_lock<std::mutex>& lock, Clock::time_point
             FAvailability = SoundAvailability::Silent;
             return false;
         }
-        const std::uint64_t asked = FRequests;
+        const std::uint64_t asked = FOpensDone;
         FOpenWanted = true;
         FWork.notify_one();
-        while (FRequests == asked) {
-            if (FDone.wait_until(lock, deadline) == std::cv_status::timeout && FRequests == asked) {
+        while (FOpensDone == asked) {
+            if (FDone.wait_until(lock, deadline) == std::cv_status::timeout &&
+                FOpensDone == asked) {
                 FAvailability = SoundAvailability::Silent;
                 return false;
             }
@@ -151,11 +152,11 @@ void OutputDevice::Close(std::unique_lock<std::mutex>& lock, Clock::time_point d
     if (!FThreadStarted) {
         return;
     }
-    const std::uint64_t asked = FRequests;
+    const std::uint64_t asked = FClosesDone;
     FCloseWanted = true;
     FCloseForGood = FCloseForGood || forGood;
     FWork.notify_one();
-    while (FRequests == asked) {
+    while (FClosesDone == asked) {
         if (FDone.wait_until(lock, deadline) == std::cv_status::timeout) {
             return;
         }
@@ -183,12 +184,12 @@ void OutputDevice::Run() {
                 FLedger.Reset(); // no callback runs now
             }
             FCloseWanted = false;
-            ++FRequests;
+            ++FClosesDone;
             FDone.notify_all();
         } else if (FOpenWanted) {
             FOpenWanted = false;
             Open(lock);
-            ++FRequests;
+            ++FOpensDone;
             FDone.notify_all();
         } else if (FState == State::Open) {
             Watch(lock);
@@ -310,6 +311,8 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     const State from = FState;
     const SDL_AudioDeviceID device = FDevice;
     const bool viaSubsystem = FViaSubsystem;
+    // A sound the stop pushes out of the mailbox may be a stream that callers still feed until
+    // the generation below changes: it is freed only after that.
     std::unique_ptr<Sound> displaced;
     if (drain && from == State::Open) {
         displaced = FFeed.Post(nullptr); // ends the sound, but a released tail still plays out
@@ -317,7 +320,6 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     FWorking = true;
     FWorkingSince = Clock::now();
     lock.unlock();
-    displaced.reset();
 
     if (drain && from == State::Open) {
         // The callback's latest buffers are still on their way to the server: let the tail be
@@ -348,6 +350,7 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     FLedger.Wake();
     lock.unlock();
     sounds.clear();
+    displaced.reset();
     lock.lock();
 }
 

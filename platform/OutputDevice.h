@@ -90,7 +90,10 @@ class OutputDevice {
     bool FExiting = false;
     bool FWorking = false; // the device thread is inside SDL with the lock released
     Clock::time_point FWorkingSince;
-    std::uint64_t FRequests = 0; // requests answered, for callers to see theirs done
+    // Opens and closes done, counted apart, so that a caller waits for its own kind of request:
+    // an open that ends while a close is asked for does not answer the close.
+    std::uint64_t FOpensDone = 0;
+    std::uint64_t FClosesDone = 0;
 
     State FState = State::Closed;
     std::uint32_t FDevice = 0;

@@ -1,5 +1,8 @@
 #include "PlayHistory.h"
 
+#include <limits>
+#include <thread>
+
 namespace platform {
 
 namespace {
@@ -33,7 +36,11 @@ void PlayHistory::Write(Slot& slot, std::uint64_t index, const PlayRecord& recor
 }
 
 std::optional<PlayRecord> PlayHistory::Read(const Slot& slot, std::uint64_t index) {
-    for (;;) {
+    for (int tries = 1;; ++tries) {
+        // The writer never blocks, but it may be descheduled in the middle of a write.
+        if (tries % 64 == 0) {
+            std::this_thread::yield();
+        }
         const std::uint32_t before = slot.sequence.load(std::memory_order_acquire);
         if (before & 1) {
             continue;
@@ -74,9 +81,10 @@ void PlayHistory::Update(const PlayRecord& record) {
 }
 
 void PlayHistory::Clear() {
+    // Through the sequence lock, as any write: a reader meanwhile retries rather than taking
+    // half of an old record. No index is ever this one, so a cleared slot holds no record.
     for (Slot& slot : FSlots) {
-        slot.index.store(0, kRelaxed);
-        slot.serial.store(0, kRelaxed);
+        Write(slot, std::numeric_limits<std::uint64_t>::max(), PlayRecord{});
     }
     FCount.store(0, std::memory_order_release);
 }
