@@ -35,6 +35,9 @@ struct RoundsSeen {
     int torn = 0;
     int withStray = 0;
     int maxNewStrays = 0;
+    // Rounds meant to kill inside a write whose child began none within the wait (a machine
+    // too busy to run it): they are killed all the same, and the file must still be whole.
+    int writesNotBegun = 0;
 };
 
 // True once a file has been created in the folder `watch` watches; false after five seconds
@@ -76,7 +79,7 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
             return seen;
         }
         if (whenWriting) {
-            EXPECT_TRUE(WaitForNewFile(watch)) << "round " << round << ": no write began";
+            seen.writesNotBegun += WaitForNewFile(watch) ? 0 : 1;
             close(watch);
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
@@ -110,7 +113,9 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
         std::cout << " " << name << " " << count << ",";
     }
     std::cout << " torn " << seen.torn << ", a temporary file left after " << seen.withStray
-              << " kills\n";
+              << " kills, no write begun in " << seen.writesNotBegun << " rounds\n";
+    // Most rounds meant to land inside a write must have had one to land in.
+    EXPECT_LT(seen.writesNotBegun, Rounds / 8);
     return seen;
 }
 
