@@ -195,6 +195,9 @@ class TToneGen : public platform::TComponent {
     void ADSRWaveform(std::uint8_t* Buffer, std::int32_t Size, TTGBool Stereo);
     // Sets the change flags as a finished envelope leaves them.
     void EnvelopeApplied();
+    // Play and PlayADSR: rebuilds the image (with the envelope when ADSR) where the parameters
+    // changed or Stale says the image is not of that kind, then plays it.
+    void PlayBuilt(TTGBool ADSR, TTGBool Stale);
     // The step that Play and PlayADSR share: stop, apply the volume, hand the image over.
     void PlayWave();
     void SetVolume();

@@ -56,14 +56,8 @@ class EditingTest : public EditorTest {
     TSongHistory& History() const { return *Form->History; }
 
     // "Save to File" and "Load From File" with path typed into their dialogs.
-    void SaveAs(const QString& path) {
-        ModalAnswers answers({TypeFileName(path)});
-        QTest::mouseClick(Form->Button2, Qt::LeftButton);
-    }
-    void Load(const QString& path) {
-        ModalAnswers answers({TypeFileName(path)});
-        QTest::mouseClick(Form->Button3, Qt::LeftButton);
-    }
+    void SaveAs(const QString& path) { SaveThroughDialog(*Form, path); }
+    void Load(const QString& path) { LoadThroughDialog(*Form, path); }
 
     QString Path(const QString& name) const { return FFolder.filePath(name); }
     static std::string ReadBytes(const QString& path) {

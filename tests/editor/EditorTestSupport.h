@@ -152,6 +152,16 @@ inline ModalAnswers::Action TypeFileName(const QString& path) {
     };
 }
 
+// "Save to File" and "Load From File" of form with path typed into their dialogs.
+inline void SaveThroughDialog(TForm1& form, const QString& path) {
+    ModalAnswers answers({TypeFileName(path)});
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+}
+inline void LoadThroughDialog(TForm1& form, const QString& path) {
+    ModalAnswers answers({TypeFileName(path)});
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+}
+
 inline ModalAnswers::Action CancelDialog() {
     return [](QWidget* dialog) {
         auto* modal = qobject_cast<QDialog*>(dialog);

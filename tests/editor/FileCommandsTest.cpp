@@ -44,14 +44,8 @@ class FileCommandsTest : public EditorTest {
 
     QString Path(const QString& name) const { return FFolder.filePath(name); }
 
-    void Save(const QString& path) {
-        ModalAnswers answers({TypeFileName(path)});
-        QTest::mouseClick(Form->Button2, Qt::LeftButton);
-    }
-    void Load(const QString& path) {
-        ModalAnswers answers({TypeFileName(path)});
-        QTest::mouseClick(Form->Button3, Qt::LeftButton);
-    }
+    void Save(const QString& path) { SaveThroughDialog(*Form, path); }
+    void Load(const QString& path) { LoadThroughDialog(*Form, path); }
 
     // Enters a short song: Front "C", "E", "G"; the other tracks rests.
     void EnterSong() {

@@ -9,17 +9,16 @@
 #include "WriteAll.h"
 
 void TToneGen::Play() {
-    if (FWaveChanged != tgFalse || FPlainWaveStale != tgFalse) {
-        CreateWaveform(tgFalse);
-    }
-    FIdle = tgFalse;
-    PlayWave();
-    FIdle = (FAsync == tgFalse && FLoop == tgFalse) ? tgTrue : tgFalse;
+    PlayBuilt(tgFalse, FPlainWaveStale);
 }
 
 void TToneGen::PlayADSR() {
-    if (FWaveChanged != tgFalse || FADSRWaveStale != tgFalse) {
-        CreateWaveform(tgTrue);
+    PlayBuilt(tgTrue, FADSRWaveStale);
+}
+
+void TToneGen::PlayBuilt(TTGBool ADSR, TTGBool Stale) {
+    if (FWaveChanged != tgFalse || Stale != tgFalse) {
+        CreateWaveform(ADSR);
     }
     FIdle = tgFalse;
     PlayWave();
