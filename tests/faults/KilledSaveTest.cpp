@@ -1,8 +1,10 @@
 // A process killed while it saves, round after round: afterwards the file is always one whole
 // state that a save could leave (never torn, never a mix of two saves), and each kill leaves at
 // most the one temporary file of the write it interrupted. Half the kills land at random moments;
-// the other half land as soon as a temporary file appears, so that some kills surely interrupt a
-// write even where writing a file and syncing it take almost no time.
+// a quarter land as soon as a temporary file appears, so that some kills surely interrupt a write
+// even where writing a file and syncing it take almost no time; a quarter land as soon as a write
+// has been renamed into place, so that some kills surely follow a whole write even where one
+// takes longer than any random delay (a busy machine, a slow disk).
 #include "FaultSupport.h"
 
 #include "IniFile.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -35,14 +38,14 @@ struct RoundsSeen {
     int torn = 0;
     int withStray = 0;
     int maxNewStrays = 0;
-    // Rounds meant to kill inside a write whose child began none within the wait (a machine
-    // too busy to run it): they are killed all the same, and the file must still be whole.
+    // Rounds meant to kill inside or after a write whose child began or finished none within the
+    // wait (a machine too busy to run it): killed all the same, the file must still be whole.
     int writesNotBegun = 0;
 };
 
-// True once a file has been created in the folder `watch` watches; false after five seconds
+// True once the event `watch` watches for has happened in its folder; false after five seconds
 // without one.
-bool WaitForNewFile(int watch) {
+bool WaitForEvent(int watch) {
     pollfd ready{watch, POLLIN, 0};
     if (poll(&ready, 1, 5000) != 1) {
         return false;
@@ -62,9 +65,11 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
     std::uniform_int_distribution<int> delayUs(0, 40000);
     RoundsSeen seen;
     for (int round = 0; round < Rounds; ++round) {
-        const bool whenWriting = round % 2 == 1;
-        const int watch = whenWriting ? inotify_init1(IN_CLOEXEC) : -1;
-        if (whenWriting && (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0)) {
+        // A temporary file created: a write has begun; one moved into place: a write is whole.
+        const std::uint32_t event = round % 4 == 1 ? IN_CREATE : round % 4 == 3 ? IN_MOVED_TO : 0;
+        const bool onEvent = event != 0;
+        const int watch = onEvent ? inotify_init1(IN_CLOEXEC) : -1;
+        if (onEvent && (watch < 0 || inotify_add_watch(watch, folder.c_str(), event) < 0)) {
             ADD_FAILURE() << "cannot watch " << folder;
             return seen;
         }
@@ -78,8 +83,8 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
             ADD_FAILURE() << "fork failed";
             return seen;
         }
-        if (whenWriting) {
-            seen.writesNotBegun += WaitForNewFile(watch) ? 0 : 1;
+        if (onEvent) {
+            seen.writesNotBegun += WaitForEvent(watch) ? 0 : 1;
             close(watch);
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
@@ -145,8 +150,9 @@ TEST(KilledSave, IniValueIsOldOrNewAndNeverTorn) {
         });
     EXPECT_EQ(seen.torn, 0);
     // The kills must land both inside writes and after whole ones for the rounds to mean
-    // anything; a kill on a new temporary file can only miss the write when the write has
-    // finished before this process woke, which cannot happen in every round.
+    // anything. A kill on a new temporary file misses the write only when the write has finished
+    // before this process woke; a kill on the first rename finds the new value unless the next
+    // whole write of a megabyte has also finished by then: neither can happen in every round.
     EXPECT_GT(seen.withStray, 0);
     EXPECT_GT(seen.states.count("new"), 0u);
 }
