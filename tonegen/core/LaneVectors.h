@@ -4,6 +4,7 @@
 // vector width as a parameter; the Avx2 variant instantiates them with 32 bytes inside functions
 // compiled for AVX2, the Scalar variant with 16.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,7 @@ QMV_VECTOR_OF(std::uint8_t, 4);
 QMV_VECTOR_OF(std::uint8_t, 8);
 QMV_VECTOR_OF(std::uint16_t, 8);
 QMV_VECTOR_OF(std::uint16_t, 16);
+QMV_VECTOR_OF(std::uint16_t, 32);
 QMV_VECTOR_OF(std::uint32_t, 8);
 QMV_VECTOR_OF(std::uint32_t, 16);
 QMV_VECTOR_OF(std::uint32_t, 32);
@@ -116,13 +118,13 @@ template <typename Lane, std::size_t Bytes, bool FromSilence, int Channels, int 
     for (int i = 0; i < Count; ++i) {
         add[i] = adds[i];
     }
-    Vector silence = {};
-    silence += fill;
+    // Silence is loaded from memory on each pass: a vector made from fill, GCC 12 rebuilt lane
+    // by lane on every pass of the loop.
+    Lane silence[perVector];
+    std::fill_n(silence, perVector, fill);
     for (std::int64_t v = 0; v < vectors; ++v) {
-        Vector sum = silence;
-        if constexpr (!FromSilence) {
-            std::memcpy(&sum, lanes, sizeof sum);
-        }
+        Vector sum;
+        std::memcpy(&sum, FromSilence ? silence : static_cast<const void*>(lanes), sizeof sum);
         for (int i = 0; i < Count; ++i) {
             Vector more;
             std::memcpy(&more, add[i] + v * perVector, sizeof more);

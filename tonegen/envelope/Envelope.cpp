@@ -156,37 +156,101 @@ struct WideRamp {
     double Multiplier;
 };
 
+// The products of four frames whose c are c and whose values are w, rounded to doubles, and
+// their truncations.
+struct FourProducts {
+    __m256d Q;
+    __m128i Scaled;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline FourProducts
+ProductsOfFour(__m128i w, __m256d c, const WideRamp& ramp) {
+    const __m256d q = _mm256_mul_pd(_mm256_mul_pd(c, _mm256_cvtepi32_pd(w)), ramp.M);
+    return {q, _mm256_cvttpd_epi32(q)};
+}
+
+// Lanes of four products that may lie too near a whole number for q to truncate as the exact
+// product does, all ones, others 0. |q| is at most DoubleLimit = 2^20, so q + 1.5 * 2^22 lies in
+// [2^22, 2^23), where a double's last bit is worth 2^-30: its 30 lowest bits are q's fraction,
+// rounded. They are all 0 only where q lies within about 2^-31 of a whole number; anywhere else q
+// is further from every whole number than from the exact product, and truncates as that does. A
+// q of 0 shows as near too; FixFour tells it apart.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MaybeClose(__m256d q,
+                                                                      const WideRamp& ramp) {
+    const __m256i fraction =
+        _mm256_and_si256(_mm256_castpd_si256(_mm256_add_pd(q, ramp.Shift)), ramp.FractionBits);
+    return _mm256_cmpeq_epi64(fraction, _mm256_setzero_si256());
+}
+
+// The truncations of four frames k .. k + 3, with those whose q comes near a whole number other
+// than 0 taken from the extended multiplication. A q of 0 is the exact product 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i
+FixFour(const FourProducts& products, __m128i w, std::int64_t k, const WideRamp& ramp) {
+    const __m256i zero = _mm256_castpd_si256(_mm256_cmp_pd(products.Q, ramp.Zero, _CMP_EQ_OQ));
+    const __m256i close = _mm256_andnot_si256(zero, MaybeClose(products.Q, ramp));
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(close)) == 0) {
+        return products.Scaled;
+    }
+    alignas(16) std::int32_t lanes[4];
+    alignas(16) std::int32_t values[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), products.Scaled);
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), w);
+    for (int i = 0; i < 4; ++i) {
+        lanes[i] = static_cast<std::int32_t>(
+            ScaleExtended((ramp.First + ramp.Step * (k + i)) * values[i], ramp.Multiplier));
+    }
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+
 // Frames k .. k + 3 at at, whose c are c: the double products of the baseline, four to a vector.
 template <typename Lane, int Channels, bool Keep>
 [[gnu::target("avx2"), gnu::always_inline]] inline void
 RampFour(std::uint8_t* at, __m256d c, std::int64_t k, const WideRamp& ramp) {
     const __m128i w = LoadFour<Lane, Channels>(at);
-    const __m256d q = _mm256_mul_pd(_mm256_mul_pd(c, _mm256_cvtepi32_pd(w)), ramp.M);
-    __m128i scaled = _mm256_cvttpd_epi32(q);
+    const FourProducts products = ProductsOfFour(w, c, ramp);
+    const __m128i scaled = ramp.Exact ? products.Scaled : FixFour(products, w, k, ramp);
+    StoreFour<Lane, Channels>(at, Keep ? _mm_sub_epi32(w, scaled) : scaled);
+}
+
+// Frames k .. k + 7 at at, whose c are low and high, with one test of the eight products for
+// nearness. 16-bit mono lanes, the lanes synthesis shapes, are loaded and packed as eight; a
+// ramp whose |c * m| stays at most 1 keeps every result within the lane's range, so the pack's
+// saturation never acts. (Sixteen frames a test measured no faster: the conversions and
+// multiplications, not the tests, take the time.)
+template <typename Lane, int Channels, bool Keep>
+[[gnu::target("avx2"), gnu::always_inline]] inline void
+RampEight(std::uint8_t* at, __m256d low, __m256d high, std::int64_t k, const WideRamp& ramp) {
+    using Access = FrameAccess<Lane, Channels>;
+    constexpr bool packed = sizeof(Lane) == 2 && Channels == 1;
+    __m128i lanes;
+    __m128i w0;
+    __m128i w1;
+    if constexpr (packed) {
+        lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        w0 = _mm_cvtepi16_epi32(lanes);
+        w1 = _mm_cvtepi16_epi32(_mm_unpackhi_epi64(lanes, lanes));
+    } else {
+        w0 = LoadFour<Lane, Channels>(at);
+        w1 = LoadFour<Lane, Channels>(at + 4 * Access::Size);
+    }
+    FourProducts p0 = ProductsOfFour(w0, low, ramp);
+    FourProducts p1 = ProductsOfFour(w1, high, ramp);
     if (!ramp.Exact) {
-        // |q| is at most DoubleLimit = 2^20, so q + 1.5 * 2^22 lies in [2^22, 2^23), where a
-        // double's last bit is worth 2^-30: its 30 lowest bits are q's fraction, rounded. They
-        // are all 0 only where q lies within about 2^-31 of a whole number; anywhere else q is
-        // further from every whole number than from the exact product, and truncates as that
-        // does. A q of 0 is the exact product 0.
-        const __m256i fraction =
-            _mm256_and_si256(_mm256_castpd_si256(_mm256_add_pd(q, ramp.Shift)), ramp.FractionBits);
-        const __m256i zero = _mm256_castpd_si256(_mm256_cmp_pd(q, ramp.Zero, _CMP_EQ_OQ));
-        const __m256i close =
-            _mm256_andnot_si256(zero, _mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()));
-        if (_mm256_movemask_pd(_mm256_castsi256_pd(close)) != 0) {
-            alignas(16) std::int32_t lanes[4];
-            alignas(16) std::int32_t values[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), scaled);
-            _mm_store_si128(reinterpret_cast<__m128i*>(values), w);
-            for (int i = 0; i < 4; ++i) {
-                lanes[i] = static_cast<std::int32_t>(
-                    ScaleExtended((ramp.First + ramp.Step * (k + i)) * values[i], ramp.Multiplier));
-            }
-            scaled = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        const __m256i maybe = _mm256_or_si256(MaybeClose(p0.Q, ramp), MaybeClose(p1.Q, ramp));
+        if (!_mm256_testz_si256(maybe, maybe)) {
+            p0.Scaled = FixFour(p0, w0, k, ramp);
+            p1.Scaled = FixFour(p1, w1, k + 4, ramp);
         }
     }
-    StoreFour<Lane, Channels>(at, Keep ? _mm_sub_epi32(w, scaled) : scaled);
+    if constexpr (packed) {
+        const __m128i scaled = _mm_packs_epi32(p0.Scaled, p1.Scaled);
+        const __m128i result = Keep ? _mm_sub_epi16(lanes, scaled) : scaled;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), result);
+    } else {
+        StoreFour<Lane, Channels>(at, Keep ? _mm_sub_epi32(w0, p0.Scaled) : p0.Scaled);
+        StoreFour<Lane, Channels>(at + 4 * Access::Size,
+                                  Keep ? _mm_sub_epi32(w1, p1.Scaled) : p1.Scaled);
+    }
 }
 
 // Eight frames at a time, as two fours whose c advance apart, so that neither waits for the
@@ -210,9 +274,7 @@ template <typename Lane, int Channels, bool Keep>
     const __m256d eightSteps = _mm256_set1_pd(8 * step);
     std::int64_t k = 0;
     for (; k + 8 <= count; k += 8) {
-        std::uint8_t* at = frame + k * Access::Size;
-        RampFour<Lane, Channels, Keep>(at, low, k, wide);
-        RampFour<Lane, Channels, Keep>(at + 4 * Access::Size, high, k + 4, wide);
+        RampEight<Lane, Channels, Keep>(frame + k * Access::Size, low, high, k, wide);
         low = _mm256_add_pd(low, eightSteps);
         high = _mm256_add_pd(high, eightSteps);
     }
@@ -270,9 +332,12 @@ void ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
     ramp.Exact = SignificantBits(ramp.M) + BitLength(largestC * largestW) <= 53;
     const bool doubles = largestC * largestW * std::fabs(ramp.M) <= DoubleLimit;
     const bool keep = phase.Curve == EnvelopeCurve::Decay;
+    // Sustain at most 100 % keeps |c * m| at most 1, give or take m's rounding; the vectors
+    // rely on it for their packs.
+    const bool withinLanes = largestC * std::fabs(ramp.M) <= 1 + 0x1p-30;
     // The window's first frame is frame begin - First of the phase.
     ramp.First += ramp.Step * (begin - phase.First);
-    if (doubles && avx2) {
+    if (doubles && avx2 && withinLanes) {
         keep ? RampWide<Lane, Channels, true>(frame, n, ramp)
              : RampWide<Lane, Channels, false>(frame, n, ramp);
     } else {

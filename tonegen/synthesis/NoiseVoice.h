@@ -6,6 +6,7 @@
 // the states of consecutive draws and each lane moves on by the vector's width at once: the
 // draws of a chunk no longer wait for one another.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -99,11 +100,21 @@ template <typename Lane> class NoiseVoice final : public TableVoice<NoiseVoice<L
     };
 
     template <std::size_t Bytes> [[gnu::always_inline]] void DrawExact(std::int64_t count) {
-        if (FRange <= 0x10000u) {
+        if (sizeof(Lane) == 2 && FRange <= 0xFFFFu) {
+            DrawPairs<Bytes>(count);
+        } else if (FRange <= 0x10000u) {
             DrawExactAs<Bytes, true>(count);
         } else {
             DrawExactAs<Bytes, false>(count);
         }
+    }
+
+    // s * range >> 16 from the 16-bit halves of s, without 64-bit products; its upper half is
+    // the draw s * range >> 32. Exact while range <= 2^16, when neither partial sum passes 2^32.
+    template <typename States>
+    [[gnu::always_inline]] static void NarrowSums(const States& s, std::uint32_t range,
+                                                  States& sums) {
+        sums = (s >> 16) * range + (((s & 0xFFFFu) * range) >> 16);
     }
 
     template <std::size_t Bytes, bool Narrow>
@@ -134,9 +145,8 @@ template <typename Lane> class NoiseVoice final : public TableVoice<NoiseVoice<L
             for (int c = 0; c < Chains; ++c) {
                 States d;
                 if constexpr (Narrow) {
-                    // s * range >> 32 from 16-bit halves of s, without 64-bit products: exact
-                    // while range <= 2^16, when neither partial sum passes 2^32.
-                    d = ((state[c] >> 16) * range + (((state[c] & 0xFFFFu) * range) >> 16)) >> 16;
+                    NarrowSums(state[c], range, d);
+                    d >>= 16;
                 } else {
                     HalfStates low;
                     kernels::LowHalf(state[c], low, std::make_index_sequence<width / 2>{});
@@ -154,6 +164,52 @@ template <typename Lane> class NoiseVoice final : public TableVoice<NoiseVoice<L
                 const Lanes lanes = __builtin_convertvector(add, Lanes);
                 std::memcpy(out + i + c * static_cast<std::int64_t>(width), &lanes, sizeof lanes);
                 state[c] = state[c] * step.A + step.C;
+            }
+        }
+    }
+
+    // 16-bit lanes with a range below 2^16 (every 16-bit partial: its span is at most 65534).
+    // Each pair of state vectors holds alternate draws, so that the draws of one in the lower
+    // halves and of the other in the upper halves are consecutive 16-bit lanes, and the sums of
+    // DrawExactAs run on twice as many lanes a vector.
+    template <std::size_t Bytes> [[gnu::always_inline]] void DrawPairs(std::int64_t count) {
+        constexpr std::size_t width = Bytes / sizeof(std::uint32_t);
+        constexpr int pairs = Chains / 2;
+        using States = kernels::Vector<std::uint32_t, Bytes>;
+        using Halves = kernels::Vector<std::uint16_t, Bytes>;
+        static const LaneJumps<Chains * width> jumps;
+        States even[pairs];
+        States odd[pairs];
+        for (int p = 0; p < pairs; ++p) {
+            for (std::size_t i = 0; i < width; ++i) {
+                even[p][i] = jumps.ToDraw[2 * (p * width + i)].Apply(FState);
+                odd[p][i] = jumps.ToDraw[2 * (p * width + i) + 1].Apply(FState);
+            }
+        }
+        const NoiseJump step = jumps.Step;
+        const std::uint32_t range = FRange;
+        // Every draw lies below range, so a cut of range takes every lane.
+        const std::int64_t limit = Threshold - FWhole;
+        const auto cut = static_cast<std::uint16_t>(
+            std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(FRange)));
+        const auto whole = static_cast<std::uint16_t>(static_cast<std::uint64_t>(FWhole));
+        const auto roundsUp = static_cast<std::uint16_t>(FRoundsUp);
+        const Halves upper = reinterpret_cast<Halves>(States{} + 0xFFFF0000u);
+        Lane* const out = FTable.data();
+        for (std::int64_t i = 0; i < count; i += Chains * static_cast<std::int64_t>(width)) {
+            for (int p = 0; p < pairs; ++p) {
+                States evenSums;
+                NarrowSums(even[p], range, evenSums);
+                States oddSums;
+                NarrowSums(odd[p], range, oddSums);
+                const Halves d = reinterpret_cast<Halves>(evenSums >> 16) |
+                                 (reinterpret_cast<Halves>(oddSums) & upper);
+                const auto below = reinterpret_cast<Halves>(d < cut);
+                const Halves lanes = d + whole + (below & roundsUp);
+                std::memcpy(out + i + 2 * p * static_cast<std::int64_t>(width), &lanes,
+                            sizeof lanes);
+                even[p] = even[p] * step.A + step.C;
+                odd[p] = odd[p] * step.A + step.C;
             }
         }
     }

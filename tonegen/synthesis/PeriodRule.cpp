@@ -34,6 +34,19 @@ void PeriodLengthsScalar(long double t, std::int64_t n, std::int64_t* lengths, i
     PeriodLengthsOf(t, n, lengths, count);
 }
 
+// truncl(sinl(x) / 2 * span), the value of a sine's frame at phase x. The double sine is within
+// about 2^-35 of the extended one times span / 2 (x rounded to a double is off by at most 2^-50
+// below 2 pi, the sine by an ulp, and |span / 2| is below 2^15), so wherever it lies further than
+// 2^-30 from every whole number both truncate alike; only values near one, a frame or two a
+// period, take the extended sine, which costs ten times as much.
+double SineValue(long double x, double span) {
+    const double estimate = std::sin(static_cast<double>(x)) * (span / 2);
+    if (std::fabs(estimate - std::round(estimate)) > 0x1p-30) {
+        return std::trunc(estimate);
+    }
+    return static_cast<double>(truncl(sinl(x) / 2 * span));
+}
+
 } // namespace
 
 void PeriodLengths(long double t, std::int64_t n, std::int64_t* lengths, int count,
@@ -83,7 +96,7 @@ std::vector<double> PeriodValues(TTGWave wave, const PartialShape& shape, std::i
         double v = 0;
         switch (wave) {
         case tgSine:
-            v = truncl(sinl(static_cast<long double>(j) * shape.Omega) / 2 * shape.Span);
+            v = SineValue(static_cast<long double>(j) * shape.Omega, shape.Span);
             break;
         case tgSquare:
             v = j < shape.Half ? shape.Low : shape.High;
