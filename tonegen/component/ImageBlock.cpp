@@ -46,7 +46,7 @@ ImageBlock MapHugeBlock(std::size_t size) {
     // the kernel clears each huge page as it faults it in, and 2 MiB of zeros in the middle of
     // a build push the build's tables out of the cache. Kernels before 5.14 refuse the advice
     // and fault the pages in at first write as before.
-    ::madvise(block, length, MADV_POPULATE_WRITE);
+    ::madvise(block, size, MADV_POPULATE_WRITE);
     return ImageBlock(block, TImageBlockFree{length});
 }
 
