@@ -34,14 +34,15 @@ void PeriodLengthsScalar(long double t, std::int64_t n, std::int64_t* lengths, i
     PeriodLengthsOf(t, n, lengths, count);
 }
 
-// truncl(sinl(x) / 2 * span), the value of a sine's frame at phase x. The double sine is within
-// about 2^-35 of the extended one times span / 2 (x rounded to a double is off by at most 2^-50
-// below 2 pi, the sine by an ulp, and |span / 2| is below 2^15), so wherever it lies further than
-// 2^-30 from every whole number both truncate alike; only values near one, a frame or two a
-// period, take the extended sine, which costs ten times as much.
+// truncl(sinl(x) / 2 * span), the value of a sine's frame at phase x (0 .. 4 pi: at most two
+// periods are asked for). The double sine times span / 2 is within |span| * 2^-49 of the extended
+// one: x rounded to a double is off by at most 2^-49, the double sine by an ulp, and the
+// products round once each. Wherever it lies further than 32 times that from every whole number,
+// both truncate alike; only values near one (in a sweep of every frequency and amplitude, 2 in
+// 100, most of them whole numbers exactly) take the extended sine, which costs ten times as much.
 double SineValue(long double x, double span) {
     const double estimate = std::sin(static_cast<double>(x)) * (span / 2);
-    if (std::fabs(estimate - std::round(estimate)) > 0x1p-30) {
+    if (std::fabs(estimate - std::round(estimate)) > std::fabs(span) * 0x1p-44) {
         return std::trunc(estimate);
     }
     return static_cast<double>(truncl(sinl(x) / 2 * span));
