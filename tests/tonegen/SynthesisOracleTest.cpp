@@ -114,6 +114,19 @@ TEST_P(SynthesisOracle, LevelRules) {
         t.Waveform = tgNoise;
         t.AMAmplitudes = {-32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768};
     });
+    // Sines whose whole period is a multiple of 4 peak a hair below 1, which the double sine
+    // rounds up to 1: ten times past full scale the double alone truncates apart from the
+    // extended sine, and a thousand times past it so does a margin that does not grow with the
+    // span.
+    add("a 16-bit sine a thousand times past full scale", hi16, [](tonegen::ToneParameters& t) {
+        t.Frequency = 444;
+        t.AMAmplitudes = {-32768, -32768, -32768, -1596, 0, 0, 0, 0};
+    });
+    add("an 8-bit sine ten times past full scale", Format(false, true, false),
+        [](tonegen::ToneParameters& t) {
+            t.Frequency = 111;
+            t.AMAmplitudes = {-900, 0, 0, 0, 0, 0, 0, 0};
+        });
     add("the same in 8-bit", lo8, [](tonegen::ToneParameters& t) {
         t.Waveform = tgTriangle;
         t.AMAmplitudes = {-1000, -2000, 0, 0, 0, 0, 0, 0};
