@@ -42,11 +42,6 @@ ImageBlock MapHugeBlock(std::size_t size) {
     auto* block = reinterpret_cast<std::uint8_t*>(aligned);
     // Advice only: refused or ignored (huge pages off), the block works all the same.
     ::madvise(block, length, MADV_HUGEPAGE);
-    // The pages are faulted in here, all at once, rather than one by one while synthesis runs:
-    // the kernel clears each huge page as it faults it in, and 2 MiB of zeros in the middle of
-    // a build push the build's tables out of the cache. Kernels before 5.14 refuse the advice
-    // and fault the pages in at first write as before.
-    ::madvise(block, size, MADV_POPULATE_WRITE);
     return ImageBlock(block, TImageBlockFree{length});
 }
 
