@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include "LaneVectors.h"
+
 namespace tonegen {
 
 namespace {
@@ -63,6 +65,21 @@ template <typename Lane, int Channels> struct FrameAccess {
         const auto lane = static_cast<Lane>(sizeof(Lane) == 2 ? w : w + 128);
         for (int c = 0; c < Channels; ++c) {
             std::memcpy(frame + c * static_cast<int>(sizeof lane), &lane, sizeof lane);
+        }
+    }
+};
+
+// Where the shaped lanes of a block of mono lanes go: on to frames of one or two channels, the
+// first of them at Frames, or back into the lanes where Frames is null.
+struct FrameOutput {
+    std::uint8_t* Frames = nullptr;
+    bool Stereo = false;
+
+    // The frames of count lanes from lanes, first moving the output on to the frame after them.
+    template <typename Lane> void Store(const std::uint8_t* lanes, std::int64_t count) {
+        if (Frames != nullptr && count > 0) {
+            kernels::StoreFrames(reinterpret_cast<const Lane*>(lanes), count, Frames, Stereo);
+            Frames += count * static_cast<std::int64_t>(sizeof(Lane)) * (Stereo ? 2 : 1);
         }
     }
 };
@@ -213,15 +230,18 @@ RampFour(std::uint8_t* at, __m256d c, std::int64_t k, const WideRamp& ramp) {
 }
 
 // Frames k .. k + 7 at at, whose c are low and high, with one test of the eight products for
-// nearness. 16-bit mono lanes, the lanes synthesis shapes, are loaded and packed as eight; a
-// ramp whose |c * m| stays at most 1 keeps every result within the lane's range, so the pack's
-// saturation never acts. (Sixteen frames a test measured no faster: the conversions and
-// multiplications, not the tests, take the time.)
-template <typename Lane, int Channels, bool Keep>
+// nearness. 16-bit mono lanes, the lanes synthesis shapes, are loaded and packed as eight, and
+// go on to Out channels of frames at out where Out is not 0; a ramp whose |c * m| stays at most 1
+// keeps every result within the lane's range, so the pack's saturation never acts. (Sixteen
+// frames a test measured no faster: the conversions and multiplications, not the tests, take
+// the time.)
+template <typename Lane, int Channels, bool Keep, int Out>
 [[gnu::target("avx2"), gnu::always_inline]] inline void
-RampEight(std::uint8_t* at, __m256d low, __m256d high, std::int64_t k, const WideRamp& ramp) {
+RampEight(std::uint8_t* at, __m256d low, __m256d high, std::int64_t k, const WideRamp& ramp,
+          std::uint8_t* out) {
     using Access = FrameAccess<Lane, Channels>;
     constexpr bool packed = sizeof(Lane) == 2 && Channels == 1;
+    static_assert(Out == 0 || packed, "only 16-bit mono lanes go on to frames");
     __m128i lanes;
     __m128i w0;
     __m128i w1;
@@ -245,7 +265,15 @@ RampEight(std::uint8_t* at, __m256d low, __m256d high, std::int64_t k, const Wid
     if constexpr (packed) {
         const __m128i scaled = _mm_packs_epi32(p0.Scaled, p1.Scaled);
         const __m128i result = Keep ? _mm_sub_epi16(lanes, scaled) : scaled;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), result);
+        if constexpr (Out == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), result);
+        } else if constexpr (Out == 1) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(result, result));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+                             _mm_unpackhi_epi16(result, result));
+        }
     } else {
         StoreFour<Lane, Channels>(at, Keep ? _mm_sub_epi32(w0, p0.Scaled) : p0.Scaled);
         StoreFour<Lane, Channels>(at + 4 * Access::Size,
@@ -254,9 +282,11 @@ RampEight(std::uint8_t* at, __m256d low, __m256d high, std::int64_t k, const Wid
 }
 
 // Eight frames at a time, as two fours whose c advance apart, so that neither waits for the
-// other's addition.
-template <typename Lane, int Channels, bool Keep>
-[[gnu::target("avx2")]] void RampWide(std::uint8_t* frame, std::int64_t count, const Ramp& ramp) {
+// other's addition. With Out channels (not 0) the frames go on to output; the last few, shaped
+// in place, follow them.
+template <typename Lane, int Channels, bool Keep, int Out>
+[[gnu::target("avx2")]] void RampWide(std::uint8_t* frame, std::int64_t count, const Ramp& ramp,
+                                      FrameOutput& output) {
     using Access = FrameAccess<Lane, Channels>;
     WideRamp wide;
     wide.M = _mm256_set1_pd(ramp.M);
@@ -274,32 +304,51 @@ template <typename Lane, int Channels, bool Keep>
     const __m256d eightSteps = _mm256_set1_pd(8 * step);
     std::int64_t k = 0;
     for (; k + 8 <= count; k += 8) {
-        RampEight<Lane, Channels, Keep>(frame + k * Access::Size, low, high, k, wide);
+        std::uint8_t* out = nullptr;
+        if constexpr (Out != 0) {
+            out = output.Frames + k * Access::Size * Out;
+        }
+        RampEight<Lane, Channels, Keep, Out>(frame + k * Access::Size, low, high, k, wide, out);
         low = _mm256_add_pd(low, eightSteps);
         high = _mm256_add_pd(high, eightSteps);
+    }
+    const std::int64_t rest = k;
+    if constexpr (Out != 0) {
+        output.Frames += rest * Access::Size * Out;
     }
     if (k + 4 <= count) {
         RampFour<Lane, Channels, Keep>(frame + k * Access::Size, low, k, wide);
         k += 4;
     }
     RampFrames<Lane, Channels, Keep, true>(frame, k, count, ramp);
+    if constexpr (Out != 0) {
+        output.Store<Lane>(frame + rest * Access::Size, count - rest);
+    }
 }
 
+// The frames of a phase within a window of frames.
+struct PhaseWindow {
+    std::int64_t Begin = 0;
+    std::int64_t End = 0; // Begin where the phase has no frame in the window
+};
+
 // Applies phase to those of its frames that lie in frames from .. to - 1, where frames points
-// at frame from. The paths chosen for the products depend on the whole phase, so a phase gives
-// the same bytes whichever windows it is applied through.
+// at frame from, and returns them. The paths chosen for the products depend on the whole phase,
+// so a phase gives the same bytes whichever windows it is applied through. Mono lanes may go on
+// to output, which is then at frame begin, and moves on past the phase's frames.
 template <typename Lane, int Channels>
-void ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
-                const EnvelopePhase& phase, std::int64_t last, bool avx2) {
+PhaseWindow ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
+                       const EnvelopePhase& phase, std::int64_t last, bool avx2,
+                       FrameOutput& output) {
     using Access = FrameAccess<Lane, Channels>;
     if (!phase.Runs || phase.First > last) {
-        return;
+        return {};
     }
     const std::int64_t count = std::min(phase.Length, last - phase.First) + 1;
     const std::int64_t begin = std::max(phase.First, from);
     const std::int64_t end = std::min(phase.First + count, to);
     if (begin >= end) {
-        return;
+        return {};
     }
     std::uint8_t* frame = frames + (begin - from) * Access::Size;
     const std::int64_t n = end - begin;
@@ -309,7 +358,8 @@ void ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
                 Access::Write(frame, Access::Read(frame));
             }
         }
-        return;
+        output.Store<Lane>(frame, n);
+        return {begin, end};
     }
     Ramp ramp;
     ramp.M = phase.Multiplier;
@@ -338,20 +388,55 @@ void ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
     // The window's first frame is frame begin - First of the phase.
     ramp.First += ramp.Step * (begin - phase.First);
     if (doubles && avx2 && withinLanes) {
-        keep ? RampWide<Lane, Channels, true>(frame, n, ramp)
-             : RampWide<Lane, Channels, false>(frame, n, ramp);
+        // Writing the frames while the products are worked out overlaps the two; a pass of its
+        // own over the block took a quarter of a shaped build.
+        if constexpr (sizeof(Lane) == 2 && Channels == 1) {
+            if (output.Frames != nullptr) {
+                if (output.Stereo) {
+                    keep ? RampWide<Lane, Channels, true, 2>(frame, n, ramp, output)
+                         : RampWide<Lane, Channels, false, 2>(frame, n, ramp, output);
+                } else {
+                    keep ? RampWide<Lane, Channels, true, 1>(frame, n, ramp, output)
+                         : RampWide<Lane, Channels, false, 1>(frame, n, ramp, output);
+                }
+                return {begin, end};
+            }
+        }
+        keep ? RampWide<Lane, Channels, true, 0>(frame, n, ramp, output)
+             : RampWide<Lane, Channels, false, 0>(frame, n, ramp, output);
     } else {
         keep ? RampScalar<Lane, Channels, true>(frame, n, ramp, doubles)
              : RampScalar<Lane, Channels, false>(frame, n, ramp, doubles);
     }
+    output.Store<Lane>(frame, n);
+    return {begin, end};
 }
 
+// Applies the phases to frames from .. to - 1 (none past last), where frames points at frame
+// from. Mono lanes may go on to output (at frame from), all of them to frame end: those of no
+// phase unchanged.
 template <typename Lane, int Channels>
 void ApplyPhases(std::uint8_t* frames, std::int64_t from, std::int64_t to,
-                 const std::array<EnvelopePhase, 5>& phases, std::int64_t last, bool avx2) {
+                 const std::array<EnvelopePhase, 5>& phases, std::int64_t last, bool avx2,
+                 FrameOutput output = {}, std::int64_t end = 0) {
+    using Access = FrameAccess<Lane, Channels>;
+    std::int64_t written = from;
     for (const EnvelopePhase& phase : phases) {
-        ApplyPhase<Lane, Channels>(frames, from, to, phase, last, avx2);
+        if (output.Frames != nullptr) {
+            // Phases run one after another, so the frames before this one's are done.
+            const std::int64_t begin = std::clamp(phase.First, written, to);
+            if (phase.Runs && begin > written) {
+                output.Store<Lane>(frames + (written - from) * Access::Size, begin - written);
+                written = begin;
+            }
+        }
+        const PhaseWindow window =
+            ApplyPhase<Lane, Channels>(frames, from, to, phase, last, avx2, output);
+        if (window.End > window.Begin) {
+            written = window.End;
+        }
     }
+    output.Store<Lane>(frames + (written - from) * Access::Size, end - written);
 }
 
 } // namespace
@@ -432,10 +517,12 @@ BlockShaper EnvelopeShaper(const EnvelopeParameters& envelope, std::int32_t size
     const std::int64_t last = size / format.FrameSize();
     const auto phases = PlanEnvelope(envelope, size, format.FrameSize());
     const bool bits16 = format.Bits16;
-    return [phases, last, bits16, avx2](std::uint8_t* lanes, std::int64_t from, std::int64_t to) {
-        to = std::min(to, last + 1);
-        bits16 ? ApplyPhases<std::uint16_t, 1>(lanes, from, to, phases, last, avx2)
-               : ApplyPhases<std::uint8_t, 1>(lanes, from, to, phases, last, avx2);
+    return [phases, last, bits16, avx2](std::uint8_t* lanes, std::int64_t from, std::int64_t to,
+                                        std::uint8_t* frames, bool stereo) {
+        const std::int64_t shaped = std::min(to, last + 1);
+        const FrameOutput output{frames, stereo};
+        bits16 ? ApplyPhases<std::uint16_t, 1>(lanes, from, shaped, phases, last, avx2, output, to)
+               : ApplyPhases<std::uint8_t, 1>(lanes, from, shaped, phases, last, avx2, output, to);
     };
 }
 

@@ -34,9 +34,10 @@ constexpr std::int64_t BlockFrames = 8192;
 // of VoiceOverrun frames no voice runs past it, so the next block starts with no sums in it and
 // its first voice can start the lanes, and the last voice can write the frames; only a last block
 // that ends elsewhere goes through the accumulator. A shaped tone goes through it too, so that
-// each block is shaped as lanes, one per frame, while it is in the first-level cache. Frames are
-// written with ordinary stores: a fresh image's pages come from the kernel just zeroed and still
-// in the cache, and a rebuilt one is in it anyway, where stores past the cache measured slower.
+// each block is shaped as lanes, one per frame, while it is in the first-level cache, and the
+// shaper writes its frames. Frames are written with ordinary stores: a fresh image's pages come
+// from the kernel just zeroed and still in the cache, and a rebuilt one is in it anyway, where
+// stores past the cache measured slower.
 template <typename Lane>
 void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& format,
                   const std::vector<std::unique_ptr<Voice>>& voices, const BlockShaper& shape) {
@@ -61,9 +62,8 @@ void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& f
         }
         RenderTogether(voices, accumulator, first, end, pass);
         if (shape) {
-            shape(accumulator, first, end);
-        }
-        if (!direct) {
+            shape(accumulator, first, end, data + first * frameSize, format.Stereo);
+        } else if (!direct) {
             kernels::StoreFrames(lanes, end - first, data + first * frameSize, format.Stereo);
         }
     }
