@@ -73,6 +73,9 @@ TEST_P(EnvelopeOracle, HandPickedEnvelopesOnEveryLayout) {
         {10, 5, 20, 5000, 30},
         {10, 5, 20, -300, 30},
         {0, 0, 0, 32767, 0},
+        // A gain of -1 takes full scale below to one past the top, which wraps.
+        {0, 0, 0, -100, 0},
+        {0, 0, 0, -100, 50},
     };
     oracle::RandomBuilds random(7);
     for (const bool bits16 : {true, false}) {
@@ -81,9 +84,21 @@ TEST_P(EnvelopeOracle, HandPickedEnvelopesOnEveryLayout) {
                 const tonegen::SampleFormat format = synthtest::Format(bits16, false, stereo);
                 const std::int32_t size =
                     tonegen::SampleDataSize(format, static_cast<std::int16_t>(duration));
-                const std::vector<std::uint8_t> data = RandomData(random, size);
-                for (const tonegen::EnvelopeParameters& envelope : envelopes) {
-                    EXPECT_EQ(Mismatch(data, size, format, envelope, GetParam()), "");
+                // Random samples, and samples at the two ends of the scale, where products
+                // reach the lane's limits.
+                const std::vector<std::uint8_t> noise = RandomData(random, size);
+                std::vector<std::uint8_t> extremes(noise.size());
+                for (std::size_t i = 0; i < extremes.size(); ++i) {
+                    // Frames alternate the lowest and the highest sample.
+                    const bool lowest = i / static_cast<std::size_t>(format.FrameSize()) % 2 == 0;
+                    const bool upperByte = bits16 && i % 2 == 1;
+                    extremes[i] = lowest ? (upperByte ? 0x80 : 0x00) : (upperByte ? 0x7F : 0xFF);
+                }
+                const std::vector<std::uint8_t>* const cases[] = {&noise, &extremes};
+                for (const std::vector<std::uint8_t>* data : cases) {
+                    for (const tonegen::EnvelopeParameters& envelope : envelopes) {
+                        EXPECT_EQ(Mismatch(*data, size, format, envelope, GetParam()), "");
+                    }
                 }
             }
         }

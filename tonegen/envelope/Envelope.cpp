@@ -231,8 +231,8 @@ RampFour(std::uint8_t* at, __m256d c, std::int64_t k, const WideRamp& ramp) {
 
 // Frames k .. k + 7 at at, whose c are low and high, with one test of the eight products for
 // nearness. 16-bit mono lanes, the lanes synthesis shapes, are loaded and packed as eight, and
-// go on to Out channels of frames at out where Out is not 0; a ramp whose |c * m| stays at most 1
-// keeps every result within the lane's range, so the pack's saturation never acts. (Sixteen
+// go on to Out channels of frames at out where Out is not 0; a ramp whose c * m stays within 0 and
+// 1 keeps every result within the lane's range, so the pack's saturation never acts. (Sixteen
 // frames a test measured no faster: the conversions and multiplications, not the tests, take
 // the time.)
 template <typename Lane, int Channels, bool Keep, int Out>
@@ -382,9 +382,10 @@ PhaseWindow ApplyPhase(std::uint8_t* frames, std::int64_t from, std::int64_t to,
     ramp.Exact = SignificantBits(ramp.M) + BitLength(largestC * largestW) <= 53;
     const bool doubles = largestC * largestW * std::fabs(ramp.M) <= DoubleLimit;
     const bool keep = phase.Curve == EnvelopeCurve::Decay;
-    // Sustain at most 100 % keeps |c * m| at most 1, give or take m's rounding; the vectors
-    // rely on it for their packs.
-    const bool withinLanes = largestC * std::fabs(ramp.M) <= 1 + 0x1p-30;
+    // A sustain of 0 to 100 % keeps c * m within 0 and 1, give or take m's rounding, and so every
+    // result within the lane's range, which the vectors' packs rely on (a gain of -1 takes the
+    // lowest sample one past the highest, which wraps).
+    const bool withinLanes = ramp.M >= 0 && largestC * ramp.M <= 1 + 0x1p-30;
     // The window's first frame is frame begin - First of the phase.
     ramp.First += ramp.Step * (begin - phase.First);
     if (doubles && avx2 && withinLanes) {
