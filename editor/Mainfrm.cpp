@@ -48,7 +48,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     CreateEditCommands();
     FormCreate(this);
     SongPlayer1 = new SongPlayer(SongPatterns, this);
-    SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
+    SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, -1, false); };
     for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
         connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
     ShowEditPoint();
