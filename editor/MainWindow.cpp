@@ -78,6 +78,7 @@ QString MainWindow::KeysText() const {
             if (!action->shortcut().isEmpty())
                 lines << action->shortcut().toString(QKeySequence::NativeText) +
                              QStringLiteral("\t") + action->text().remove(QLatin1Char('&'));
+    lines << PlayKeysHelpLines();
     lines << TTrackerKeys::HelpLines();
     lines << tr("Click a key\tsound the note and enter it at the edit point");
     lines << tr("Click a cell\tmove the edit point there and choose its track");

@@ -84,3 +84,7 @@ void AddPlayCommands(MainWindow& window) {
 
     new SpaceKey(*form);
 }
+
+QStringList PlayKeysHelpLines() {
+    return {QObject::tr("Space\tPlay Song from the edit point, or stop what plays")};
+}

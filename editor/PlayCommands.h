@@ -6,6 +6,11 @@
 // Length and Tone Multiplier keep it for their text, and a push button with the focus keeps it
 // to be pressed from the keyboard.
 
+#include <QStringList>
+
 class MainWindow;
 
 void AddPlayCommands(MainWindow& window);
+
+// The keys that no menu shows, for the help: the keys, a tab, what they do.
+QStringList PlayKeysHelpLines();

@@ -37,8 +37,12 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
         {Window->EditMenu(), "Pause", QKeySequence()},
         {Window->EditMenu(), "Clear Song", QKeySequence()},
         {Window->PlayMenu(), "Play Song", QKeySequence("F5")},
+        {Window->PlayMenu(), "Play Song from Here", QKeySequence("Shift+F5")},
         {Window->PlayMenu(), "Play one Track", QKeySequence("F6")},
+        {Window->PlayMenu(), "Play Track from Here", QKeySequence("Shift+F6")},
+        {Window->PlayMenu(), "Play Selection", QKeySequence("F7")},
         {Window->PlayMenu(), "Stop", QKeySequence("F8")},
+        {Window->PlayMenu(), "Loop", QKeySequence("Ctrl+L")},
         {Window->HelpMenu(), "Keys", QKeySequence()},
         {Window->HelpMenu(), "About", QKeySequence()},
     };
@@ -109,6 +113,9 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
     };
     const Case cases[] = {
         {"Keys", "F6\tPlay one Track"},
+        {"Keys", "Shift+F5\tPlay Song from Here"},
+        {"Keys", "Ctrl+L\tLoop"},
+        {"Keys", "Space\tPlay Song from the edit point, or stop what plays"},
         {"Keys", "Ctrl+Shift+S\tSave to File..."},
         {"About", "version " QMV_VERSION},
     };
