@@ -43,8 +43,8 @@ class SpaceKey : public QObject {
   private:
     bool InNumberBox() const {
         const QWidget* focus = QApplication::focusWidget();
-        for (const QWidget* box : {static_cast<QWidget*>(FForm.Edit1),
-                                   static_cast<QWidget*>(FForm.CSpinEdit1)})
+        for (const QWidget* box :
+             {static_cast<QWidget*>(FForm.Edit1), static_cast<QWidget*>(FForm.CSpinEdit1)})
             if (focus != nullptr && (focus == box || box->isAncestorOf(focus)))
                 return true;
         return false;

@@ -25,14 +25,14 @@ SongPlayer::~SongPlayer() {
 }
 
 void SongPlayer::PlayFrom(int first) {
-    Begin(first, -1);
+    Begin(first, std::nullopt);
 }
 
 void SongPlayer::PlaySteps(int first, int last) {
-    Begin(first, std::clamp(last, -1, SongLength - 1));
+    Begin(first, std::min(last, SongLength - 1));
 }
 
-void SongPlayer::Begin(int first, int last) {
+void SongPlayer::Begin(int first, std::optional<int> last) {
     Stop();
     FFirst = std::max(first, 0);
     FLast = last;
@@ -43,7 +43,7 @@ void SongPlayer::Begin(int first, int last) {
 }
 
 int SongPlayer::LastStep() const {
-    return FLast >= 0 ? FLast : SongSteps(FSong) - 1;
+    return FLast ? *FLast : SongSteps(FSong) - 1;
 }
 
 void SongPlayer::Start(int step) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class SongPlayer : public QObject {
@@ -35,7 +36,8 @@ class SongPlayer : public QObject {
     // Plays the song from step first to its end, as Play does; a first at or past the song's
     // end plays nothing. The end is the song's as it stands when each pass reaches it.
     void PlayFrom(int first);
-    // Plays steps first to last (0..SongLength - 1), the song's end or not, as Play does.
+    // Plays steps first to last (within 0..SongLength - 1), the song's end or not, as Play
+    // does; nothing when last is before first.
     void PlaySteps(int first, int last);
     // Ends the song at once; nothing when it is not playing.
     void Stop();
@@ -58,7 +60,7 @@ class SongPlayer : public QObject {
         int step;
     };
 
-    void Begin(int first, int last);
+    void Begin(int first, std::optional<int> last);
     void Start(int step);
     void Tick();
     // The play's last step: its own, or the song's last as it now stands.
@@ -77,9 +79,9 @@ class SongPlayer : public QObject {
     QTimer FTimer;
     std::vector<std::int16_t> FStep;
     std::uint64_t FSerial = 0;
-    int FFirst = 0;    // the step a pass starts at
-    int FLast = -1;    // the step a pass ends at; -1 for the song's end
-    int FNextStep = 0; // the next step to queue
+    int FFirst = 0;                  // the step a pass starts at
+    std::optional<int> FLast;        // the step a pass ends at; none for the song's end
+    int FNextStep = 0;               // the next step to queue
     std::uint64_t FFramesQueued = 0; // frames queued to the stream since it started
     std::deque<QueuedStep> FQueued;  // from the step being played on
     bool FLoop = false;

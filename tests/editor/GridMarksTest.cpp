@@ -133,8 +133,9 @@ TEST_F(EditorTest, PreviewShowsEachStepBeforeItsNoteSounds) {
     QTest::mouseClick(Form->RadioGroup1->Item(2), Qt::LeftButton);
     PaintLog label(Form->Label29, [this] { return Form->Label29->text(); });
     PaintLog grid(Form->StringGrid1->viewport(), [this] {
-        return QStringLiteral("%1,%2").arg(Form->StringGrid1->PlayColumn()).arg(
-            Form->StringGrid1->PlayRow());
+        return QStringLiteral("%1,%2")
+            .arg(Form->StringGrid1->PlayColumn())
+            .arg(Form->StringGrid1->PlayRow());
     });
     const std::uint64_t before = platform::LastPlaySerial();
     QTest::mouseClick(Form->Button6, Qt::LeftButton);

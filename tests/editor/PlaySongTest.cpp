@@ -10,8 +10,8 @@
 
 #include <QMenuBar>
 #include <fstream>
-#include <set>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -197,12 +197,8 @@ TEST_F(PlaySongTest, StopEndsItAtOnce) {
         bool loop;
     };
     const Case cases[] = {
-        {"Stop button", false},
-        {"F8", false},
-        {"Space", false},
-        {"Stop button", true},
-        {"F8", true},
-        {"Space", true},
+        {"Stop button", false},       {"F8", false}, {"Space", false},
+        {"Stop button", true},        {"F8", true},  {"Space", true},
         {"closing the window", true},
     };
     for (const Case& c : cases) {
@@ -375,8 +371,8 @@ TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
         const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, c.keys);
         ASSERT_NE(serial, 0u) << c.name;
         // Once the second pass has begun, the loop is turned off: it ends with that pass.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !std::is_sorted(shown.begin(), shown.end()); }, 10000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !std::is_sorted(shown.begin(), shown.end()); }, 10000))
             << c.name;
         TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
         ASSERT_FALSE(Loop()->isChecked()) << c.name;
@@ -419,8 +415,8 @@ TEST_F(PlaySongTest, SpaceKeepsItsMeaningInTheBoxesAndOnAFocusedButton) {
     struct Case {
         const char* name;
         QWidget* focus;
-        QString tone;       // Tone Length afterwards
-        int multiplier;     // Tone Multiplier afterwards
+        QString tone;         // Tone Length afterwards
+        int multiplier;       // Tone Multiplier afterwards
         std::uint8_t entered; // step 4 of Front afterwards
     };
     const Case cases[] = {

@@ -201,8 +201,8 @@ TEST_F(TrackPreviewTest, FromHereStartsAtTheEditPoint) {
 TEST_F(TrackPreviewTest, SpaceEndsThePreviewAtTheNextStep) {
     SetTrack(0, Repeat(10, 250));
     Form->StringGrid1->setFocus();
-    QCoreApplication::postEvent(Form->StringGrid1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space,
-                                                                 Qt::NoModifier, " "));
+    QCoreApplication::postEvent(
+        Form->StringGrid1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
     Form->Button6->click();
     EXPECT_EQ(PlayPos(), "0");
     EXPECT_EQ(StopRequested, 1);
