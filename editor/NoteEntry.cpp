@@ -23,10 +23,9 @@ void TForm1::addTone(std::uint8_t i, const QString& s) {
     const std::int32_t m = CSpinEdit1->Value();
     if (m == 0)
         return;
-    const std::int16_t frequency = i < NoteCount ? NoteFrequencies[i] : 0;
-    ToneGen1->SetFrequency(frequency);
+    ToneGen1->SetFrequency(StepFrequency(i));
     ToneGen1->SetDuration(PreviewDuration(m));
-    if (frequency != 0)
+    if (IsNote(i))
         ToneGen1->Play();
 
     const std::int32_t passes = std::min(m, DistinctPasses);
