@@ -11,7 +11,7 @@ void TForm1::CreateEditCommands() {
 }
 
 void TForm1::EndTrackClick(QObject*) {
-    History->Record(QStringLiteral("End the Track"), [this] {
+    History->Record(tr("End the Track"), [this] {
         const int t = RadioGroup1->ItemIndex();
         // Step 255 does not exist, so there is nothing to end.
         if (t < 0 || t >= TrackCount || EditPoint >= StepCount)

@@ -65,7 +65,7 @@ void TForm1::WriteStep(int t, std::uint8_t i, const QString& s) {
 void TForm1::EnterNote(std::uint8_t i) {
     const QString name =
         QString::fromUtf8(NoteNames[i].data(), static_cast<qsizetype>(NoteNames[i].size()));
-    History->Record(i == RestStep ? QStringLiteral("Pause") : QStringLiteral("Note ") + name,
+    History->Record(i == RestStep ? tr("Pause") : tr("Note %1").arg(name),
                     [&] { addTone(i, name); });
 }
 
