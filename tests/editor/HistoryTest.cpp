@@ -108,6 +108,27 @@ TEST_F(HistoryTest, UndoGoesBackThroughTheStepsInTurn) {
     EXPECT_EQ(Window->EditActions().Undo->text(), "&Undo Pause");
 }
 
+TEST_F(HistoryTest, EveryKeyOfUndoAndRedoTakesItsStep) {
+    // The listed keys and the desktop's own, typed into the window.
+    QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    const QUndoStack& stack = History().Stack();
+    ASSERT_EQ(stack.index(), 2);
+    for (const QKeySequence& key : Window->EditActions().Undo->shortcuts()) {
+        TypeKeys(key);
+        EXPECT_EQ(stack.index(), 1) << "undo by " << key.toString().toStdString();
+        EXPECT_EQ(EditPoint, 1) << key.toString().toStdString();
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    }
+    Undo();
+    for (const QKeySequence& key : Window->EditActions().Redo->shortcuts()) {
+        TypeKeys(key);
+        EXPECT_EQ(stack.index(), 2) << "redo by " << key.toString().toStdString();
+        EXPECT_EQ(EditPoint, 2) << key.toString().toStdString();
+        Undo();
+    }
+}
+
 TEST_F(HistoryTest, WhatChangesNoStepIsNoStep) {
     EnterSong();
     const int steps = History().Stack().count();
