@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "SongHistory.h"
+#include "SpaceKey.h"
 #include "ToneGenLayout.h"
 #include "WindowFont.h"
 #include "WindowTitle.h"
@@ -49,6 +50,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     FormCreate(this);
     SongPlayer1 = new SongPlayer(SongPatterns, this);
     SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, -1, false); };
+    new TSpaceKey(*this);
     for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
         connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
     ShowEditPoint();
@@ -154,7 +156,7 @@ void TForm1::FormCreate(QObject*) {
 }
 
 void TForm1::Button4Click(QObject* Sender) {
-    History->Record(QStringLiteral("Clear Song"), [&] { FormCreate(Sender); });
+    History->Record(tr("Clear Song"), [&] { FormCreate(Sender); });
 }
 
 void TForm1::StringGrid1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {

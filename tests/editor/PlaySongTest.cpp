@@ -41,13 +41,6 @@ std::vector<std::int16_t> Joined(std::vector<std::int16_t> a, const std::vector<
     return a;
 }
 
-QAction* FindAction(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions())
-        if (action->text().remove('&') == text)
-            return action;
-    return nullptr;
-}
-
 const QKeySequence SongFromHere(Qt::SHIFT | Qt::Key_F5);
 const QKeySequence Space(Qt::Key_Space);
 
@@ -100,7 +93,7 @@ class PlaySongTest : public EditorTest {
         return Form->SongPlayer1->StreamSerial();
     }
 
-    QAction* Loop() const { return FindAction(Window->PlayMenu(), "Loop"); }
+    QAction* Loop() const { return Window->PlayActions().Loop; }
 
     // Checks that the device was given expected from its first sound on, and silence after it.
     void ExpectPlayed(const std::vector<std::int16_t>& expected, const std::string& name) {
