@@ -4,6 +4,7 @@
 // the server's default latency, as someone recording the desktop runs it). Every note is heard
 // whole and in order, the output keeps its stream and its sound, and no play holds the window
 // much past its note's length.
+#include "LiveRecorder.h"
 #include "PulseTestSupport.h"
 
 #include <algorithm>
@@ -43,19 +44,23 @@ int PausingGaps(const TypingCase& c) {
 
 TEST_P(TypingTest, EveryNoteIsHeardWholeAndInOrderWithoutHoldingTheWindow) {
     const TypingCase& c = GetParam();
-    Recorder recorder(FFolder / "typed.raw", c.recorderLatencyMs);
+    LiveRecorder recorder(c.recorderLatencyMs);
     StreamEvents streams(FFolder / "events.txt");
+    const bool fast = c.recorderLatencyMs > 0;
     ASSERT_TRUE(FServer->Start()) << FServer->Log();
+    // A fast recorder runs from the start, so that the sink has settled to its pace before the
+    // first stream; a slow one is started a moment before the notes, as a user would.
+    ASSERT_TRUE(!fast || recorder.Start());
     ASSERT_TRUE(FServer->Warm());
     ASSERT_TRUE(streams.Start());
-    ASSERT_TRUE(recorder.Start());
-    // A moment for the event list to connect, and the recorder started just before the notes.
+    ASSERT_TRUE(fast || recorder.Start());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     TToneGen window(nullptr);
     window.SetAsync(tgFalse);
     window.SetWaveform(tgSine);
     std::vector<Tone> notes;
+    std::vector<Clock::time_point> pressed;
     long long longestWait = 0;
     int silentNotes = 0;
     for (int i = 0; i < c.notes; ++i) {
@@ -64,6 +69,7 @@ TEST_P(TypingTest, EveryNoteIsHeardWholeAndInOrderWithoutHoldingTheWindow) {
         window.SetFrequency(frequency);
         window.SetDuration(c.noteMs);
         const Clock::time_point start = Clock::now();
+        pressed.push_back(start);
         window.Play();
         longestWait = std::max(longestWait, MillisecondsSince(start));
         silentNotes +=
@@ -77,29 +83,42 @@ TEST_P(TypingTest, EveryNoteIsHeardWholeAndInOrderWithoutHoldingTheWindow) {
     while (!platform::GetOutputInfo().paused && MillisecondsSince(last) < 30000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.recorderLatencyMs > 0 ? 300 : 3000));
-    const Samples recorded = recorder.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(fast ? 300 : 3000));
+    recorder.Stop();
+    const Samples& recorded = recorder.Recorded();
 
     int heard = 0;
+    std::vector<double> latencies; // from the play to the note's first frame on the monitor
     std::string missing;
     std::size_t from = 0;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const std::optional<std::size_t> at = Find(recorded, notes[i].frames, from);
         if (at && HeardToTheEnd(recorded, *at, notes[i].frames)) {
             ++heard;
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(recorder.ArrivalOf(*at) - pressed[i])
+                    .count());
             from = *at + Frames(notes[i].frames) / 2;
         } else {
             missing += " " + std::to_string(i);
         }
     }
+    std::sort(latencies.begin(), latencies.end());
+    const double median = latencies.empty() ? -1 : latencies[latencies.size() / 2];
+    const double worst = latencies.empty() ? -1 : latencies.back();
     std::printf("%s: %d of %d notes heard; %d streams made; the window's longest wait for a "
-                "%d ms note %lld ms\n",
-                c.name, heard, c.notes, streams.Made(), c.noteMs, longestWait);
+                "%d ms note %lld ms; play to monitor median %.1f ms, worst %.1f ms\n",
+                c.name, heard, c.notes, streams.Made(), c.noteMs, longestWait, median, worst);
     EXPECT_EQ(heard, c.notes) << "notes not heard whole after the one before:" << missing;
     EXPECT_EQ(silentNotes, 0) << "notes after which the output said it had no sound";
     EXPECT_GE(streams.Made(), 1);
     EXPECT_LE(streams.Made(), 1 + PausingGaps(c)) << "streams torn down while notes waited";
     EXPECT_LE(longestWait, c.noteMs + 300) << "a generous bound for a loaded machine";
+    if (fast) {
+        // The figures include the recorder's own delay, so they overstate the output's.
+        EXPECT_LE(median, 60.0) << "from a play to its first frame on the monitor";
+        EXPECT_LE(worst, 250.0) << "from a play to its first frame on the monitor";
+    }
 }
 
 const std::vector<int> kTyping = {150};
@@ -108,11 +127,11 @@ const std::vector<int> kInARow = {0};
 
 INSTANTIATE_TEST_SUITE_P(
     Notes, TypingTest,
-    testing::Values(TypingCase{"TypedOnAFastServer", 100, 24, 100, kTyping},
+    testing::Values(TypingCase{"TypedOnAFastServer", 5, 24, 100, kTyping},
                     TypingCase{"TypedOnASlowServer", 0, 24, 100, kTyping},
-                    TypingCase{"AroundTheIdlePauseOnAFastServer", 100, 7, 100, kAroundThePause},
+                    TypingCase{"AroundTheIdlePauseOnAFastServer", 5, 7, 100, kAroundThePause},
                     TypingCase{"AroundTheIdlePauseOnASlowServer", 0, 7, 100, kAroundThePause},
-                    TypingCase{"InARowOnAFastServer", 100, 200, 50, kInARow},
+                    TypingCase{"InARowOnAFastServer", 5, 200, 50, kInARow},
                     TypingCase{"InARowOnASlowServer", 0, 200, 50, kInARow}),
     NameOf);
 
