@@ -5,7 +5,6 @@
 #include "SongHistory.h"
 #include "StrToInt.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,17 +26,14 @@ std::optional<std::string> ChooseFile(QFileDialog& dialog) {
 void CheckToneLength(const QString& toneLength) {
     if (toneLength.contains(u',') || toneLength.contains(u'"'))
         throw platform::Exception(
-            QCoreApplication::translate("TForm1",
-                                        "The Tone Length \"%1\" cannot be saved: a comma or a "
-                                        "double quote in it would break the sound file.")
+            QObject::tr("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
+                        "it would break the sound file.")
                 .arg(toneLength)
                 .toStdString());
     if (!platform::TryStrToInt(toneLength.toStdString()))
         throw platform::Exception(
-            QCoreApplication::translate("TForm1",
-                                        "The Tone Length \"%1\" cannot be saved: it is not a "
-                                        "whole number, so the sound file could not be loaded "
-                                        "again.")
+            QObject::tr("The Tone Length \"%1\" cannot be saved: it is not a whole number, so "
+                        "the sound file could not be loaded again.")
                 .arg(toneLength)
                 .toStdString());
 }
@@ -75,7 +71,7 @@ void TForm1::Button3Click(QObject*) {
     if (!path)
         return;
     // A load that stops at a bad field is one step too, and leaves the song unsaved.
-    History->Record(QStringLiteral("Load From File"), [&] {
+    History->Record(tr("Load From File"), [&] {
         const platform::TIniFile ini(*path);
         int track = 0;
         int value = 0;
