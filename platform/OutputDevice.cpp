@@ -32,9 +32,9 @@ constexpr auto kStuckPatience = 500ms;
 constexpr auto kWatchInterval = 20ms;
 // What has been played is heard out before a close, while the server goes on taking it: the
 // drain gives up once no buffer has been taken for this long, or at the close's own deadline.
-constexpr auto kDrainPatience = 3s;
+constexpr auto kDrainPatience = 2500ms;
 // How long the process's exit waits at most for what has been played to be heard.
-constexpr auto kExitDrainDeadline = 10s;
+constexpr auto kExitDrainDeadline = 4s;
 
 // ALSA reports a missing card on standard error from inside SDL's probe, where no handler of
 // ours can reach it; so ALSA is only offered when the kernel has a playback device for it.
