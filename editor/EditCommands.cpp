@@ -33,7 +33,8 @@ void TForm1::CreateEditCommands() {
     SaveAction = new QAction(QStringLiteral("&Save"), this);
     SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     EndTrackAction = new QAction(QStringLiteral("&End the Track Here"), this);
-    EndTrackAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    // Delete turns steps into rests; ending the track takes Ctrl with it.
+    EndTrackAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     const auto bind = [this](QAction* action, void (TForm1::*handler)(QObject*)) {
         connect(action, &QAction::triggered, this,
@@ -74,4 +75,18 @@ void AddEditCommands(MainWindow& window) {
     // already being destroyed.
     QObject::connect(&form->History->Stack(), &QUndoStack::cleanChanged, form,
                      [&window](bool clean) { window.setWindowModified(!clean); });
+}
+
+void AddBlockCommands(MainWindow& window) {
+    TForm1* form = window.Form();
+    QMenu* edit = window.EditMenu();
+    edit->addSeparator();
+    edit->addActions({form->CutAction, form->CopyAction, form->PasteAction, form->ClearAction,
+                      form->SelectAllAction});
+    edit->addSeparator();
+    edit->addActions(
+        {form->InsertAction, form->InsertAllAction, form->RemoveAction, form->RemoveAllAction});
+    QMenu* transpose = edit->addMenu(QObject::tr("Trans&pose"));
+    transpose->addActions({form->SemitoneUpAction, form->SemitoneDownAction, form->OctaveUpAction,
+                           form->OctaveDownAction});
 }

@@ -6,3 +6,7 @@
 class MainWindow;
 
 void AddEditCommands(MainWindow& window);
+
+// The block commands of the form in the Edit menu: cut, copy, paste, delete and select all, the
+// steps made and removed, and Transpose.
+void AddBlockCommands(MainWindow& window);

@@ -5,6 +5,7 @@
 // through the menu accessors. The menu bar's corner holds the notice of the sound output, so that
 // nothing is added below or beside the form.
 
+#include "EditNotice.h"
 #include "Mainfrm.h"
 #include "SoundNotice.h"
 
@@ -23,11 +24,20 @@ class MainWindow : public QMainWindow {
     QMenu* HelpMenu() const { return FHelpMenu; }
     // "No sound output" and "Sound is back", in the menu bar's corner.
     SoundNotice* Notice() const { return FNotice; }
+    // Why an editing command changed nothing, beside the sound notice.
+    EditNotice* EditMessages() const { return FEditNotice; }
     // The dialog of "Export Song as WAV...".
     QFileDialog* ExportDialog() const { return FExportDialog; }
 
-    // The text of Help > Keys: every shortcut of the menus with its command.
+    // The rows of Help > Keys: every shortcut of the menus (all keys of a command, comma
+    // separated) with its command, then the keys and clicks that no menu shows.
+    QList<QPair<QString, QString>> KeyRows() const;
+    // The rows as text, one a line, the keys and the command separated by a tab.
     QString KeysText() const;
+    // The rows as a table of two columns, which Help > Keys shows.
+    QString KeysTable() const;
+    // Help > Keys.
+    void ShowKeys();
     // The text of Help > About, with the program's version.
     static QString AboutText();
 
@@ -49,4 +59,5 @@ class MainWindow : public QMainWindow {
     QMenu* FHelpMenu = nullptr;
     QFileDialog* FExportDialog = nullptr;
     SoundNotice* FNotice = nullptr;
+    EditNotice* FEditNotice = nullptr;
 };

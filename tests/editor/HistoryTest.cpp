@@ -56,7 +56,7 @@ TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {
              QTimer::singleShot(0, Form, [&] { ClickKey(Form->Panel8); });
              QTest::mouseClick(Form->Button6, Qt::LeftButton);
          }},
-        {"Delete", {2, 1}, [&] { TypeKeys(QKeySequence(Qt::Key_Delete)); }},
+        {"End the Track Here", {2, 1}, [&] { TypeKeys(QKeySequence("Ctrl+Del")); }},
         {"a typed note", {7, 4}, [&] { TypeKeys(QKeySequence(Qt::Key_Z)); }},
     };
     for (const Case& c : cases) {
@@ -158,11 +158,11 @@ TEST_F(HistoryTest, AThousandStepsCanBeUndone) {
     EXPECT_EQ(SongPatterns[0][0], undone % 2 == 0 ? 255 : 0);
 }
 
-TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
+TEST_F(HistoryTest, CtrlDeleteEndsTheSelectedTrackAtTheEditPoint) {
     EnterSong();
     SongPatterns[0][252] = 7;
     ClickCell(2, 1);
-    TypeKeys(QKeySequence(Qt::Key_Delete));
+    TypeKeys(QKeySequence("Ctrl+Del"));
     EXPECT_EQ(SongPatterns[0][0], 1) << "steps before the edit point stay";
     for (int i = 1; i < StepCount; ++i)
         ASSERT_EQ(SongPatterns[0][i], 255) << "step " << i;
@@ -172,13 +172,14 @@ TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
     EXPECT_EQ(SongPatterns[1][1], 0) << "the other tracks stay";
     EXPECT_EQ(EditPoint, 1) << "and so does the edit point";
 
-    // Nothing to end at the edit point 255 (column 0) or with no track selected.
+    // Nothing to end at the edit point 255 or with no track selected.
     const int steps = History().Stack().count();
-    ClickCell(0, 2);
-    TypeKeys(QKeySequence(Qt::Key_Delete));
+    ClickCell(2, 2);
+    EditPoint = 255;
+    TypeKeys(QKeySequence("Ctrl+Del"));
     ClickCell(2, 2);
     Form->RadioGroup1->SetItemIndex(-1);
-    TypeKeys(QKeySequence(Qt::Key_Delete));
+    TypeKeys(QKeySequence("Ctrl+Del"));
     EXPECT_EQ(History().Stack().count(), steps);
     EXPECT_EQ(SongPatterns[1][1], 0);
 }
@@ -195,7 +196,7 @@ TEST_F(HistoryTest, MenusHoldTheCommandsAndTheHelpListsTheKeys) {
         {Window->EditMenu(),
          Form->RedoAction,
          {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}},
-        {Window->EditMenu(), Form->EndTrackAction, {QKeySequence("Del")}},
+        {Window->EditMenu(), Form->EndTrackAction, {QKeySequence("Ctrl+Del")}},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.menu->actions().contains(c.action)) << c.action->text().toStdString();
@@ -205,9 +206,9 @@ TEST_F(HistoryTest, MenusHoldTheCommandsAndTheHelpListsTheKeys) {
     EXPECT_FALSE(Form->UndoAction->isEnabled()) << "nothing to undo yet";
 
     const QString keys = Window->KeysText();
-    for (const QString line :
-         {"Ctrl+Z\tUndo", "Ctrl+S\tSave", "Del\tEnd the Track Here", "Z S X D C V G B H N J M\t",
-          "Q 2 W 3 E R 5 T 6 Y 7 U\t", "Page Up, Page Down"})
+    for (const QString line : {"Ctrl+Z\tUndo", "Ctrl+S\tSave", "Ctrl+Del\tEnd the Track Here",
+                               "Ctrl+Shift+Z, Ctrl+Y\tRedo", "Z S X D C V G B H N J M\t",
+                               "Q 2 W 3 E R 5 T 6 Y 7 U\t", "Page Up, Page Down"})
         EXPECT_TRUE(keys.contains(line)) << line.toStdString() << " in\n" << keys.toStdString();
 
     // The title marks a changed song, and the mark goes when undo reaches the saved song.

@@ -52,7 +52,10 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
     for (const QAction* menu : Window->menuBar()->actions())
         titles << menu->text().remove('&');
     EXPECT_EQ(titles, (QStringList{"File", "Edit", "Play", "Help"}));
-    EXPECT_EQ(Window->menuBar()->cornerWidget(), Window->Notice()) << "the sound notice's corner";
+    QWidget* corner = Window->menuBar()->cornerWidget();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isAncestorOf(Window->Notice())) << "the sound notice's corner";
+    EXPECT_TRUE(corner->isAncestorOf(Window->EditMessages())) << "and the edit notice's";
 }
 
 TEST_F(MenuTest, KeysRunTheFormsHandlers) {
@@ -108,8 +111,10 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
         QString expected;
     };
     const Case cases[] = {
-        {"Keys", "F6\tPlay one Track"},
-        {"Keys", "Ctrl+Shift+S\tSave to File..."},
+        // One row of a table each, so that the keys stand in a column of their own.
+        {"Keys", "<b>F6</b></td><td>Play one Track</td>"},
+        {"Keys", "<b>Ctrl+Shift+S</b></td><td>Save to File...</td>"},
+        {"Keys", "<b>Ctrl+Shift+Z, Ctrl+Y</b></td><td>Redo</td>"},
         {"About", "version " QMV_VERSION},
     };
     for (const Case& c : cases) {

@@ -60,7 +60,7 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
             window.Notice()->Check();
             const QWidget* corner = window.menuBar()->cornerWidget();
             report << "notice="
-                   << (corner == window.Notice() && corner->isVisible()
+                   << (corner->isAncestorOf(window.Notice()) && window.Notice()->isVisible()
                            ? window.Notice()->text().toStdString()
                            : std::string())
                    << "\n";
