@@ -164,14 +164,20 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
         ChooseCell(QPoint(index.column(), index.row() + 1), true);
 }
 
+QRect TStringGrid::Span(const QPoint& a, const QPoint& b) {
+    // QRect::normalized() would count the corners as lying outside when it swaps them.
+    const QRect span(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    return span.width() * span.height() > 1 ? span : QRect();
+}
+
 void TStringGrid::ChooseCell(const QPoint& cell, bool extend) {
     const QRect before = FSelection;
     if (!extend) {
         FAnchor = cell;
         FSelection = QRect();
     } else {
-        const QRect span = QRect(FAnchor, cell).normalized();
-        FSelection = span.width() * span.height() > 1 ? span : QRect();
+        FSelection = Span(FAnchor, cell);
     }
     if (FSelection != before) {
         viewport()->update();
@@ -182,8 +188,7 @@ void TStringGrid::ChooseCell(const QPoint& cell, bool extend) {
 
 void TStringGrid::SetSelection(const QRect& cells, const QPoint& anchor) {
     FAnchor = anchor;
-    const QRect span = cells.normalized();
-    const QRect selection = span.width() * span.height() > 1 ? span : QRect();
+    const QRect selection = cells.isNull() ? QRect() : Span(cells.topLeft(), cells.bottomRight());
     if (selection == FSelection)
         return;
     FSelection = selection;

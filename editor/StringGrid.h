@@ -91,6 +91,8 @@ class TStringGrid : public QTableWidget {
     // A cell chosen by a click, a drag or a key: with extend the selection reaches from the
     // anchor to it, else the anchor moves there and the selection goes.
     void ChooseCell(const QPoint& cell, bool extend);
+    // The rectangle with corners a and b; a null one for a single cell.
+    static QRect Span(const QPoint& a, const QPoint& b);
     // The cell that a cursor key leads to from the cursor; the cursor itself at an edge.
     QPoint KeyTarget(int key) const;
 
