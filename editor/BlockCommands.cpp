@@ -1,13 +1,10 @@
 #include "Mainfrm.h"
 
 #include "BlockText.h"
-#include "HandlerGuard.h"
-#include "NumberBoxKeys.h"
 #include "SongBlocks.h"
 #include "SongFile.h"
 #include "SongHistory.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -54,44 +51,6 @@ QString PasteRefusal(const BlockTextResult& result) {
 } // namespace
 
 void TForm1::CreateBlockCommands() {
-    const auto make = [this](const char* text, std::initializer_list<QKeySequence> keys,
-                             void (TForm1::*handler)(QObject*)) {
-        auto* action = new QAction(Tr(text), this);
-        action->setShortcuts(QList<QKeySequence>(keys));
-        connect(action, &QAction::triggered, this,
-                [this, action, handler] { RunHandler([&] { (this->*handler)(action); }); });
-        addAction(action);
-        return action;
-    };
-    // The keys are spelt out rather than taken from the standard ones: on some desktops those
-    // add Shift+Insert to Paste and Shift+Delete to Cut, which are keys of other commands here.
-    CutAction = make("Cu&t", {QKeySequence(Qt::CTRL | Qt::Key_X)}, &TForm1::CutClick);
-    CopyAction = make("&Copy", {QKeySequence(Qt::CTRL | Qt::Key_C)}, &TForm1::CopyClick);
-    PasteAction = make("&Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)}, &TForm1::PasteClick);
-    ClearAction = make("&Delete", {QKeySequence(Qt::Key_Delete)}, &TForm1::ClearClick);
-    SelectAllAction =
-        make("Select &All", {QKeySequence(Qt::CTRL | Qt::Key_A)}, &TForm1::SelectAllClick);
-    InsertAction = make("&Insert Step", {QKeySequence(Qt::Key_Insert)}, &TForm1::InsertClick);
-    InsertAllAction = make("Insert Step in All &Tracks", {QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
-                           &TForm1::InsertAllClick);
-    RemoveAction = make("&Remove Step", {QKeySequence(Qt::Key_Backspace)}, &TForm1::RemoveClick);
-    RemoveAllAction = make("Remove Step in All Trac&ks",
-                           {QKeySequence(Qt::SHIFT | Qt::Key_Backspace)}, &TForm1::RemoveAllClick);
-    SemitoneUpAction =
-        make("Semitone &Up", {QKeySequence(Qt::CTRL | Qt::Key_Up)}, &TForm1::SemitoneUpClick);
-    SemitoneDownAction =
-        make("Semitone &Down", {QKeySequence(Qt::CTRL | Qt::Key_Down)}, &TForm1::SemitoneDownClick);
-    OctaveUpAction = make("&Octave Up", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
-                          &TForm1::OctaveUpClick);
-    OctaveDownAction = make("Octave Do&wn", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
-                            &TForm1::OctaveDownClick);
-
-    new TNumberBoxKeys({Edit1, CSpinEdit1},
-                       {CutAction, CopyAction, PasteAction, ClearAction, SelectAllAction,
-                        InsertAction, InsertAllAction, RemoveAction, RemoveAllAction,
-                        SemitoneUpAction, SemitoneDownAction, OctaveUpAction, OctaveDownAction,
-                        EndTrackAction},
-                       this);
     StringGrid1->OnEndColumn = [](int ARow) { return TrackEnd(SongPatterns, ARow - 1) + 1; };
 }
 

@@ -23,7 +23,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
 class TSongHistory;
 class TTrackerKeys;
 
@@ -209,14 +208,10 @@ class TForm1 : public QWidget {
     void Button2Click(QObject* Sender);
     void Button3Click(QObject* Sender);
 
-    // Beside the seed's controls: the song's history with the saved state, the computer
-    // keyboard's note keys, and the commands that the menus show, with their shortcuts.
+    // Beside the seed's controls: the song's history with the saved state and the computer
+    // keyboard's note keys. The commands that only the menus show are the window's actions.
     TSongHistory* History = nullptr;
     TTrackerKeys* TrackerKeys = nullptr;
-    QAction* UndoAction = nullptr;
-    QAction* RedoAction = nullptr;
-    QAction* SaveAction = nullptr;
-    QAction* EndTrackAction = nullptr;
 
     // addTone with the note table's name of i, as one step of the history.
     void EnterNote(std::uint8_t i);
@@ -229,22 +224,9 @@ class TForm1 : public QWidget {
     // 254), one step of the history.
     void EndTrackClick(QObject* Sender);
 
-    // The block commands, each one step of the history that takes the edit point and the
-    // selection back with the song. They act on the selection, or without one on the step at
-    // the edit point of the selected track (Transpose: on the whole track).
-    QAction* CopyAction = nullptr;
-    QAction* CutAction = nullptr;
-    QAction* PasteAction = nullptr;
-    QAction* ClearAction = nullptr;
-    QAction* SelectAllAction = nullptr;
-    QAction* InsertAction = nullptr;
-    QAction* InsertAllAction = nullptr;
-    QAction* RemoveAction = nullptr;
-    QAction* RemoveAllAction = nullptr;
-    QAction* SemitoneUpAction = nullptr;
-    QAction* SemitoneDownAction = nullptr;
-    QAction* OctaveUpAction = nullptr;
-    QAction* OctaveDownAction = nullptr;
+    // The block commands of the Edit menu, each one step of the history that takes the edit
+    // point and the selection back with the song. They act on the selection, or without one on
+    // the step at the edit point of the selected track (Transpose: on the whole track).
     // Copy puts the block on the system clipboard as text; Cut then turns it into rests.
     void CopyClick(QObject* Sender);
     void CutClick(QObject* Sender);
