@@ -154,7 +154,7 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!FDragging || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint at = event->position().toPoint();
-    // A drag past the edge of the view goes on into the cells beyond it.
+    // A drag past the edge of the view takes the cell at the edge.
     const QPoint inside(std::clamp(at.x(), 0, viewport()->width() - 1),
                         std::clamp(at.y(), 0, viewport()->height() - 1));
     const QModelIndex index = indexAt(inside);
@@ -179,11 +179,8 @@ void TStringGrid::ChooseCell(const QPoint& cell, bool extend) {
     } else {
         FSelection = Span(FAnchor, cell);
     }
-    if (FSelection != before) {
+    if (FSelection != before)
         viewport()->update();
-        if (OnSelectionChanged)
-            OnSelectionChanged();
-    }
 }
 
 void TStringGrid::SetSelection(const QRect& cells, const QPoint& anchor) {

@@ -39,8 +39,6 @@ class TStringGrid : public QTableWidget {
     TSelectCellEvent OnSelectCell;
     // The column that End goes to in row ARow.
     std::function<int(int ARow)> OnEndColumn;
-    // Runs after a click, a drag or a cursor key has changed the selection.
-    std::function<void()> OnSelectionChanged;
 
     // The selected cells, x the columns and y the rows; a null rectangle when nothing is
     // selected. A single cell is never a selection.

@@ -273,8 +273,9 @@ TEST_F(HistoryTest, MenusHoldTheCommandsAndTheHelpListsTheKeys) {
         {"Page Up, Page Down", "move the base octave"},
     };
     for (const auto& [keys, text] : listed) {
+        const QString command = text;
         const auto row = std::find_if(rows.begin(), rows.end(), [&](const QString& line) {
-            return line.section('\t', 1).startsWith(text);
+            return line.section('\t', 1).startsWith(command);
         });
         ASSERT_NE(row, rows.end()) << text << " in\n" << rows.join('\n').toStdString();
         EXPECT_TRUE(row->section('\t', 0, 0).startsWith(keys)) << row->toStdString();
