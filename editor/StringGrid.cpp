@@ -154,14 +154,24 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!FDragging || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint at = event->position().toPoint();
-    // A drag past the edge of the view takes the cell at the edge.
     const QPoint inside(std::clamp(at.x(), 0, viewport()->width() - 1),
                         std::clamp(at.y(), 0, viewport()->height() - 1));
-    const QModelIndex index = indexAt(inside);
-    if (!index.isValid() || QPoint(index.column(), index.row() + 1) == FCursor)
+    QModelIndex index = indexAt(inside);
+    if (!index.isValid())
         return;
-    if (CanSelectByMouse(index))
+    // A drag past the left or right edge takes the column beyond it, a column a move, and
+    // scrolls it into view.
+    const int beyond = at.x() < 0 ? -1 : at.x() >= viewport()->width() ? 1 : 0;
+    if (beyond != 0)
+        index =
+            model()->index(index.row(), std::clamp(index.column() + beyond, 0, columnCount() - 1));
+    if (QPoint(index.column(), index.row() + 1) == FCursor)
+        return;
+    if (CanSelectByMouse(index)) {
         ChooseCell(QPoint(index.column(), index.row() + 1), true);
+        if (beyond != 0)
+            scrollTo(index);
+    }
 }
 
 QRect TStringGrid::Span(const QPoint& a, const QPoint& b) {

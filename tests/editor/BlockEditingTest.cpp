@@ -167,6 +167,20 @@ TEST_F(BlockEditingTest, TheMouseSelectsByDragAndShiftClick) {
     ShiftClick(0, 3);
     EXPECT_TRUE(Selection().isNull());
     EXPECT_EQ(EditPoint, 11);
+    // Dragged past the right edge, the selection goes on into the columns beyond it, scrolling
+    // them into view; back past the left edge it comes back.
+    ClickCell(1, 1);
+    const QPoint start = Centre(2, 1);
+    QTest::mousePress(view, Qt::LeftButton, {}, start);
+    const int visible = view->width() / grid->columnWidth(1);
+    const QPoint right(view->width() + 20, start.y());
+    for (int i = 0; i < visible + 10; ++i)
+        QTest::mouseMove(view, right + QPoint(i % 2, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, right);
+    EXPECT_GE(EditPoint, visible + 5) << "past the view's " << visible << " columns";
+    EXPECT_EQ(Selection(), Cells(2, 1, EditPoint + 1, 1));
+    EXPECT_TRUE(view->rect().intersects(grid->visualRect(grid->model()->index(0, EditPoint + 1))))
+        << "the dragged-to column is in view";
 }
 
 TEST_F(BlockEditingTest, SelectAllTakesEveryTrackToTheEndOfTheLongest) {
@@ -636,6 +650,21 @@ TEST_F(BlockEditingTest, TheOnScreenKeysShowTheComputerKeysOfTheOctave) {
     }
     TypeKeys(QKeySequence("PgDown"));
     EXPECT_EQ(Form->Key(13)->KeyText(), "Z") << "Page Down moves the letters back";
+
+    // The letter is drawn on the key: ink of the other colour below the black keys of a white
+    // key, and none on a key without a letter.
+    const auto ink = [](TKeyPanel* key) {
+        const QImage image = key->grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        int count = 0;
+        for (int y = 132; y < 150; ++y)
+            for (int x = 3; x < key->width() - 3; ++x)
+                if (image.pixelColor((QPointF(x, y) * scale).toPoint()).lightness() < 128)
+                    ++count;
+        return count;
+    };
+    EXPECT_GT(ink(Form->Key(13)), 0) << "\"c\" shows Z";
+    EXPECT_EQ(ink(Form->Key(1)), 0) << "\"C\" has no letter at this octave";
 }
 
 } // namespace
