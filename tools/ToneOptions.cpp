@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -83,133 +84,229 @@ void Add(ToneRequest& Request, std::function<void(TToneGen&)> Apply) {
     });
 }
 
-using Setter16 = void (TToneGen::*)(std::int16_t);
+using Result = std::optional<std::string>;
 
-struct NumberOption {
-    const char* Name;
-    Setter16 Setter;
-};
+std::string NotAWaveform(const std::string& Prefix, const std::string& Text) {
+    return Prefix + Quoted(Text) + " is not a waveform (sine, square, triangle, sawtooth or noise)";
+}
 
-constexpr NumberOption NumberOptions[] = {{"--frequency", &TToneGen::SetFrequency},
-                                          {"--duration", &TToneGen::SetDuration},
-                                          {"--attack", &TToneGen::SetAttack},
-                                          {"--hold", &TToneGen::SetHold},
-                                          {"--decay", &TToneGen::SetDecay},
-                                          {"--sustain", &TToneGen::SetSustain},
-                                          {"--release", &TToneGen::SetRelease},
-                                          {"--left-volume", &TToneGen::SetLeftVolume},
-                                          {"--right-volume", &TToneGen::SetRightVolume}};
-
-// Every option, for the command-line parser; the value options are those of TakeValueOption.
-constexpr CommandOption ToneOptions[] = {
-    {"output", 'o', true},    {"play", 0, false},        {"loop", 0, false},
-    {"adsr", 0, false},       {"stereo", 0, false},      {"frequency", 0, true},
-    {"duration", 0, true},    {"attack", 0, true},       {"hold", 0, true},
-    {"decay", 0, true},       {"sustain", 0, true},      {"release", 0, true},
-    {"left-volume", 0, true}, {"right-volume", 0, true}, {"waveform", 0, true},
-    {"resolution", 0, true},  {"quality", 0, true},      {"level", 0, true},
-    {"multiplier", 0, true},  {"note", 0, true},         {"level-note", 0, true},
-    {"help", 'h', false},     {"version", 0, false},
-};
-
-// Error message for Option with Value, or nothing when it was taken into Request.
-std::optional<std::string> TakeValueOption(const std::string& Option, const std::string& Value,
-                                           ToneRequest& Request) {
-    const std::string Prefix = Option + ": ";
-    for (const NumberOption& Entry : NumberOptions) {
-        if (Option == Entry.Name) {
-            const std::optional<std::int16_t> Number = ParseProperty16(Value);
-            if (!Number) {
-                return Prefix + Quoted(Value) + " is not a whole number";
-            }
-            const Setter16 Setter = Entry.Setter;
-            Add(Request, [Setter, N = *Number](TToneGen& Tone) { (Tone.*Setter)(N); });
-            return std::nullopt;
-        }
+template <void (TToneGen::*Setter)(std::int16_t)>
+Result TakeNumber(ToneRequest& Request, const std::string& Prefix, const std::string& Value) {
+    const std::optional<std::int16_t> Number = ParseProperty16(Value);
+    if (!Number) {
+        return Prefix + Quoted(Value) + " is not a whole number";
     }
-    if (Option == "--output") {
-        Request.OutputFile = Value;
-    } else if (Option == "--waveform") {
-        const std::optional<TTGWave> Wave = ParseWave(Value);
-        if (!Wave) {
-            return Prefix + Quoted(Value) +
-                   " is not a waveform (sine, square, triangle, sawtooth or noise)";
-        }
-        Add(Request, [W = *Wave](TToneGen& Tone) { Tone.SetWaveform(W); });
-    } else if (Option == "--resolution") {
-        if (Value != "16" && Value != "8") {
-            return Prefix + Quoted(Value) + " is not a resolution (16 or 8)";
-        }
-        const TTGResolution Bits = Value == "16" ? tg16Bit : tg8Bit;
-        Add(Request, [Bits](TToneGen& Tone) { Tone.SetResolution(Bits); });
-    } else if (Option == "--quality") {
-        if (Value != "hi" && Value != "lo") {
-            return Prefix + Quoted(Value) + " is not a quality (hi or lo)";
-        }
-        const TTGQuality Rate = Value == "hi" ? tgHiQ : tgLoQ;
-        Add(Request, [Rate](TToneGen& Tone) { Tone.SetQuality(Rate); });
-    } else if (Option == "--multiplier") {
-        if (Value != "on" && Value != "off") {
-            return Prefix + Quoted(Value) + " is not on or off";
-        }
-        const TTGBool On = Value == "on" ? tgTrue : tgFalse;
-        Add(Request, [On](TToneGen& Tone) { Tone.SetAMMultiplier(On); });
-    } else if (Option == "--level") {
-        const std::vector<std::string> Fields = SplitFields(Value);
-        if (Fields.size() != 4) {
-            return Prefix + Quoted(Value) + " is not N:AMPLITUDE:WAVEFORM:FREQUENCY";
-        }
-        const std::optional<TTGAMLevel> Level = ParseLevel(Fields[0]);
-        if (!Level) {
-            return Prefix + "level " + Quoted(Fields[0]) + " is not a level from 1 to 8";
-        }
-        const std::optional<std::int16_t> Amplitude = ParseProperty16(Fields[1]);
-        if (!Amplitude) {
-            return Prefix + "amplitude " + Quoted(Fields[1]) + " is not a whole number";
-        }
-        const std::optional<TTGWave> Wave = ParseWave(Fields[2]);
-        if (!Wave) {
-            return Prefix + Quoted(Fields[2]) +
-                   " is not a waveform (sine, square, triangle, sawtooth or noise)";
-        }
-        const std::optional<float> Frequency = ParseFactor(Fields[3]);
-        if (!Frequency) {
-            return Prefix + "frequency " + Quoted(Fields[3]) + " is not a finite number";
-        }
-        Add(Request, [L = *Level, A = *Amplitude, W = *Wave, F = *Frequency](TToneGen& Tone) {
-            Tone.SetAMLevel(L);
-            Tone.SetAMAmplitude(A);
-            Tone.SetAMWaveform(W);
-            Tone.SetAMFrequency(F);
-        });
-    } else if (Option == "--note") {
-        Request.Settings.push_back([Prefix, Value](TToneGen& Tone) -> std::optional<std::string> {
-            if (Tone.SetNote(Value) == 0) {
-                return Prefix + Quoted(Value) + " is not a valid note name";
-            }
-            return std::nullopt;
-        });
-    } else if (Option == "--level-note") {
-        const std::size_t Colon = Value.find(':');
-        if (Colon == std::string::npos) {
-            return Prefix + Quoted(Value) + " is not N:NAME";
-        }
-        const std::string LevelText = Value.substr(0, Colon);
-        const std::string Name = Value.substr(Colon + 1);
-        const std::optional<TTGAMLevel> Level = ParseLevel(LevelText);
-        if (!Level) {
-            return Prefix + "level " + Quoted(LevelText) + " is not a level from 1 to 8";
-        }
-        Request.Settings.push_back(
-            [Prefix, L = *Level, Name](TToneGen& Tone) -> std::optional<std::string> {
-                if (Tone.SetAMNote(L, Name) == 0.0f) {
-                    return Prefix + Quoted(Name) + " is not a valid note name";
-                }
-                return std::nullopt;
-            });
-    }
+    Add(Request, [N = *Number](TToneGen& Tone) { (Tone.*Setter)(N); });
     return std::nullopt;
 }
+
+Result TakeOutput(ToneRequest& Request, const std::string&, const std::string& Value) {
+    Request.OutputFile = Value;
+    return std::nullopt;
+}
+
+Result TakePlay(ToneRequest& Request, const std::string&, const std::string&) {
+    Request.Play = true;
+    return std::nullopt;
+}
+
+Result TakeLoop(ToneRequest& Request, const std::string&, const std::string&) {
+    Request.Loop = true;
+    Add(Request, [](TToneGen& Tone) { Tone.SetLoop(tgTrue); });
+    return std::nullopt;
+}
+
+Result TakeWaveform(ToneRequest& Request, const std::string& Prefix, const std::string& Value) {
+    const std::optional<TTGWave> Wave = ParseWave(Value);
+    if (!Wave) {
+        return NotAWaveform(Prefix, Value);
+    }
+    Add(Request, [W = *Wave](TToneGen& Tone) { Tone.SetWaveform(W); });
+    return std::nullopt;
+}
+
+Result TakeResolution(ToneRequest& Request, const std::string& Prefix, const std::string& Value) {
+    if (Value != "16" && Value != "8") {
+        return Prefix + Quoted(Value) + " is not a resolution (16 or 8)";
+    }
+    const TTGResolution Bits = Value == "16" ? tg16Bit : tg8Bit;
+    Add(Request, [Bits](TToneGen& Tone) { Tone.SetResolution(Bits); });
+    return std::nullopt;
+}
+
+Result TakeQuality(ToneRequest& Request, const std::string& Prefix, const std::string& Value) {
+    if (Value != "hi" && Value != "lo") {
+        return Prefix + Quoted(Value) + " is not a quality (hi or lo)";
+    }
+    const TTGQuality Rate = Value == "hi" ? tgHiQ : tgLoQ;
+    Add(Request, [Rate](TToneGen& Tone) { Tone.SetQuality(Rate); });
+    return std::nullopt;
+}
+
+Result TakeStereo(ToneRequest& Request, const std::string&, const std::string&) {
+    Add(Request, [](TToneGen& Tone) { Tone.SetStereo(tgTrue); });
+    return std::nullopt;
+}
+
+Result TakeEnvelope(ToneRequest& Request, const std::string&, const std::string&) {
+    Request.Envelope = true;
+    return std::nullopt;
+}
+
+Result TakeLevel(ToneRequest& Request, const std::string& Prefix, const std::string& Value) {
+    const std::vector<std::string> Fields = SplitFields(Value);
+    if (Fields.size() != 4) {
+        return Prefix + Quoted(Value) + " is not N:AMPLITUDE:WAVEFORM:FREQUENCY";
+    }
+    const std::optional<TTGAMLevel> Level = ParseLevel(Fields[0]);
+    if (!Level) {
+        return Prefix + "level " + Quoted(Fields[0]) + " is not a level from 1 to 8";
+    }
+    const std::optional<std::int16_t> Amplitude = ParseProperty16(Fields[1]);
+    if (!Amplitude) {
+        return Prefix + "amplitude " + Quoted(Fields[1]) + " is not a whole number";
+    }
+    const std::optional<TTGWave> Wave = ParseWave(Fields[2]);
+    if (!Wave) {
+        return NotAWaveform(Prefix, Fields[2]);
+    }
+    const std::optional<float> Frequency = ParseFactor(Fields[3]);
+    if (!Frequency) {
+        return Prefix + "frequency " + Quoted(Fields[3]) + " is not a finite number";
+    }
+    Add(Request, [L = *Level, A = *Amplitude, W = *Wave, F = *Frequency](TToneGen& Tone) {
+        Tone.SetAMLevel(L);
+        Tone.SetAMAmplitude(A);
+        Tone.SetAMWaveform(W);
+        Tone.SetAMFrequency(F);
+    });
+    return std::nullopt;
+}
+
+Result TakeMultiplier(ToneRequest& Request, const std::string& Prefix, const std::string& Value) {
+    if (Value != "on" && Value != "off") {
+        return Prefix + Quoted(Value) + " is not on or off";
+    }
+    const TTGBool On = Value == "on" ? tgTrue : tgFalse;
+    Add(Request, [On](TToneGen& Tone) { Tone.SetAMMultiplier(On); });
+    return std::nullopt;
+}
+
+Result TakeNote(ToneRequest& Request, const std::string& Prefix, const std::string& Value) {
+    Request.Settings.push_back([Prefix, Value](TToneGen& Tone) -> Result {
+        if (Tone.SetNote(Value) == 0) {
+            return Prefix + Quoted(Value) + " is not a valid note name";
+        }
+        return std::nullopt;
+    });
+    return std::nullopt;
+}
+
+Result TakeLevelNote(ToneRequest& Request, const std::string& Prefix, const std::string& Value) {
+    const std::size_t Colon = Value.find(':');
+    if (Colon == std::string::npos) {
+        return Prefix + Quoted(Value) + " is not N:NAME";
+    }
+    const std::string LevelText = Value.substr(0, Colon);
+    const std::string Name = Value.substr(Colon + 1);
+    const std::optional<TTGAMLevel> Level = ParseLevel(LevelText);
+    if (!Level) {
+        return Prefix + "level " + Quoted(LevelText) + " is not a level from 1 to 8";
+    }
+    Request.Settings.push_back([Prefix, L = *Level, Name](TToneGen& Tone) -> Result {
+        if (Tone.SetAMNote(L, Name) == 0.0f) {
+            return Prefix + Quoted(Name) + " is not a valid note name";
+        }
+        return std::nullopt;
+    });
+    return std::nullopt;
+}
+
+Result TakeHelp(ToneRequest& Request, const std::string&, const std::string&) {
+    Request.Help = true;
+    return std::nullopt;
+}
+
+Result TakeVersion(ToneRequest& Request, const std::string&, const std::string&) {
+    Request.Version = true;
+    return std::nullopt;
+}
+
+constexpr ToneOption ToneOptions[] = {
+    {{"output", 'o', true},
+     "FILE",
+     "write the WAV image to FILE (- for standard output)",
+     TakeOutput},
+    {{"play", 0, false}, "", "play the tone and wait until it has sounded", TakePlay},
+    {{"loop", 0, false}, "", "repeat the tone; with --play, until Ctrl+C", TakeLoop},
+    {{"frequency", 0, true},
+     "HZ",
+     "main frequency, 20..20000 (default 440)",
+     TakeNumber<&TToneGen::SetFrequency>},
+    {{"duration", 0, true},
+     "MS",
+     "length in milliseconds, 10..32767 (default 100)",
+     TakeNumber<&TToneGen::SetDuration>},
+    {{"waveform", 0, true},
+     "WAVE",
+     "sine, square, triangle, sawtooth or noise (default sine)",
+     TakeWaveform},
+    {{"resolution", 0, true}, "16|8", "bits per sample (default 16)", TakeResolution},
+    {{"quality", 0, true}, "hi|lo", "96000 or 44100 samples per second (default hi)", TakeQuality},
+    {{"stereo", 0, false}, "", "two channels (default one)", TakeStereo},
+    {{"adsr", 0, false}, "", "shape the tone with the envelope below", TakeEnvelope},
+    {{"attack", 0, true},
+     "PERCENT",
+     "envelope attack, 0..100 (default 10)",
+     TakeNumber<&TToneGen::SetAttack>},
+    {{"hold", 0, true},
+     "PERCENT",
+     "envelope hold, 0..100 (default 5)",
+     TakeNumber<&TToneGen::SetHold>},
+    {{"decay", 0, true},
+     "PERCENT",
+     "envelope decay, 0..100 (default 20)",
+     TakeNumber<&TToneGen::SetDecay>},
+    {{"sustain", 0, true},
+     "PERCENT",
+     "envelope sustain level, 0..100 (default 50)",
+     TakeNumber<&TToneGen::SetSustain>},
+    {{"release", 0, true},
+     "PERCENT",
+     "envelope release, 0..100 (default 30)",
+     TakeNumber<&TToneGen::SetRelease>},
+    {{"level", 0, true},
+     "N:AMP:WAVE:FREQ",
+     "AM level N, 1..8: amplitude 0..100 (default 0), waveform\n"
+     "(default sine), frequency in Hz or factor of --frequency\n"
+     "(defaults 0.5, 1.0, 1.5 ... 4.0 for levels 1..8)",
+     TakeLevel},
+    {{"multiplier", 0, true},
+     "on|off",
+     "level frequencies are factors of --frequency (on, the\n"
+     "default) or Hz (off)",
+     TakeMultiplier},
+    {{"note", 0, true},
+     "NAME",
+     "main frequency by note name: an optional octave part\n"
+     "(O0..O9, or a run of < and >), A..G, optional #, + or -;\n"
+     "or N0..N121 (N48 is 440 Hz); octave 4 to begin with",
+     TakeNote},
+    {{"level-note", 0, true},
+     "N:NAME",
+     "frequency of AM level N, 1..8, by note name",
+     TakeLevelNote},
+    {{"left-volume", 0, true},
+     "PERCENT",
+     "left device volume, 0..100 (default 100)",
+     TakeNumber<&TToneGen::SetLeftVolume>},
+    {{"right-volume", 0, true},
+     "PERCENT",
+     "right device volume, 0..100 (default 100)",
+     TakeNumber<&TToneGen::SetRightVolume>},
+    {{"help", 'h', false}, "", "show this help", TakeHelp},
+    {{"version", 0, false}, "", "show the version", TakeVersion},
+};
 
 } // namespace
 
@@ -238,35 +335,31 @@ std::optional<std::int16_t> ParseProperty16(const std::string& Text) {
     return static_cast<std::int16_t>(std::clamp(Wide, Lowest, Highest));
 }
 
+std::span<const ToneOption> ToneOptionTable() {
+    return ToneOptions;
+}
+
 std::variant<ToneRequest, std::string> ParseToneArguments(const std::vector<std::string>& Args) {
-    std::variant<CommandLine, std::string> Parsed = ParseCommandLine(Args, ToneOptions);
+    std::vector<CommandOption> Commands;
+    for (const ToneOption& Option : ToneOptions) {
+        Commands.push_back(Option.Command);
+    }
+    std::variant<CommandLine, std::string> Parsed = ParseCommandLine(Args, Commands);
     if (std::string* Error = std::get_if<std::string>(&Parsed)) {
         return std::move(*Error);
     }
     const CommandLine& Line = std::get<CommandLine>(Parsed);
     ToneRequest Request;
     for (const GivenOption& Given : Line.Options) {
-        const std::string& Option = Given.Long;
-        if (Option == "help") {
-            Request.Help = true;
-            return Request;
-        }
-        if (Option == "version") {
-            Request.Version = true;
-            return Request;
-        }
-        if (Option == "play") {
-            Request.Play = true;
-        } else if (Option == "adsr") {
-            Request.Envelope = true;
-        } else if (Option == "stereo") {
-            Add(Request, [](TToneGen& Tone) { Tone.SetStereo(tgTrue); });
-        } else if (Option == "loop") {
-            Request.Loop = true;
-            Add(Request, [](TToneGen& Tone) { Tone.SetLoop(tgTrue); });
-        } else if (std::optional<std::string> Error =
-                       TakeValueOption("--" + Option, Given.Value, Request)) {
+        const auto Option =
+            std::find_if(std::begin(ToneOptions), std::end(ToneOptions),
+                         [&](const ToneOption& Entry) { return Given.Long == Entry.Command.Long; });
+        if (Result Error = Option->Apply(Request, "--" + Given.Long + ": ", Given.Value)) {
             return std::move(*Error);
+        }
+        // Help and the version answer whatever follows them.
+        if (Request.Help || Request.Version) {
+            return Request;
         }
     }
     if (!Line.Operands.empty()) {

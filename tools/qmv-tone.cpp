@@ -13,24 +13,16 @@
 
 #include "Exceptions.h"
 #include "FileReplacement.h"
+#include "ProgramExit.h"
 #include "ToneOptions.h"
 #include "Tonegen.h"
 
 namespace {
 
-constexpr int ExitDone = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
-
 volatile std::sig_atomic_t StopRequested = 0;
 
 extern "C" void RequestStop(int) {
     StopRequested = 1;
-}
-
-int Fail(int Code, const std::string& Message) {
-    std::fprintf(stderr, "qmv-tone: %s\n", Message.c_str());
-    return Code;
 }
 
 // Blocks SIGINT and SIGTERM and lets them only raise StopRequested. Called before the sound
