@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-int Fail(ExitStatus Status, const std::string& Message) {
-    std::fprintf(stderr, "%s: %s\n", platform::ProgramName(), Message.c_str());
-    return Status;
+int Fail(ExitStatus status, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", platform::ProgramName(), message.c_str());
+    return status;
 }

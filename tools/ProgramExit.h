@@ -10,6 +10,6 @@ enum ExitStatus : int {
     ExitUsage = 2,  // a malformed command line
 };
 
-// Prints "program: Message" on standard error, the program named as it was started, and returns
-// Status for main to return.
-int Fail(ExitStatus Status, const std::string& Message);
+// Prints "program: message" on standard error, the program named as it was started, and returns
+// status for main to return.
+int Fail(ExitStatus status, const std::string& message);

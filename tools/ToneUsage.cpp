@@ -8,47 +8,47 @@ namespace {
 constexpr std::size_t HelpColumn = 28;
 
 // "  -o, --output FILE         write ...", one line per line of the option's help.
-std::string OptionLines(const ToneOption& Option) {
-    std::string Name = "  ";
-    if (Option.Command.Short != 0) {
-        Name += std::string("-") + Option.Command.Short + ", ";
+std::string OptionLines(const ToneOption& option) {
+    std::string name = "  ";
+    if (option.Command.Short != 0) {
+        name += std::string("-") + option.Command.Short + ", ";
     }
-    Name += std::string("--") + Option.Command.Long;
-    if (*Option.Argument != '\0') {
-        Name += std::string(" ") + Option.Argument;
+    name += std::string("--") + option.Command.Long;
+    if (*option.Argument != '\0') {
+        name += std::string(" ") + option.Argument;
     }
-    std::string Lines;
-    std::string_view Help = Option.Help;
-    for (std::string Lead = Name + " ";; Lead.clear()) {
-        if (Lead.size() < HelpColumn) {
-            Lead.resize(HelpColumn, ' ');
+    std::string lines;
+    std::string_view help = option.Help;
+    for (std::string lead = name + " ";; lead.clear()) {
+        if (lead.size() < HelpColumn) {
+            lead.resize(HelpColumn, ' ');
         }
-        const std::size_t End = Help.find('\n');
-        Lines += Lead;
-        Lines += Help.substr(0, End);
-        Lines += '\n';
-        if (End == std::string_view::npos) {
-            return Lines;
+        const std::size_t end = help.find('\n');
+        lines += lead;
+        lines += help.substr(0, end);
+        lines += '\n';
+        if (end == std::string_view::npos) {
+            return lines;
         }
-        Help.remove_prefix(End + 1);
+        help.remove_prefix(end + 1);
     }
 }
 
 } // namespace
 
 std::string ToneUsage() {
-    std::string Usage =
+    std::string usage =
         "Usage: qmv-tone [OPTION]... -o FILE | --play\n"
         "Synthesises one tone and writes it as a WAV file, plays it, or both.\n"
         "Options apply in the order given. Numbers out of range are clamped to the nearer\n"
         "bound (so is anything beyond -32768..32767). Values go as --opt=VALUE or --opt VALUE,\n"
         "-oFILE or -o FILE; long options may be shortened while they stay unambiguous.\n"
         "\n";
-    for (const ToneOption& Option : ToneOptionTable()) {
-        Usage += OptionLines(Option);
+    for (const ToneOption& option : ToneOptionTable()) {
+        usage += OptionLines(option);
     }
-    Usage += "\n"
+    usage += "\n"
              "Exit status: 0 done, 1 the file could not be written or the tone not built,\n"
              "2 a malformed command line.\n";
-    return Usage;
+    return usage;
 }
