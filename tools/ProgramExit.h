@@ -1,5 +1,6 @@
 #pragma once
-// How the command-line programs end: one set of exit statuses, and one way to say why they fail.
+// How the command-line programs end: one set of exit statuses, and one way to say why they fail
+// (or anything else they say on standard error).
 
 #include <string>
 
@@ -10,6 +11,8 @@ enum ExitStatus : int {
     ExitUsage = 2,  // a malformed command line
 };
 
-// Prints "program: message" on standard error, the program named as it was started, and returns
-// status for main to return.
+// Prints "program: message" on standard error, the program named as it was started.
+void Say(const std::string& message);
+
+// Says message and returns status, for main to return.
 int Fail(ExitStatus status, const std::string& message);
