@@ -101,7 +101,7 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
     EXPECT_EQ(notice, "No sound output");
 
     const std::string said = ReadFile(errors).value_or("");
-    EXPECT_EQ(CountLines(said, "no audio device"), 1) << said;
+    EXPECT_EQ(CountLines(said, NoDeviceLine()), 1) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorNoDeviceTest, ::testing::ValuesIn(MissingDevices),
