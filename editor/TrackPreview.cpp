@@ -65,7 +65,14 @@ void TForm1::PlaySongFromHereClick(QObject*) {
 }
 
 void TForm1::PlaySelectionClick(QObject* Sender) {
-    PlaySongFromHereClick(Sender);
+    const std::optional<StepSelection> selection = Selection();
+    if (!selection) {
+        PlaySongFromHereClick(Sender);
+        return;
+    }
+    StopRequested = 1;
+    // The selection's steps in all four tracks, whichever tracks it covers.
+    SongPlayer1->PlaySteps(selection->FirstStep, selection->LastStep);
 }
 
 void TForm1::PlayOrStopClick(QObject* Sender) {
