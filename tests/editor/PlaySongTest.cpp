@@ -30,10 +30,14 @@ std::size_t FirstSound(const std::vector<std::int16_t>& samples) {
         samples.begin());
 }
 
-// The stereo samples of steps first to last of a whole song's render.
+// The stereo samples of steps first to last of a whole song's render; past the song's end, the
+// steps of its shorter tracks are silence.
 std::vector<std::int16_t> Steps(const std::vector<std::int16_t>& render, int first, int last) {
-    const auto at = [&](int step) { return render.begin() + step * 9600 * 2; };
-    return {at(first), at(last + 1)};
+    const int end = static_cast<int>(render.size() / (9600 * 2));
+    const auto at = [&](int step) { return render.begin() + std::min(step, end) * 9600 * 2; };
+    std::vector<std::int16_t> steps(at(first), at(last + 1));
+    steps.resize(static_cast<std::size_t>(last - first + 1) * 9600 * 2, 0);
+    return steps;
 }
 
 std::vector<std::int16_t> Joined(std::vector<std::int16_t> a, const std::vector<std::int16_t>& b) {
@@ -329,6 +333,36 @@ TEST_F(PlaySongTest, FromTheEditPointTheDeviceGetsTheRenderFromThatStep) {
     }
 }
 
+TEST_F(PlaySongTest, PlaySelectionSendsTheSelectedStepsOfAllFourTracks) {
+    SetTrack(0, {10, 13, 0, 17, 22, 10, 5});
+    SetTrack(1, {41, 41, 1, 1, 0, 3});
+    SetTrack(2, {0, 8, 8, 8, 8, 8, 8, 8, 8});
+    SetTrack(3, {0, 0, 30});
+    const std::vector<std::int16_t> song = RenderSong(SongPatterns, SongChannels::Stereo);
+    struct Case {
+        const char* name;
+        StepSelection selection;
+    };
+    const Case cases[] = {
+        {"steps 2 to 5 of Rear", StepSelection::Spanning(1, 2, 1, 5)},
+        {"steps 0 to 3 of every track", StepSelection::Spanning(3, 3, 0, 0)},
+        {"the last step of Left and Right", StepSelection::Spanning(2, 8, 3, 8)},
+        {"steps 6 to 12, past the song's end", StepSelection::Spanning(0, 12, 0, 6)},
+    };
+    for (const Case& c : cases) {
+        // Where the edit point is makes no difference.
+        EditPoint = 7;
+        Form->SetSelection(c.selection);
+        ASSERT_EQ(Form->Selection(), c.selection) << c.name;
+        const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F7));
+        ASSERT_NE(serial, 0u) << c.name;
+        ASSERT_TRUE(WaitUntilEnded(20)) << c.name;
+        EXPECT_EQ(Form->Label29->text(), QString::number(c.selection.LastStep)) << c.name;
+        ExpectWholeStream(serial, static_cast<std::uint64_t>(c.selection.Steps()) * 9600, c.name);
+        ExpectPlayed(Steps(song, c.selection.FirstStep, c.selection.LastStep), c.name);
+    }
+}
+
 TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
     SetTrack(0, {10, 13, 0, 17, 22, 10, 5});
     SetTrack(1, {41, 41, 1, 1, 0, 3});
@@ -338,18 +372,24 @@ TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
         const char* name;
         QKeySequence keys;
         int editPoint;
+        std::optional<StepSelection> selection;
         int first;
+        int last;
     };
     const Case cases[] = {
-        {"Play Song", QKeySequence(Qt::Key_F5), 4, 0},
-        {"Play Song from step 3", SongFromHere, 3, 3},
-        {"Space at step 1", Space, 1, 1},
+        {"Play Song", QKeySequence(Qt::Key_F5), 4, std::nullopt, 0, 7},
+        {"Play Song from step 3", SongFromHere, 3, std::nullopt, 3, 7},
+        {"Space at step 1", Space, 1, std::nullopt, 1, 7},
+        {"Play Selection", QKeySequence(Qt::Key_F7), 0, StepSelection::Spanning(1, 1, 2, 5), 1, 5},
+        {"Play Selection past the song's end", QKeySequence(Qt::Key_F7), 0,
+         StepSelection::Spanning(3, 4, 3, 10), 4, 10},
     };
     ASSERT_FALSE(Loop()->isChecked()) << "off at the start";
     for (const Case& c : cases) {
         TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
         ASSERT_TRUE(Loop()->isChecked()) << c.name;
         EditPoint = static_cast<std::uint8_t>(c.editPoint);
+        Form->SetSelection(c.selection);
         // The steps shown, each once as it comes.
         std::vector<int> shown;
         QTimer watcher;
@@ -376,11 +416,12 @@ TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
         ASSERT_NE(wrap, shown.end()) << c.name;
         EXPECT_EQ(shown.front(), c.first) << c.name;
         EXPECT_EQ(*wrap, c.first) << c.name << ": the second pass starts where the first did";
-        EXPECT_EQ(*(wrap - 1), 7) << c.name << ": after the song's last step";
+        EXPECT_EQ(*(wrap - 1), c.last) << c.name << ": after the last step";
         EXPECT_TRUE(std::is_sorted(wrap, shown.end())) << c.name << ": two passes only";
-        EXPECT_EQ(shown.back(), 7) << c.name;
-        const std::vector<std::int16_t> pass = Steps(song, c.first, 7);
-        ExpectWholeStream(serial, 2 * static_cast<std::uint64_t>(8 - c.first) * 9600, c.name);
+        EXPECT_EQ(shown.back(), c.last) << c.name;
+        const std::vector<std::int16_t> pass = Steps(song, c.first, c.last);
+        ExpectWholeStream(serial, 2 * static_cast<std::uint64_t>(c.last - c.first + 1) * 9600,
+                          c.name);
         ExpectPlayed(Joined(pass, pass), c.name);
     }
 }
