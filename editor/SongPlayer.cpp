@@ -121,6 +121,12 @@ void SongPlayer::Tick() {
     }
     // Still the latest play: once ended, the stream has finished when it no longer plays.
     const bool finished = FEnded && !platform::IsSoundPlaying();
+    if (finished && FLoop && FFirst <= LastStep()) {
+        // The loop was turned on after the last step had been queued: the next pass follows in
+        // a stream of its own.
+        Start(FFirst);
+        return;
+    }
     if (finished || !Feed()) {
         Finish();
         return;

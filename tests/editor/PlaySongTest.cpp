@@ -426,6 +426,20 @@ TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
     }
 }
 
+TEST_F(PlaySongTest, ALoopTurnedOnAtTheLastStepStillStartsAgain) {
+    SetTrack(0, Repeat(9, 8));
+    EditPoint = 5;
+    TypeWithFocus(Form->StringGrid1, SongFromHere);
+    // At the last step nothing is left to queue, and the stream has been told so.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "7"; }, 10000));
+    Loop()->setChecked(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "5"; }, 10000))
+        << "a second pass from the step the song started at";
+    EXPECT_TRUE(Form->SongPlayer1->IsPlaying());
+    TypeKeys(QKeySequence(Qt::Key_F8));
+    EXPECT_FALSE(Form->SongPlayer1->IsPlaying());
+}
+
 TEST_F(PlaySongTest, EditsDuringALoopAreHeardOnTheNextPassFromTheEditedStep) {
     SetTrack(0, Repeat(1, 8));
     SetTrack(2, Repeat(20, 8));
