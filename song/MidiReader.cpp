@@ -22,7 +22,11 @@ class Cursor {
             Fail("an event runs past the end of its track");
         return FBytes[FAt++];
     }
-    std::uint8_t Peek() const { return FBytes[FAt]; }
+    std::uint8_t Peek() const {
+        if (AtEnd())
+            Fail("an event runs past the end of its track");
+        return FBytes[FAt];
+    }
 
     std::uint32_t Number() {
         const std::size_t start = Offset();
