@@ -2,6 +2,7 @@
 
 #include "EditCommands.h"
 #include "HandlerGuard.h"
+#include "MidiCommands.h"
 #include "SongExport.h"
 #include "TrackerKeys.h"
 #include "WindowTitle.h"
@@ -19,6 +20,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     FNotice = new SoundNotice(menuBar());
     menuBar()->setCornerWidget(FNotice, Qt::TopRightCorner);
     AddEditCommands(*this);
+    AddMidiCommands(*this);
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());
     move(247, 245);

@@ -33,6 +33,8 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
         {Window->FileMenu(), "Load From File...", QKeySequence("Ctrl+O")},
         {Window->FileMenu(), "Save to File...", QKeySequence("Ctrl+Shift+S")},
         {Window->FileMenu(), "Export Song as WAV...", QKeySequence("Ctrl+E")},
+        {Window->FileMenu(), "Export Song as MIDI...", QKeySequence("Ctrl+Shift+E")},
+        {Window->FileMenu(), "Import MIDI...", QKeySequence("Ctrl+I")},
         {Window->FileMenu(), "Quit", QKeySequence("Ctrl+Q")},
         {Window->EditMenu(), "Pause", QKeySequence()},
         {Window->EditMenu(), "Clear Song", QKeySequence()},
