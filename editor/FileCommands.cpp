@@ -24,8 +24,8 @@ std::optional<std::string> ChooseFile(QFileDialog& dialog) {
 void CheckToneLength(const QString& toneLength) {
     if (toneLength.contains(u',') || toneLength.contains(u'"'))
         throw platform::Exception(
-            QStringLiteral("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
-                           "it would break the sound file.")
+            QObject::tr("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
+                        "it would break the sound file.")
                 .arg(toneLength)
                 .toStdString());
 }
@@ -63,7 +63,7 @@ void TForm1::Button3Click(QObject*) {
     if (!path)
         return;
     // A load that stops at a bad field is one step too, and leaves the song unsaved.
-    History->Record(QStringLiteral("Load From File"), [&] {
+    History->Record(tr("Load From File"), [&] {
         const platform::TIniFile ini(*path);
         const std::uint16_t toneLength =
             LoadSong(ini, SongPatterns, [this](int ACol, int ARow, const std::string& text) {

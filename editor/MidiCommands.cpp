@@ -1,14 +1,11 @@
 #include "MidiCommands.h"
 
 #include "Exceptions.h"
-#include "HandlerGuard.h"
-#include "MainWindow.h"
 #include "MidiReader.h"
 #include "SongFile.h"
 #include "SongHistory.h"
 #include "SongMidi.h"
 
-#include <QAction>
 #include <QMessageBox>
 #include <optional>
 #include <system_error>
@@ -112,28 +109,4 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
     const QString report = ImportReport(imported);
     if (!report.isEmpty())
         QMessageBox::information(form.window(), QObject::tr("Import MIDI"), report);
-}
-
-void AddMidiCommands(MainWindow& window) {
-    QMenu* file = window.FileMenu();
-    QAction* before = nullptr;
-    const QList<QAction*> actions = file->actions();
-    for (qsizetype i = 0; i + 1 < actions.size(); ++i)
-        if (actions[i]->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_E))
-            before = actions[i + 1];
-
-    QFileDialog* exportDialog = CreateMidiExportDialog(&window);
-    auto* exportSong = new QAction(QObject::tr("Export Song as &MIDI..."), &window);
-    exportSong->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    QObject::connect(exportSong, &QAction::triggered, &window, [&window, exportDialog] {
-        RunHandler([&] { ExportSongAsMidi(*exportDialog, *window.Form()); });
-    });
-
-    QFileDialog* importDialog = CreateMidiImportDialog(&window);
-    auto* import = new QAction(QObject::tr("&Import MIDI..."), &window);
-    import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    QObject::connect(import, &QAction::triggered, &window, [&window, importDialog] {
-        RunHandler([&] { ImportMidi(*importDialog, *window.Form()); });
-    });
-    file->insertActions(before, {exportSong, import});
 }

@@ -6,8 +6,6 @@
 
 #include <QFileDialog>
 
-class MainWindow;
-
 // The dialog of the export: a MIDI file to write, ".mid" added to a name without a suffix.
 QFileDialog* CreateMidiExportDialog(QWidget* parent);
 // The dialog of the import, titled "Import MIDI": an existing MIDI file (or any file).
@@ -24,6 +22,3 @@ void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form);
 // MIDI File or is damaged raises platform::Exception naming the file and the problem, and the
 // song is not changed. Nothing when cancelled.
 void ImportMidi(QFileDialog& dialog, TForm1& form);
-
-// The File menu's two commands, after "Export Song as WAV...": Ctrl+Shift+E and Ctrl+I.
-void AddMidiCommands(MainWindow& window);

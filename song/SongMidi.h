@@ -34,8 +34,9 @@ inline constexpr TTrackPrograms SquareLeadPrograms = {SquareLeadProgram, SquareL
 TMidiFile SongToMidi(const TSongPatterns& song, const std::string& name,
                      const TTrackPrograms& programs = SquareLeadPrograms);
 
-// Writes SongToMidi's file to path ("-" for standard output) so that it appears whole or not at
-// all (see FileReplacement.h, whose std::system_error it raises).
+// Writes SongToMidi's file to path, or to standard output for "-", in one replacement of the
+// file (platform/FileReplacement.h: through links to their target, keeping the file's mode,
+// whole or not at all), whose std::system_error it raises.
 void ExportSongMidi(const std::string& path, const TSongPatterns& song, const std::string& name,
                     const TTrackPrograms& programs = SquareLeadPrograms);
 

@@ -85,9 +85,8 @@ TMidiFile SongToMidi(const TSongPatterns& song, const std::string& name,
 void ExportSongMidi(const std::string& path, const TSongPatterns& song, const std::string& name,
                     const TTrackPrograms& programs) {
     const std::vector<std::uint8_t> bytes = MidiFileBytes(SongToMidi(song, name, programs));
-    FileReplacement file(path);
-    file.Write(bytes.data(), bytes.size());
-    file.Commit();
+    platform::ReplaceFile(path, bytes.data(), bytes.size(),
+                          platform::FileReplacement::Dash::StandardOutput);
 }
 
 std::string SongMidiName(const std::string& path) {
