@@ -119,6 +119,9 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
     const Case cases[] = {
         {Window->HelpActions().Keys, "F6\tPlay one Track"},
         {Window->HelpActions().Keys, "Ctrl+Shift+S\tSave to File..."},
+        {Window->HelpActions().Keys, "Ctrl+Shift+E\tExport Song as MIDI..."},
+        {Window->HelpActions().Keys, "Ctrl+I\tImport MIDI..."},
+        {Window->HelpActions().About, "other music programs as MIDI files"},
         {Window->HelpActions().About, "version " QMV_VERSION},
     };
     for (const Case& c : cases) {

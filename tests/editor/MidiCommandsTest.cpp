@@ -188,23 +188,28 @@ TEST_F(MidiCommandsTest, ADamagedFileIsRefusedAndTheSongStays) {
                           std::string("MThd\0\0\0\6\0\1\0\1\1\xE0MTrk\0\0\0\x40\0", 23));
     testfiles::WriteBytes(Path("running.mid").toStdString(),
                           std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\3\0\x3C\x40", 25));
+    testfiles::WriteBytes(Path("gone.mid").toStdString(), "");
     const struct {
         QString file;
         QString problem;
+        bool vanishes; // removed once the dialog has taken it
     } cases[] = {
-        {"song.snd", "it is not a Standard MIDI File: it does not begin with \"MThd\""},
-        {"cut.mid", "the chunk at byte 14 is longer than the file"},
-        {"running.mid", "track 1: a running status at byte 23 with no status before it"},
-        // A file that opens but cannot be read.
-        {"/proc/self/mem", "Input/output error"},
+        {"song.snd", "it is not a Standard MIDI File: it does not begin with \"MThd\"", false},
+        {"cut.mid", "the chunk at byte 14 is longer than the file", false},
+        {"running.mid", "track 1: a running status at byte 23 with no status before it", false},
+        {"gone.mid", "No such file or directory", true},
     };
     const TSongPatterns before = SongPatterns;
     const int steps = Form->History->Stack().count();
     for (const auto& c : cases) {
         Errors.clear();
-        const QString path = c.file.startsWith('/') ? c.file : Path(c.file);
+        const QString path = Path(c.file);
         {
-            ModalAnswers answers({TypeFileName(path)});
+            ModalAnswers answers({[&](QWidget* dialog) {
+                TypeFileName(path)(dialog);
+                if (c.vanishes && !dialog->isVisible())
+                    QFile::remove(path);
+            }});
             TypeKeys(QKeySequence("Ctrl+I"));
         }
         EXPECT_EQ(Errors, QStringList{"\"" + path + "\" cannot be imported: " + c.problem + "."})
