@@ -4,6 +4,7 @@
 
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "ProgramExit.h"
 #include "RenderOptions.h"
 #include "SongFile.h"
 #include "SongMidi.h"
@@ -23,15 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int ExitDone = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
-
-int Fail(int code, const std::string& message) {
-    std::fprintf(stderr, "qmv-render: %s\n", message.c_str());
-    return code;
-}
 
 // Why path cannot be read as a song file, or nothing when it can. The INI reader takes a missing
 // or unreadable file for an empty one, which would only say that a field is empty.
