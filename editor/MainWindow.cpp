@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "HandlerGuard.h"
+#include "NoticeCorner.h"
 #include "SongHistory.h"
 #include "SpaceKey.h"
 #include "TrackerKeys.h"
@@ -9,7 +10,6 @@
 #include <QMessageBox>
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QMenuBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -21,13 +21,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreatePlayMenu();
     CreateHelpMenu();
     // The notice corner: why an editing command changed nothing, and the sound output's notice.
-    auto* corner = new QWidget(menuBar());
-    auto* notices = new QHBoxLayout(corner);
-    notices->setContentsMargins(0, 0, 0, 0);
+    auto* corner = new NoticeCorner(menuBar());
     FEditNotice = new EditNotice(corner);
     FNotice = new SoundNotice(corner);
-    notices->addWidget(FEditNotice);
-    notices->addWidget(FNotice);
+    corner->AddNotice(FEditNotice);
+    corner->AddNotice(FNotice);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     FForm->OnNotice = [this](const QString& text) { FEditNotice->Show(text); };
     // The song's modified state, as a mark after the caption while the song is unsaved. The form

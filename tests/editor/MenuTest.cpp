@@ -1,5 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include "EditNotice.h"
+
+#include <QClipboard>
 #include <QMenuBar>
 #include <QMessageBox>
 
@@ -197,5 +200,31 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
         }
         EXPECT_TRUE(text.contains(c.expected))
             << c.action->text().toStdString() << ": " << text.toStdString();
+    }
+}
+
+TEST_F(MenuTest, ANoticeStandsWholeInTheCornerRightOfTheMenus) {
+    // Each paste refused by its clipboard text; a longer notice replacing a shorter one, and the
+    // other way round, must still fit.
+    const char* texts[] = {"256", "1,2\nhello,3", "x"};
+    QMenuBar* bar = Window->menuBar();
+    int menusEnd = 0;
+    for (QAction* menu : bar->actions())
+        menusEnd = std::max(menusEnd, bar->actionGeometry(menu).right());
+    EditNotice* notice = Window->EditMessages();
+    for (const char* text : texts) {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        Window->EditActions().Paste->trigger();
+        ASSERT_TRUE(notice->isVisible()) << text;
+        // The bar lays out again once the events posted by the notice's change have run.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return notice->width() >= notice->sizeHint().width(); }, 5000))
+            << text << ": " << notice->width() << " of " << notice->sizeHint().width();
+        const QRect shown(notice->mapTo(bar, QPoint(0, 0)), notice->size());
+        EXPECT_GE(notice->height(), notice->fontMetrics().height()) << text;
+        EXPECT_TRUE(bar->rect().contains(shown)) << text;
+        EXPECT_GT(shown.left(), menusEnd) << text;
+        for (QAction* menu : bar->actions())
+            EXPECT_EQ(bar->actionAt(bar->actionGeometry(menu).center()), menu) << text;
     }
 }
