@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "HandlerGuard.h"
+#include "KeysDialog.h"
 #include "NoticeCorner.h"
 #include "SongHistory.h"
 #include "SpaceKey.h"
@@ -110,19 +111,9 @@ QString MainWindow::KeysText() const {
     return lines.join(QLatin1Char('\n'));
 }
 
-QString MainWindow::KeysTable() const {
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-    for (const auto& [keys, text] : KeyRows())
-        html += QStringLiteral("<tr><td style=\"white-space:nowrap; padding-right:16px\"><b>%1</b>"
-                               "</td><td>%2</td></tr>")
-                    .arg(keys.toHtmlEscaped(), text.toHtmlEscaped());
-    return html + QStringLiteral("</table>");
-}
-
 void MainWindow::ShowKeys() {
-    QMessageBox box(QMessageBox::Information, tr("Keys"), KeysTable(), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::RichText);
-    box.exec();
+    KeysDialog dialog(KeyRows(), this);
+    dialog.exec();
 }
 
 QString MainWindow::AboutText() {

@@ -1,10 +1,13 @@
 #include "EditorTestSupport.h"
 
 #include "EditNotice.h"
+#include "KeysDialog.h"
 
 #include <QClipboard>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTableWidget>
 
 class MenuTest : public EditorTest {
   protected:
@@ -168,39 +171,76 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
 }
 
 TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
-    struct Case {
-        QAction* action;
-        QString expected;
-    };
-    const Case cases[] = {
-        // One row of a table each, so that the keys stand in a column of their own.
-        {Window->HelpActions().Keys, "<b>F6</b></td><td>Play one Track</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+Shift+S</b></td><td>Save to File...</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+Shift+Up</b></td><td>Octave Up</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+Shift+Z, Ctrl+Y"},
-        {Window->HelpActions().Keys, "<b>Shift+F5</b></td><td>Play Song from Here</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+L</b></td><td>Loop</td>"},
-        {Window->HelpActions().Keys,
-         "<b>Space</b></td><td>Play Song from the edit point, or stop what plays</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+Shift+E</b></td><td>Export Song as MIDI...</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+I</b></td><td>Import MIDI...</td>"},
-        {Window->HelpActions().About, "other music programs as MIDI files"},
-        {Window->HelpActions().About, "version " QMV_VERSION},
-    };
-    for (const Case& c : cases) {
-        QString text;
-        {
-            ModalAnswers answers({[&](QWidget* dialog) {
-                auto* box = qobject_cast<QMessageBox*>(dialog);
-                ASSERT_NE(box, nullptr) << c.action->text().toStdString();
-                text = box->text();
-                box->accept();
-            }});
-            c.action->trigger();
-        }
-        EXPECT_TRUE(text.contains(c.expected))
-            << c.action->text().toStdString() << ": " << text.toStdString();
+    // Help > Keys: a row of a table each, the keys in a column of their own.
+    QList<QPair<QString, QString>> rows;
+    QStringList unfit;
+    bool onScreen = false;
+    {
+        ModalAnswers answers({[&](QWidget* dialog) {
+            auto* keys = dynamic_cast<KeysDialog*>(dialog);
+            ASSERT_NE(keys, nullptr);
+            EXPECT_EQ(keys->windowTitle(), "Keys");
+            const QTableWidget* table = keys->Table();
+            for (int row = 0; row < table->rowCount(); ++row) {
+                rows.append({table->item(row, 0)->text(), table->item(row, 1)->text()});
+                // Each cell's text whole, wrapped where its column is narrower.
+                for (int col = 0; col < 2; ++col) {
+                    const QTableWidgetItem* cell = table->item(row, col);
+                    const QRect text = QFontMetrics(cell->font()).boundingRect(
+                        QRect(0, 0, table->columnWidth(col), 10000), Qt::TextWordWrap,
+                        cell->text());
+                    if (text.width() > table->columnWidth(col) ||
+                        text.height() > table->rowHeight(row))
+                        unfit << cell->text();
+                }
+            }
+            // Both columns whole beside each other, the dialog no larger than the screen.
+            const int columns = table->columnWidth(0) + table->columnWidth(1);
+            if (table->viewport()->width() < columns)
+                unfit << QString("a viewport of %1 for columns of %2")
+                             .arg(table->viewport()->width())
+                             .arg(columns);
+            const QSize room = keys->screen()->availableGeometry().size();
+            onScreen = keys->frameGeometry().width() <= room.width() &&
+                       keys->frameGeometry().height() <= room.height();
+            keys->accept();
+        }});
+        Window->HelpActions().Keys->trigger();
     }
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join('\n').toStdString();
+    EXPECT_TRUE(onScreen);
+    const std::pair<const char*, const char*> expected[] = {
+        {"F6", "Play one Track"},
+        {"Ctrl+Shift+S", "Save to File..."},
+        {"Ctrl+Shift+Up", "Octave Up"},
+        {"Ctrl+Shift+Z, Ctrl+Y", "Redo"},
+        {"Shift+F5", "Play Song from Here"},
+        {"Ctrl+L", "Loop"},
+        {"Space", "Play Song from the edit point, or stop what plays"},
+        {"Ctrl+Shift+E", "Export Song as MIDI..."},
+        {"Ctrl+I", "Import MIDI..."},
+    };
+    for (const auto& [keys, text] : expected) {
+        // A command's further keys, from the desktop's standard keys, may follow its own.
+        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return row.first.startsWith(keys) && row.second == text;
+        });
+        EXPECT_TRUE(listed) << keys << " " << text;
+    }
+
+    const char* about[] = {"other music programs as MIDI files", "version " QMV_VERSION};
+    QString text;
+    {
+        ModalAnswers answers({[&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            box->accept();
+        }});
+        Window->HelpActions().About->trigger();
+    }
+    for (const char* part : about)
+        EXPECT_TRUE(text.contains(part)) << part << ": " << text.toStdString();
 }
 
 TEST_F(MenuTest, ANoticeStandsWholeInTheCornerRightOfTheMenus) {
