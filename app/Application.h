@@ -21,9 +21,11 @@ class TApplication : public QApplication {
     // Replaces the error box, so that tests can capture the message without a modal box.
     static std::function<void(const QString& message)> ErrorHook;
 
-    // Creates the main window with createMainForm, shows it and runs the event loop until the
-    // window closes; an exception on the way is shown in the error box. Returns 0.
-    int Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm);
+    // Creates the main window with createMainForm, shows it, calls started with it from the
+    // event loop once the window is up (when given), and runs the loop until the window closes;
+    // an exception on the way is shown in the error box. Returns 0.
+    int Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm,
+            const std::function<void(QWidget& mainForm)>& started = {});
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

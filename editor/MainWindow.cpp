@@ -2,7 +2,9 @@
 
 #include "EditCommands.h"
 #include "HandlerGuard.h"
+#include "SongDrop.h"
 #include "SongExport.h"
+#include "SongHistory.h"
 #include "TrackerKeys.h"
 #include "WindowTitle.h"
 
@@ -19,6 +21,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     FNotice = new SoundNotice(menuBar());
     menuBar()->setCornerWidget(FNotice, Qt::TopRightCorner);
     AddEditCommands(*this);
+    new TSongDrop(*this, *FForm);
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());
     move(247, 245);
@@ -43,7 +46,7 @@ void MainWindow::CreateMenus() {
     QAction* exportSong = FFileMenu->addAction(tr("&Export Song as WAV..."));
     exportSong->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportSong, &QAction::triggered, this,
-            [this] { RunHandler([this] { ExportSong(*FExportDialog, SongPatterns); }); });
+            [this] { RunHandler([this] { ExportSong(*FExportDialog, SongPatterns, FForm->History->FileName()); }); });
     FFileMenu->addSeparator();
     QAction* quit = FFileMenu->addAction(tr("&Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "SongHistory.h"
+#include "SongRecovery.h"
 #include "ToneGenLayout.h"
 #include "WindowFont.h"
 #include "WindowTitle.h"
@@ -47,6 +48,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SetTabOrder();
     CreateEditCommands();
     FormCreate(this);
+    Recovery = std::make_unique<TSongRecovery>(*this);
     SongPlayer1 = new SongPlayer(SongPatterns, this);
     SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
     for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
@@ -166,6 +168,8 @@ void TForm1::StringGrid1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The close question has let the window close: the song is saved or its changes discarded.
+    Recovery->WindowClosed();
     StopRequested = 1;
     SongPlayer1->Stop();
     QWidget::closeEvent(event);

@@ -1,0 +1,52 @@
+#include "SongDrop.h"
+
+#include "HandlerGuard.h"
+#include "Mainfrm.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+TSongDrop::TSongDrop(QWidget& window, TForm1& form) : QObject(&window), FForm(form) {
+    window.setAcceptDrops(true);
+    window.installEventFilter(this);
+}
+
+QString TSongDrop::SongFileOf(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() || !url.fileName().endsWith(QStringLiteral(".snd"), Qt::CaseInsensitive))
+        return {};
+    return url.toLocalFile();
+}
+
+bool TSongDrop::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (SongFileOf(drag->mimeData()).isEmpty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = SongFileOf(drop->mimeData());
+        if (path.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        RunHandler([&] { FForm.LoadSongFile(QFile::encodeName(path).toStdString()); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
