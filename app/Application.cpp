@@ -40,6 +40,21 @@ void TApplication::ShowException(const QString& message) {
     QMessageBox::critical(activeWindow(), Title(), message);
 }
 
+namespace {
+
+// The text of the exception being handled; one of no standard kind is still shown.
+QString CurrentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return QString::fromStdString(error.what());
+    } catch (...) {
+        return QApplication::tr("An error of an unknown kind occurred.");
+    }
+}
+
+} // namespace
+
 int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm,
                       const std::function<void(QWidget& mainForm)>& started) {
     try {
@@ -50,11 +65,11 @@ int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& createMai
             QWidget* form = mainForm.get();
             QTimer::singleShot(0, form, [form, started] { RunHandler([&] { started(*form); }); });
         }
-        exec();
-    } catch (const std::exception& error) {
-        ShowException(QString::fromStdString(error.what()));
+        return exec();
+    } catch (...) {
+        ShowException(CurrentErrorText());
     }
-    return 0;
+    return StartFailed;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -62,8 +77,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         if (event->type() == TExceptionEvent::EventType())
             std::rethrow_exception(static_cast<TExceptionEvent*>(event)->Exception());
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowException(QString::fromStdString(error.what()));
+    } catch (...) {
+        ShowException(CurrentErrorText());
     }
     return false;
 }

@@ -28,8 +28,8 @@ std::optional<std::string> ChooseFile(QFileDialog& dialog) {
 void CheckToneLength(const QString& toneLength) {
     if (toneLength.contains(u',') || toneLength.contains(u'"'))
         throw platform::Exception(
-            QStringLiteral("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
-                           "it would break the sound file.")
+            QObject::tr("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
+                        "it would break the sound file.")
                 .arg(toneLength)
                 .toStdString());
 }
@@ -82,7 +82,7 @@ void TForm1::ShowSong(const platform::TIniFile& ini) {
 
 void TForm1::LoadSongFile(const std::string& path) {
     // A load that stops at a bad field is one step too, and leaves the song unsaved.
-    History->Record(QStringLiteral("Load From File"), [&] {
+    History->Record(tr("Load From File"), [&] {
         ShowSong(platform::TIniFile(path));
         History->SetFileName(path);
     });

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <memory>
 
-class QAction;
 class TSongHistory;
 class TSongRecovery;
 class TTrackerKeys;
@@ -214,16 +213,12 @@ class TForm1 : public QWidget {
     // Reads the song of ini into the store, the grid and the Tone Length box, as a load does.
     void ShowSong(const platform::TIniFile& ini);
 
-    // Beside the seed's controls: the song's history with the saved state, the computer
-    // keyboard's note keys, and the commands that the menus show, with their shortcuts.
+    // Beside the seed's controls: the song's history with the saved state and the computer
+    // keyboard's note keys. The commands that only the menus show are the window's actions.
     TSongHistory* History = nullptr;
     // The recovery copy of the song while it has unsaved changes.
     std::unique_ptr<TSongRecovery> Recovery;
     TTrackerKeys* TrackerKeys = nullptr;
-    QAction* UndoAction = nullptr;
-    QAction* RedoAction = nullptr;
-    QAction* SaveAction = nullptr;
-    QAction* EndTrackAction = nullptr;
 
     // addTone with the note table's name of i, as one step of the history.
     void EnterNote(std::uint8_t i);

@@ -56,7 +56,7 @@ void TSongHistory::RecordTypedToneLength() {
     TSongState after = Capture();
     FToneLength = after.ToneLength;
     FStack.push(
-        new TSongChange(*this, QStringLiteral("Tone Length"), std::move(before), std::move(after)));
+        new TSongChange(*this, QObject::tr("Tone Length"), std::move(before), std::move(after)));
 }
 
 void TSongHistory::Record(const QString& text, const std::function<void()>& change) {

@@ -2,9 +2,10 @@
 
 #include "NoteTable.h"
 #include "ToneGenLayout.h"
-#include "Tonegen.h"
+#include "ToneSamples.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,28 +25,17 @@ std::array<std::uint8_t, TrackCount> SoundingValues(const TSongPatterns& song, i
     return values;
 }
 
-// The generator with the window's settings, which builds the notes' images.
-class NoteBuilder : private TToneGen {
-  public:
-    NoteBuilder() : TToneGen(nullptr) { ApplyToneGen1Layout(*this); }
-
-    // The image's samples as the window's generator builds them when it plays the note; the
-    // device volume, which only its playing sets, is left alone.
-    std::vector<std::int16_t> Build(std::uint8_t value) {
-        SetFrequency(NoteFrequencies[value]);
-        SetDuration(100);
-        if (CreateWaveform(tgFalse) == tgFalse)
-            throw std::bad_alloc();
-        TWaveHeader header{};
-        std::memcpy(&header, GetDataBuffer(), sizeof header);
-        if (header.DataSize != StepFrames * sizeof(std::int16_t) || header.Channels != 1 ||
-            header.BitsPerSample != 16)
-            throw std::logic_error("a note's image is not one step of 16-bit mono samples");
-        std::vector<std::int16_t> samples(StepFrames);
-        std::memcpy(samples.data(), GetDataBuffer() + sizeof header, header.DataSize);
-        return samples;
-    }
-};
+// The samples of the image that the window's generator builds when it plays the note.
+std::vector<std::int16_t> NoteSamples(std::uint8_t value) {
+    static_assert(std::endian::native == std::endian::little, "16-bit samples lie little-endian");
+    const std::vector<std::uint8_t> bytes =
+        tonegen::MakeToneSamples(ToneGen1Tone(NoteFrequencies[value], 100));
+    if (bytes.size() != StepFrames * sizeof(std::int16_t))
+        throw std::logic_error("a note's image is not one step of 16-bit mono samples");
+    std::vector<std::int16_t> samples(StepFrames);
+    std::memcpy(samples.data(), bytes.data(), bytes.size());
+    return samples;
+}
 
 } // namespace
 
@@ -60,9 +50,8 @@ int SongSteps(const TSongPatterns& song) {
 NoteImageTable BuildNoteImages() {
     NoteImageTable images;
     images[RestStep].assign(StepFrames, 0);
-    NoteBuilder builder;
     for (int note = 1; note < NoteCount; ++note)
-        images[static_cast<std::size_t>(note)] = builder.Build(static_cast<std::uint8_t>(note));
+        images[static_cast<std::size_t>(note)] = NoteSamples(static_cast<std::uint8_t>(note));
     return images;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The sound of a song: its four tracks side by side, step by step, 100 ms a step, each note the
 // image that the editor's tone generator (ToneGen1's settings: square wave, 16-bit, 96 000
-// frames a second, mono) builds for it with a duration of 100 ms. Play Song, the export and
-// qmv-render all sound a song through this one rule.
+// frames a second, mono) builds for it with a duration of 100 ms, made through the face of
+// synthesis (ToneSamples.h), so that no sound output or device volume is touched. Play Song, the
+// export and qmv-render all sound a song through this one rule.
 //
 // A track runs from step 0 up to its first end mark (at most SongLength steps). A note step
 // (1..41) is that image's samples; a rest, and any value without a note (42..254, only from
@@ -36,15 +37,12 @@ int SongSteps(const TSongPatterns& song);
 // sounds: StepFrames of them, silence for the rest.
 using NoteImageTable = std::array<std::vector<std::int16_t>, NoteCount>;
 
-// Builds every note's image afresh. Building an image ends whatever sound the process is
-// playing (the generator's rule for its own image), and so does the generator's end.
+// Builds every note's image afresh.
 NoteImageTable BuildNoteImages();
-// The images, built once for the whole process at the first call: call it before anything
-// plays. Thread-safe.
+// The images, built once for the whole process at the first call. Thread-safe.
 const NoteImageTable& NoteImages();
 
-// Makes a song's frames step by step, from images that are built already, so that making frames
-// never disturbs a sound that is playing.
+// Makes a song's frames step by step, from images that are built already.
 class SongRenderer {
   public:
     // With the process's images (NoteImages()).
