@@ -37,6 +37,7 @@ std::string EditorUsage() {
            "\n"
            "  -h, --help            show this help\n"
            "  --version             show the version\n"
+           "The toolkit's own options, such as -platform or -style, are taken as well.\n"
            "\n"
            "Unsaved work is kept in recovery copies in $XDG_STATE_HOME/qmv-editor/recovery\n"
            "(~/.local/state/qmv-editor/recovery) and offered at the next start after a crash.\n"

@@ -88,7 +88,9 @@ fi
 options() {
     grep -oE -- '(^|[^[:alnum:]-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sort -u
 }
-for program in qmv-tone qmv-render; do
+programs=(qmv-tone qmv-render)
+[ "$have_editor" = 1 ] && programs+=(qmv-editor)
+for program in "${programs[@]}"; do
     "$prefix/bin/$program" --help | options >"$work/help-options"
     zcat "$prefix/share/man/man1/$program.1.gz" | sed 's/\\-/-/g' | options >"$work/page-options"
     if cmp -s "$work/help-options" "$work/page-options"; then
