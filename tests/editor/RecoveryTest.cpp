@@ -166,24 +166,29 @@ TEST_F(RecoveryTest, EveryChangeIsInTheCopyWithinASecond) {
     // A stream of changes with no pause: the copy keeps up instead of waiting for a pause.
     // Each rest moves the edit point on, so the copy's rests tell how far behind it is.
     const auto rests = [](const TSongPatterns& song) {
-        return static_cast<int>(std::count(song[0].begin(), song[0].end(), RestStep));
+        return static_cast<int>(
+            std::count(song[0].begin(), song[0].begin() + SongLength, RestStep));
     };
+    // Generous for a loaded machine: a rest entered 1.5 s ago must be in the copy.
+    constexpr qint64 Bound = 1500;
+    std::vector<qint64> enteredAt;
     int lastLag = 0;
     QElapsedTimer stream;
     stream.start();
-    int entered = 0;
-    while (stream.elapsed() < 2500) {
+    while (stream.elapsed() < 3000) {
         QTest::mouseClick(Form->Button1, Qt::LeftButton);
-        ++entered;
+        enteredAt.push_back(stream.elapsed());
         QTest::qWait(40);
-        if (stream.elapsed() > 1500) {
-            const TRecoveredSong copy = ReadRecoveryCopy(path, EmptySong());
-            lastLag = entered - rests(copy.Patterns);
-            ASSERT_LT(lastLag, entered)
-                << "no rest of the stream in the copy after " << stream.elapsed() << " ms";
-        }
+        const qint64 now = stream.elapsed();
+        const auto due = std::count_if(enteredAt.begin(), enteredAt.end(),
+                                       [now](qint64 at) { return at < now - Bound; });
+        const int copied = rests(ReadRecoveryCopy(path, EmptySong()).Patterns);
+        ASSERT_GE(copied, due) << "rests entered more than " << Bound << " ms before " << now
+                               << " ms are not in the copy";
+        lastLag = static_cast<int>(enteredAt.size()) - copied;
     }
-    std::printf("the copy was %d rests behind at the end of a stream of %d\n", lastLag, entered);
+    std::printf("the copy was %d rests behind at the end of a stream of %zu\n", lastLag,
+                enteredAt.size());
 
     // A typed Tone Length, before it is a step of its own.
     Form->Edit1->setFocus();
@@ -307,7 +312,15 @@ TEST_F(RecoveryTest, StartOffersTheCopiesOfEndedEditorsNewestFirst) {
                             Press(QStringLiteral("OK"), {QStringLiteral("\"broken.snd\""),
                                                          QStringLiteral("b-damaged.snd")}),
                             Press(QStringLiteral("Discard"), {QStringLiteral("\"Untitled\"")}),
-                            Press(QStringLiteral("Recover"), {QStringLiteral("\"tune.snd\"")})});
+
+                            // Return recovers.
+                            [](QWidget* dialog) {
+                                auto* box = qobject_cast<QMessageBox*>(dialog);
+                                ASSERT_NE(box, nullptr);
+                                EXPECT_TRUE(box->text().contains(QStringLiteral("\"tune.snd\"")))
+                                    << box->text().toStdString();
+                                QTest::keyClick(box, Qt::Key_Return);
+                            }});
         StartEditor(*Window, std::nullopt);
     }
     EXPECT_TRUE(Exists("a-newest.snd")) << "Later keeps it";

@@ -111,7 +111,9 @@ fi
 
 if [ "$have_editor" = 1 ]; then
     # A healthy editor is still running when the time is up (timeout's status 124).
-    timeout -k 10 3 "$prefix/bin/qmv-editor" >"$work/editor.log" 2>&1
+    # With a state and settings folder of its own, so that no copy of the user's is offered.
+    XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" \
+        timeout -k 10 3 "$prefix/bin/qmv-editor" >"$work/editor.log" 2>&1
     rc=$?
     if [ $rc -eq 124 ]; then
         pass "qmv-editor was running after 3 s"
