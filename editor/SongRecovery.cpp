@@ -5,6 +5,7 @@
 #include "RecoveryCopy.h"
 #include "RecoveryFolder.h"
 #include "SongHistory.h"
+#include "StrToInt.h"
 #include "WindowTitle.h"
 
 #include <QDateTime>
@@ -33,8 +34,10 @@ QString CopyTime(const std::string& noted, long long modified) {
     return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
+// What a save refuses, since a load could not give it back.
 bool CanBeSaved(const QString& toneLength) {
-    return !toneLength.contains(u',') && !toneLength.contains(u'"');
+    return !toneLength.contains(u',') && !toneLength.contains(u'"') &&
+           platform::TryStrToInt(toneLength.toStdString()).has_value();
 }
 
 void RemoveCopy(const std::string& path, platform::TFileLock& lock) {
