@@ -10,7 +10,12 @@
 #include <QMimeData>
 #include <QUrl>
 
-TSongDrop::TSongDrop(QWidget& window, TForm1& form) : QObject(&window), FForm(form) {
+TSongDrop::TSongDrop(QWidget& window, TForm1& form)
+    : QObject(&window), FWindow(window), FForm(form) {
+    // The boxes that take dropped text would take a song's name as text.
+    for (QWidget* child : window.findChildren<QWidget*>())
+        if (child->acceptDrops())
+            child->installEventFilter(this);
     window.setAcceptDrops(true);
     window.installEventFilter(this);
 }
@@ -24,21 +29,27 @@ QString TSongDrop::SongFileOf(const QMimeData* data) {
     return url.toLocalFile();
 }
 
-bool TSongDrop::eventFilter(QObject*, QEvent* event) {
+bool TSongDrop::eventFilter(QObject* watched, QEvent* event) {
+    // Anything but a song is the window's to refuse, and a box's own to take.
+    const bool window = watched == &FWindow;
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (SongFileOf(drag->mimeData()).isEmpty())
+        if (!SongFileOf(drag->mimeData()).isEmpty())
+            drag->acceptProposedAction();
+        else if (window)
             drag->ignore();
         else
-            drag->acceptProposedAction();
+            return false;
         return true;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const QString path = SongFileOf(drop->mimeData());
         if (path.isEmpty()) {
+            if (!window)
+                return false;
             drop->ignore();
             return true;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Dropping a ".snd" file on the window loads it as Load From File does (one step of undo, the
-// same error box for a damaged file). Anything else dropped is refused, so the pointer shows
-// that it cannot be dropped.
+// same error box for a damaged file), over the boxes that take dropped text too. Anything else
+// dropped is refused, so the pointer shows that it cannot be dropped, except text that a box
+// takes.
 
 #include <QObject>
 #include <QString>
@@ -22,5 +23,6 @@ class TSongDrop : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QWidget& FWindow;
     TForm1& FForm;
 };

@@ -182,28 +182,39 @@ TEST_F(OpenSongTest, ASongDroppedOnTheWindowLoadsAndAnythingElseIsRefused) {
          EndMark},
         {"a song far away", {QUrl(QStringLiteral("https://example.org/drop.snd"))}, EndMark},
     };
-    // Over the grid, whose view takes no drops itself: the window takes them.
-    QWidget* target = Form->StringGrid1->viewport();
-    const QPoint at = target->rect().center();
-    for (const auto& c : cases) {
-        SongPatterns[0][0] = EndMark;
-        QMimeData data;
-        data.setUrls(c.urls);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(target, &enter);
-        const bool accepted = enter.isAccepted();
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        if (accepted)
-            QApplication::sendEvent(target, &drop);
-        EXPECT_EQ(accepted, c.first != EndMark) << c.name;
-        EXPECT_EQ(SongPatterns[0][0], c.first) << c.name;
-        if (accepted) {
-            // One step of undo, as a load from the dialog.
-            const int index = History().Stack().index();
-            Undo();
-            EXPECT_EQ(History().Stack().index(), index - 1) << c.name;
-            TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    // Over the grid, whose view takes no drops itself, and over the Tone Length box, which takes
+    // dropped text: the window takes songs from both.
+    for (QWidget* target : {Form->StringGrid1->viewport(), static_cast<QWidget*>(Form->Edit1)}) {
+        const QPoint at = target->rect().center();
+        for (const auto& c : cases) {
+            // What is no song the box takes as text, as it takes any text dropped on it.
+            if (target == Form->Edit1 && c.first == EndMark)
+                continue;
+            SongPatterns[0][0] = EndMark;
+            // As a file manager gives them: the files, and their names as text.
+            QMimeData data;
+            data.setUrls(c.urls);
+            QStringList names;
+            for (const QUrl& url : c.urls)
+                names << url.toLocalFile();
+            data.setText(names.join(u'\n'));
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &enter);
+            const bool accepted = enter.isAccepted();
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+            if (accepted)
+                QApplication::sendEvent(target, &drop);
+            EXPECT_EQ(accepted, c.first != EndMark) << c.name;
+            EXPECT_EQ(SongPatterns[0][0], c.first) << c.name;
+            if (accepted) {
+                // One step of undo, as a load from the dialog.
+                const int index = History().Stack().index();
+                Undo();
+                EXPECT_EQ(History().Stack().index(), index - 1) << c.name;
+                TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+            }
         }
+        EXPECT_FALSE(Form->Edit1->text().contains(u'/')) << "a file name went into the box as text";
     }
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
