@@ -1,11 +1,13 @@
 // qmv-render: renders a song (".snd") as a WAV file, with the editor's own loading rules and the
-// song's sound rule; a song the editor would refuse gives no file.
+// song's sound rule, or writes its notes as a Standard MIDI File; a song the editor would refuse
+// gives no file.
 
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "ProgramExit.h"
 #include "RenderOptions.h"
 #include "SongFile.h"
+#include "SongMidi.h"
 #include "SongSound.h"
 #include "SongWave.h"
 
@@ -77,6 +79,14 @@ int Render(const RenderRequest& request) {
         return Fail(ExitFailed, request.Song + ": " + PatternKey(track) + ": " + error.what());
     }
 
+    if (request.Format == RenderFormat::Midi) {
+        try {
+            ExportSongMidi(request.Output, song, SongMidiName(request.Song));
+        } catch (const std::system_error& error) {
+            return Fail(ExitFailed, error.what());
+        }
+        return ExitDone;
+    }
     try {
         Progress progress;
         const std::vector<std::int16_t> samples = RenderSong(

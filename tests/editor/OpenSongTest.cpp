@@ -297,6 +297,9 @@ TEST_F(OpenSongTest, DialogsStartWhereTheSongIsAndSuggestItsName) {
          QStringLiteral("tune.snd")},
         {"Export Song as WAV", [&] { Window->FileActions().ExportSong->trigger(); },
          QStringLiteral("tune.wav")},
+        {"Export Song as MIDI", [&] { Window->FileActions().ExportMidi->trigger(); },
+         QStringLiteral("tune.mid")},
+        {"Import MIDI", [&] { Window->FileActions().ImportMidi->trigger(); }, QString()},
     };
     for (const auto& c : cases) {
         {
