@@ -3,6 +3,7 @@
 #include "HandlerGuard.h"
 #include "SongHistory.h"
 #include "SongRecovery.h"
+#include "SpaceKey.h"
 #include "ToneGenLayout.h"
 #include "WindowFont.h"
 #include "WindowTitle.h"
@@ -51,7 +52,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     FormCreate(this);
     Recovery = std::make_unique<TSongRecovery>(*this);
     SongPlayer1 = new SongPlayer(SongPatterns, this);
-    SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
+    SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, -1, false); };
+    new TSpaceKey(*this);
     for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
         connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
     ShowEditPoint();
