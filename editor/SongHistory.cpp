@@ -94,7 +94,13 @@ void TSongHistory::SetSaved(const std::string& path) {
 }
 
 TSongState TSongHistory::Capture() const {
-    return {SongPatterns, EditPoint, FForm.Label25->Caption(), FForm.Edit1->text(), FFileName};
+    return {SongPatterns,
+            EditPoint,
+            FForm.Label25->Caption(),
+            FForm.Edit1->text(),
+            FFileName,
+            FForm.StringGrid1->Selection(),
+            FForm.StringGrid1->Anchor()};
 }
 
 void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool withFileName) {
@@ -115,6 +121,7 @@ void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool wi
     EditPoint = state.EditPoint;
     FForm.Label25->SetCaption(state.EditPointCaption);
     FForm.ShowEditPoint();
+    FForm.StringGrid1->SetSelection(state.Selection, state.Anchor);
     if (withToneLength) {
         FForm.Edit1->setText(state.ToneLength);
         FToneLength = state.ToneLength;
