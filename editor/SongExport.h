@@ -6,10 +6,12 @@
 #include "SongStore.h"
 
 #include <QFileDialog>
+#include <string>
 
 // The dialog, with the two layouts as its name filters, stereo first.
 QFileDialog* CreateExportDialog(QWidget* parent);
 
-// Runs dialog and writes song to the file chosen, in the layout of the filter chosen; nothing
-// when the dialog is cancelled.
-void ExportSong(QFileDialog& dialog, const TSongPatterns& song);
+// Runs dialog, opened where the song's own file songFile is and suggesting its name, and writes
+// song to the file chosen, in the layout of the filter chosen; nothing when the dialog is
+// cancelled.
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const std::string& songFile);

@@ -33,8 +33,8 @@ std::string PatternKey(int track) {
     return "pattern_" + std::to_string(track);
 }
 
-void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
-              const std::string& toneLength) {
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const std::function<void(platform::TIniFile& ini)>& alsoWrite) {
     // One replace of the file for all four keys: a crash or a failure never leaves a mix of
     // tracks from two songs.
     platform::TIniBatch batch(ini);
@@ -51,6 +51,8 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
         value += '"';
         ini.WriteString(Section, PatternKey(t), value);
     }
+    if (alsoWrite)
+        alsoWrite(ini);
     batch.Commit();
 }
 
