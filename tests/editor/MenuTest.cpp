@@ -221,12 +221,12 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
         {"Ctrl+Shift+E", "Export Song as MIDI..."},
         {"Ctrl+I", "Import MIDI..."},
     };
-    for (const auto& [keys, text] : expected) {
+    for (const auto& row : expected) {
         // A command's further keys, from the desktop's standard keys, may follow its own.
-        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
-            return row.first.startsWith(keys) && row.second == text;
+        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const auto& shown) {
+            return shown.first.startsWith(row.first) && shown.second == row.second;
         });
-        EXPECT_TRUE(listed) << keys << " " << text;
+        EXPECT_TRUE(listed) << row.first << " " << row.second;
     }
 
     const char* about[] = {"other music programs as MIDI files", "version " QMV_VERSION};
@@ -268,4 +268,21 @@ TEST_F(MenuTest, ANoticeStandsWholeInTheCornerRightOfTheMenus) {
         for (QAction* menu : bar->actions())
             EXPECT_EQ(bar->actionAt(bar->actionGeometry(menu).center()), menu) << text;
     }
+}
+
+TEST_F(MenuTest, NoKeyRunsTwoCommands) {
+    // Every key of the window's commands, the desktop's standard keys among them, and the keys the
+    // window reads itself: typing notes, the octave and Space.
+    QMap<QKeySequence, QStringList> owners;
+    for (const QAction* action : Window->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        for (const QKeySequence& key : action->shortcuts())
+            owners[key] << action->text().remove('&');
+    for (const char* own : {"Z", "Q", "1", "2", "Space", "PgUp", "PgDown", "+", "-"})
+        owners[QKeySequence(own)] << QString("typed in the window: ") + own;
+    QStringList clashes;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        if (it.value().size() > 1)
+            clashes << it.key().toString() + ": " + it.value().join(", ");
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join('\n').toStdString();
+    EXPECT_EQ(owners.value(QKeySequence("F5")), QStringList{"Play Song"}) << "the commands were read";
 }
