@@ -3,8 +3,10 @@
 #include "Exceptions.h"
 #include "SongFile.h"
 #include "SongHistory.h"
+#include "TrackSoundFile.h"
 
 #include <QFile>
+#include <QMessageBox>
 
 namespace {
 
@@ -52,7 +54,7 @@ void TForm1::SaveClick(QObject* Sender) {
 void TForm1::WriteSongFile(const std::string& path) {
     {
         platform::TIniFile ini(path);
-        SaveSong(ini, SongPatterns, Edit1->text().toStdString());
+        SaveSong(ini, SongPatterns, Edit1->text().toStdString(), SongSounds);
     }
     // Only a save that went through to its end makes the file the song's.
     History->SetSaved(path);
@@ -63,8 +65,13 @@ void TForm1::Button3Click(QObject*) {
     if (!path)
         return;
     // A load that stops at a bad field is one step too, and leaves the song unsaved.
+    std::vector<SoundProblem> problems;
     History->Record(QStringLiteral("Load From File"), [&] {
         const platform::TIniFile ini(*path);
+        // The sounds come first: a track with a bad field still sounds as its file says.
+        LoadedSounds sounds = LoadTrackSounds(ini);
+        SongSounds = sounds.Sounds;
+        problems = std::move(sounds.Problems);
         const std::uint16_t toneLength =
             LoadSong(ini, SongPatterns, [this](int ACol, int ARow, const std::string& text) {
                 StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
@@ -73,4 +80,18 @@ void TForm1::Button3Click(QObject*) {
         History->SetFileName(*path);
     });
     History->SetSaved(*path);
+    ShowSoundProblems(problems);
+}
+
+void TForm1::ShowSoundProblems(const std::vector<SoundProblem>& problems) {
+    if (problems.empty())
+        return;
+    QStringList lines;
+    for (const SoundProblem& problem : problems)
+        lines << QString::fromStdString(SoundProblemText(problem));
+    QMessageBox::warning(
+        this, tr("Load From File"),
+        tr("These values of the tracks' sounds cannot be read; the tracks keep the default for "
+           "them:\n%1")
+            .arg(lines.join(QLatin1Char('\n'))));
 }

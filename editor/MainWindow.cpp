@@ -43,7 +43,7 @@ void MainWindow::CreateMenus() {
     QAction* exportSong = FFileMenu->addAction(tr("&Export Song as WAV..."));
     exportSong->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportSong, &QAction::triggered, this,
-            [this] { RunHandler([this] { ExportSong(*FExportDialog, SongPatterns); }); });
+            [this] { RunHandler([this] { ExportSong(*FExportDialog, SongPatterns, SongSounds); }); });
     FFileMenu->addSeparator();
     QAction* quit = FFileMenu->addAction(tr("&Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -53,6 +53,9 @@ void MainWindow::CreateMenus() {
     AddFormAction(FEditMenu, tr("&Pause"), QKeySequence(), &TForm1::Button1Click, FForm->Button1);
     AddFormAction(FEditMenu, tr("&Clear Song"), QKeySequence(), &TForm1::Button4Click,
                   FForm->Button4);
+    FEditMenu->addSeparator();
+    AddFormAction(FEditMenu, tr("Track &Sound..."), QKeySequence(Qt::CTRL | Qt::Key_T),
+                  &TForm1::TrackSoundClick, FForm);
 
     FPlayMenu = menuBar()->addMenu(tr("&Play"));
     AddFormAction(FPlayMenu, tr("Play &Song"), QKeySequence(Qt::Key_F5), &TForm1::PlaySongClick,

@@ -11,6 +11,7 @@
 #include <QPalette>
 
 TSongPatterns SongPatterns{};
+TrackSounds SongSounds{};
 std::uint8_t EditPoint = 0;
 std::uint8_t StopRequested = 0;
 
@@ -47,10 +48,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SetTabOrder();
     CreateEditCommands();
     FormCreate(this);
-    SongPlayer1 = new SongPlayer(SongPatterns, this);
+    SongPlayer1 = new SongPlayer(SongPatterns, SongSounds, this);
     SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
     for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
         connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
+    RadioGroup1->OnItemDoubleClick = [this](int) {
+        RunHandler([this] { TrackSoundClick(RadioGroup1); });
+    };
     ShowEditPoint();
 }
 

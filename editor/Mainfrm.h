@@ -12,6 +12,8 @@
 #include "SpinEdit.h"
 #include "StringGrid.h"
 #include "Tonegen.h"
+#include "TrackSound.h"
+#include "TrackSoundFile.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QAction;
 class TSongHistory;
@@ -27,6 +30,8 @@ class TTrackerKeys;
 // The song: steps 0..249 of every track are end marks after the window's creation; 250..254
 // start as 0.
 extern TSongPatterns SongPatterns;
+// Each track's sound, in track order; a new window's tracks have ToneGen1's own.
+extern TrackSounds SongSounds;
 // The step that the next entered note is written to; 255 names no step.
 extern std::uint8_t EditPoint;
 // Set by Stop (and by closing the window) to end the track preview at its next step.
@@ -226,6 +231,14 @@ class TForm1 : public QWidget {
     // the history.
     void EndTrackClick(QObject* Sender);
 
+    // Edit > Track Sound... and a double click on a track's radio button: shapes the selected
+    // track's sound in a dialog; OK makes it one step of the history, Cancel changes nothing.
+    void TrackSoundClick(QObject* Sender);
+    // Plays ToneGen1's tone as it stands (frequency and duration) in the sound of track t, or in
+    // its own sound when t names no track; with the sound's envelope on, as PlayADSR plays it.
+    void PlayInTrackSound(int t);
+    void PlayInSound(const TrackSound& sound);
+
   protected:
     // A preview running when the window closes ends at its next step.
     void closeEvent(QCloseEvent* event) override;
@@ -248,6 +261,8 @@ class TForm1 : public QWidget {
     void CreateToneGen();
     void SetTabOrder();
     void CreateEditCommands();
+    // Names the sound values that a load could not read, in one box.
+    void ShowSoundProblems(const std::vector<SoundProblem>& problems);
     // Writes the song to path and marks it saved there.
     void WriteSongFile(const std::string& path);
 };

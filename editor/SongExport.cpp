@@ -20,12 +20,12 @@ QFileDialog* CreateExportDialog(QWidget* parent) {
     return dialog;
 }
 
-void ExportSong(QFileDialog& dialog, const TSongPatterns& song) {
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
     const SongChannels channels = dialog.selectedNameFilter() == FourChannelFilter
                                       ? SongChannels::Four
                                       : SongChannels::Stereo;
-    ExportSongWave(path, song, channels);
+    ExportSongWave(path, song, sounds, channels);
 }

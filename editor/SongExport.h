@@ -4,12 +4,13 @@
 // all; a failure raises std::system_error naming the file and the reason.
 
 #include "SongStore.h"
+#include "TrackSound.h"
 
 #include <QFileDialog>
 
 // The dialog, with the two layouts as its name filters, stereo first.
 QFileDialog* CreateExportDialog(QWidget* parent);
 
-// Runs dialog and writes song to the file chosen, in the layout of the filter chosen; nothing
-// when the dialog is cancelled.
-void ExportSong(QFileDialog& dialog, const TSongPatterns& song);
+// Runs dialog and writes song, each track in its sound, to the file chosen, in the layout of the
+// filter chosen; nothing when the dialog is cancelled.
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds);

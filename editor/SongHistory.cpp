@@ -72,7 +72,8 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
         FRecording = false;
         TSongState after = Capture();
         FToneLength = after.ToneLength;
-        if (after.Patterns != before.Patterns || after.ToneLength != before.ToneLength ||
+        if (after.Patterns != before.Patterns || after.Sounds != before.Sounds ||
+            after.ToneLength != before.ToneLength ||
             after.FileName != before.FileName)
             FStack.push(new TSongChange(*this, text, std::move(before), std::move(after)));
     };
@@ -94,7 +95,8 @@ void TSongHistory::SetSaved(const std::string& path) {
 }
 
 TSongState TSongHistory::Capture() const {
-    return {SongPatterns, EditPoint, FForm.Label25->Caption(), FForm.Edit1->text(), FFileName};
+    return {SongPatterns, SongSounds,          EditPoint,
+            FForm.Label25->Caption(), FForm.Edit1->text(), FFileName};
 }
 
 void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool withFileName) {
@@ -112,6 +114,7 @@ void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool wi
             FForm.StringGrid1->SetCells(i + 1, t + 1, QString::fromStdString(StepText(value)));
         }
     }
+    SongSounds = state.Sounds;
     EditPoint = state.EditPoint;
     FForm.Label25->SetCaption(state.EditPointCaption);
     FForm.ShowEditPoint();

@@ -12,8 +12,8 @@ constexpr std::size_t QueueAhead = 2 * StepFrames;
 
 } // namespace
 
-SongPlayer::SongPlayer(const TSongPatterns& song, QObject* parent)
-    : QObject(parent), FSong(song), FStep(2 * StepFrames) {
+SongPlayer::SongPlayer(const TSongPatterns& song, const TrackSounds& sounds, QObject* parent)
+    : QObject(parent), FSong(song), FSounds(sounds), FRenderer(sounds), FStep(2 * StepFrames) {
     FTimer.setInterval(TickMs);
     FTimer.setTimerType(Qt::PreciseTimer);
     connect(&FTimer, &QTimer::timeout, this, [this] { Tick(); });
@@ -28,6 +28,9 @@ void SongPlayer::Play() {
     Stop();
     if (SongSteps(FSong) == 0)
         return;
+    // Every image the song needs exists before its first frame, so that playing never waits.
+    if (FRenderer.Sounds() != FSounds)
+        FRenderer = SongRenderer(FSounds);
     platform::waveOutSetVolume(0, 0xFFFFFFFF);
     Start(0);
 }
@@ -63,6 +66,9 @@ void SongPlayer::Finish() {
 
 bool SongPlayer::Feed() {
     const int steps = SongSteps(FSong);
+    // A sound changed while the song plays is heard from the next step made.
+    if (FRenderer.Sounds() != FSounds)
+        FRenderer = SongRenderer(FSounds);
     while (FNextStep < steps && platform::StreamFramesQueued(FSerial) + StepFrames <= QueueAhead) {
         FRenderer.RenderStep(FSong, FNextStep, SongChannels::Stereo, FStep);
         if (!platform::AppendToStream(FSerial, FStep.data(), StepFrames))

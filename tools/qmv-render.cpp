@@ -1,5 +1,7 @@
 // qmv-render: renders a song (".snd") as a WAV file, with the editor's own loading rules and the
-// song's sound rule; a song the editor would refuse gives no file.
+// song's sound rule, each track in its own sound; a song the editor would refuse gives no file.
+// A sound value that cannot be read is named on standard error and keeps its default, as the
+// editor's box names it.
 
 #include "Exceptions.h"
 #include "IniFile.h"
@@ -7,6 +9,7 @@
 #include "SongFile.h"
 #include "SongSound.h"
 #include "SongWave.h"
+#include "TrackSoundFile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -26,8 +29,12 @@ constexpr int ExitDone = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-int Fail(int code, const std::string& message) {
+void Say(const std::string& message) {
     std::fprintf(stderr, "qmv-render: %s\n", message.c_str());
+}
+
+int Fail(int code, const std::string& message) {
+    Say(message);
     return code;
 }
 
@@ -79,16 +86,22 @@ int Render(const RenderRequest& request) {
     for (auto& track : song)
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
     int track = 0;
+    const platform::TIniFile ini(request.Song);
     try {
-        LoadSong(platform::TIniFile(request.Song), song, nullptr, &track);
+        LoadSong(ini, song, nullptr, &track);
     } catch (const platform::EConvertError& error) {
         return Fail(ExitFailed, request.Song + ": " + PatternKey(track) + ": " + error.what());
     }
+    const LoadedSounds sounds = LoadTrackSounds(ini);
+    for (const SoundProblem& problem : sounds.Problems)
+        Say(request.Song + ": " + SoundProblemText(problem) +
+            " cannot be read; the track keeps the default for it");
 
     try {
         Progress progress;
-        const std::vector<std::int16_t> samples = RenderSong(
-            song, request.Channels, [&](int done, int total) { progress.Step(done, total); });
+        const std::vector<std::int16_t> samples =
+            RenderSong(song, sounds.Sounds, request.Channels,
+                       [&](int done, int total) { progress.Step(done, total); });
         WriteSongWave(request.Output, request.Channels, samples);
     } catch (const std::system_error& error) {
         return Fail(ExitFailed, error.what());
