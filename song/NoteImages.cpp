@@ -3,16 +3,23 @@
 #include "SampleFormat.h"
 #include "ToneSamples.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <list>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace {
 
 // Sounds kept at once: four tracks, and as many again edited or loaded since.
 constexpr std::size_t KeptSounds = 8;
+
+// Threads that share a table's notes: a few, so that a song of four sounds is ready in a few
+// milliseconds without taking the whole of a busy machine.
+constexpr unsigned MostBuilders = 4;
 
 } // namespace
 
@@ -47,9 +54,26 @@ std::vector<std::int16_t> BuildNoteSamples(const TrackSound& sound, std::uint8_t
 NoteImageTable BuildNoteImages(const TrackSound& sound) {
     NoteImageTable images;
     images[RestStep].assign(StepFrames, 0);
-    for (int note = 1; note < NoteCount; ++note)
-        images[static_cast<std::size_t>(note)] =
-            BuildNoteSamples(sound, static_cast<std::uint8_t>(note));
+    const unsigned builders = std::clamp(std::thread::hardware_concurrency(), 1u, MostBuilders);
+    std::vector<std::exception_ptr> failures(builders);
+    // Builder b takes the notes b + 1, b + 1 + builders, ..., each into an entry of its own.
+    const auto build = [&](unsigned b) {
+        try {
+            for (unsigned note = b + 1; note < NoteCount; note += builders)
+                images[note] = BuildNoteSamples(sound, static_cast<std::uint8_t>(note));
+        } catch (...) {
+            failures[b] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (unsigned b = 1; b < builders; ++b)
+            others.emplace_back(build, b);
+        build(0);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     return images;
 }
 
