@@ -82,6 +82,7 @@ QString MainWindow::KeysText() const {
     lines << TTrackerKeys::HelpLines();
     lines << tr("Click a key\tsound the note and enter it at the edit point");
     lines << tr("Click a cell\tmove the edit point there and choose its track");
+    lines << tr("Double-click a track\tshape its sound (Track Sound...)");
     return lines.join(QLatin1Char('\n'));
 }
 
