@@ -39,16 +39,31 @@ void TApplication::ShowException(const QString& message) {
     QMessageBox::critical(activeWindow(), Title(), message);
 }
 
+namespace {
+
+// The text of the exception being handled; one of no standard kind is still shown.
+QString CurrentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return QString::fromStdString(error.what());
+    } catch (...) {
+        return QApplication::tr("An error of an unknown kind occurred.");
+    }
+}
+
+} // namespace
+
 int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm) {
     try {
         const std::unique_ptr<QWidget> mainForm = createMainForm();
         PlaceWindow(mainForm.get(), mainForm->pos());
         mainForm->show();
-        exec();
-    } catch (const std::exception& error) {
-        ShowException(QString::fromStdString(error.what()));
+        return exec();
+    } catch (...) {
+        ShowException(CurrentErrorText());
     }
-    return 0;
+    return StartFailed;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -56,8 +71,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         if (event->type() == TExceptionEvent::EventType())
             std::rethrow_exception(static_cast<TExceptionEvent*>(event)->Exception());
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowException(QString::fromStdString(error.what()));
+    } catch (...) {
+        ShowException(CurrentErrorText());
     }
     return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The application object of the editor. It shows every exception that leaves an event handler
 // in the standard error box and goes on with the event loop, and it runs the start-up: create
-// the main window, run the loop until the window closes, and end with 0 even when the start-up
-// failed.
+// the main window, run the loop until the window closes, and end with the loop's status, or
+// with StartFailed when the start-up failed.
 
 #include <QApplication>
 #include <QString>
@@ -21,8 +21,13 @@ class TApplication : public QApplication {
     // Replaces the error box, so that tests can capture the message without a modal box.
     static std::function<void(const QString& message)> ErrorHook;
 
+    // The exit status of a start-up that failed: the window could not be made, or an exception
+    // left the event loop.
+    static constexpr int StartFailed = 1;
+
     // Creates the main window with createMainForm, shows it and runs the event loop until the
-    // window closes; an exception on the way is shown in the error box. Returns 0.
+    // window closes, returning the loop's status (0 when the window was closed); an exception on
+    // the way is shown in the error box and returns StartFailed.
     int Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm);
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -38,7 +38,7 @@ bool TCloseQuestion::MayClose() {
     if (FForm.History->IsClean())
         return true;
     QMessageBox question(QMessageBox::Question, WindowTitle(),
-                         QStringLiteral("Save changes to the song?"),
+                         QObject::tr("Save changes to the song?"),
                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, FWindow);
     question.setDefaultButton(QMessageBox::Save);
     question.setEscapeButton(QMessageBox::Cancel);

@@ -26,8 +26,8 @@ std::optional<std::string> ChooseFile(QFileDialog& dialog) {
 void CheckToneLength(const QString& toneLength) {
     if (toneLength.contains(u',') || toneLength.contains(u'"'))
         throw platform::Exception(
-            QStringLiteral("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
-                           "it would break the sound file.")
+            QObject::tr("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
+                        "it would break the sound file.")
                 .arg(toneLength)
                 .toStdString());
 }
@@ -66,7 +66,7 @@ void TForm1::Button3Click(QObject*) {
         return;
     // A load that stops at a bad field is one step too, and leaves the song unsaved.
     std::vector<SoundProblem> problems;
-    History->Record(QStringLiteral("Load From File"), [&] {
+    History->Record(tr("Load From File"), [&] {
         const platform::TIniFile ini(*path);
         // The sounds come first: a track with a bad field still sounds as its file says.
         LoadedSounds sounds = LoadTrackSounds(ini);

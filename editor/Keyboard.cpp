@@ -2,7 +2,6 @@
 
 #include "HandlerGuard.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -16,7 +15,7 @@ struct TKeyInfo {
 };
 
 // The keys in note-index order, from index 1.
-const TKeyInfo Keys[] = {
+constexpr TKeyInfo Keys[] = {
     {&TForm1::Panel1, &TForm1::Panel1Click, 80, &TForm1::Label1},
     {&TForm1::Panel4, &TForm1::Panel4Click, 107, nullptr},
     {&TForm1::Panel2, &TForm1::Panel2Click, 120, &TForm1::Label2},
@@ -141,11 +140,13 @@ TKeyPanel* TForm1::Key(int i) const {
 
 namespace {
 
-// The note index of a key: its place in the keyboard.
-std::uint8_t NoteOf(TKeyPanel* TForm1::*panel) {
-    const auto* key = std::find_if(std::begin(Keys), std::end(Keys),
-                                   [panel](const TKeyInfo& info) { return info.Panel == panel; });
-    return static_cast<std::uint8_t>(key - std::begin(Keys) + 1);
+// The note index of a key, its place in the keyboard, worked out while compiling: each key's
+// click handler holds its index as a constant, and nothing is searched when a key is clicked.
+consteval std::uint8_t NoteOf(TKeyPanel* TForm1::*panel) {
+    for (std::size_t k = 0; k < std::size(Keys); ++k)
+        if (Keys[k].Panel == panel)
+            return static_cast<std::uint8_t>(k + 1);
+    throw "not a key of the keyboard";
 }
 
 } // namespace
@@ -153,7 +154,8 @@ std::uint8_t NoteOf(TKeyPanel* TForm1::*panel) {
 // Each key's click enters the note of its place, by the name that the note table gives it.
 #define QMV_KEY_CLICK(N)                                                                           \
     void TForm1::Panel##N##Click(QObject*) {                                                       \
-        EnterNote(NoteOf(&TForm1::Panel##N));                                                      \
+        constexpr std::uint8_t note = NoteOf(&TForm1::Panel##N);                                   \
+        EnterNote(note);                                                                           \
     }
 
 QMV_KEY_CLICK(1)

@@ -1,84 +1,71 @@
 #include "MainWindow.h"
 
-#include "EditCommands.h"
 #include "HandlerGuard.h"
-#include "SongExport.h"
+#include "SongHistory.h"
 #include "TrackerKeys.h"
 #include "WindowTitle.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <functional>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(WindowTitle());
+    setWindowTitle(WindowTitle() + QStringLiteral("[*]"));
     FForm = new TForm1(this);
     setCentralWidget(FForm);
-    CreateMenus();
+    CreateFileMenu();
+    CreateEditMenu();
+    CreatePlayMenu();
+    CreateHelpMenu();
     FNotice = new SoundNotice(menuBar());
     menuBar()->setCornerWidget(FNotice, Qt::TopRightCorner);
-    AddEditCommands(*this);
+    // The song's modified state, as a mark after the caption while the song is unsaved. The form
+    // as the context: the stack it owns is cleared, and says so, while the window is already
+    // being destroyed.
+    connect(&FForm->History->Stack(), &QUndoStack::cleanChanged, FForm,
+            [this](bool clean) { setWindowModified(!clean); });
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());
     move(247, 245);
 }
 
-QAction* MainWindow::AddFormAction(QMenu* menu, const QString& text, const QKeySequence& keys,
-                                   void (TForm1::*handler)(QObject*), QObject* sender) {
-    QAction* action = menu->addAction(text);
-    action->setShortcut(keys);
-    const std::function<void()> run = std::bind(handler, FForm, sender);
-    connect(action, &QAction::triggered, this, [run] { RunHandler(run); });
+QList<QKeySequence> MainWindow::StandardKeys(QKeySequence::StandardKey standard,
+                                             const QList<QKeySequence>& listed) {
+    QList<QKeySequence> keys = listed;
+    for (const QKeySequence& key : QKeySequence::keyBindings(standard))
+        if (!keys.contains(key))
+            keys << key;
+    return keys;
+}
+
+QAction* MainWindow::AddAction(QMenu* menu, const QString& text, const QList<QKeySequence>& keys,
+                               const std::function<void()>& handler) {
+    // The window owns the action, so that its shortcut works while the window is active.
+    auto* action = new QAction(text, this);
+    action->setShortcuts(keys);
+    menu->addAction(action);
+    if (handler)
+        connect(action, &QAction::triggered, this, [handler] { RunHandler(handler); });
     return action;
 }
 
-void MainWindow::CreateMenus() {
-    FFileMenu = menuBar()->addMenu(tr("&File"));
-    AddFormAction(FFileMenu, tr("&Load From File..."), QKeySequence(Qt::CTRL | Qt::Key_O),
-                  &TForm1::Button3Click, FForm->Button3);
-    AddFormAction(FFileMenu, tr("Save to &File..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                  &TForm1::Button2Click, FForm->Button2);
-    FExportDialog = CreateExportDialog(this);
-    QAction* exportSong = FFileMenu->addAction(tr("&Export Song as WAV..."));
-    exportSong->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(exportSong, &QAction::triggered, this,
-            [this] { RunHandler([this] { ExportSong(*FExportDialog, SongPatterns, SongSounds); }); });
-    FFileMenu->addSeparator();
-    QAction* quit = FFileMenu->addAction(tr("&Quit"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-
-    FEditMenu = menuBar()->addMenu(tr("&Edit"));
-    AddFormAction(FEditMenu, tr("&Pause"), QKeySequence(), &TForm1::Button1Click, FForm->Button1);
-    AddFormAction(FEditMenu, tr("&Clear Song"), QKeySequence(), &TForm1::Button4Click,
-                  FForm->Button4);
-    FEditMenu->addSeparator();
-    AddFormAction(FEditMenu, tr("Track &Sound..."), QKeySequence(Qt::CTRL | Qt::Key_T),
-                  &TForm1::TrackSoundClick, FForm);
-
-    FPlayMenu = menuBar()->addMenu(tr("&Play"));
-    AddFormAction(FPlayMenu, tr("Play &Song"), QKeySequence(Qt::Key_F5), &TForm1::PlaySongClick,
-                  FForm);
-    AddFormAction(FPlayMenu, tr("Play one &Track"), QKeySequence(Qt::Key_F6), &TForm1::Button6Click,
-                  FForm->Button6);
-    AddFormAction(FPlayMenu, tr("&Stop"), QKeySequence(Qt::Key_F8), &TForm1::Button7Click,
-                  FForm->Button7);
-
-    FHelpMenu = menuBar()->addMenu(tr("&Help"));
-    connect(FHelpMenu->addAction(tr("&Keys")), &QAction::triggered, this,
-            [this] { QMessageBox::information(this, tr("Keys"), KeysText()); });
-    connect(FHelpMenu->addAction(tr("&About")), &QAction::triggered, this,
-            [this] { QMessageBox::about(this, tr("About"), AboutText()); });
+QAction* MainWindow::AddFormAction(QMenu* menu, const QString& text,
+                                   const QList<QKeySequence>& keys,
+                                   void (TForm1::*handler)(QObject*), QObject* sender) {
+    QAction* action = AddAction(menu, text, keys, nullptr);
+    QObject* from = sender != nullptr ? sender : action;
+    connect(action, &QAction::triggered, this,
+            [this, handler, from] { RunHandler([&] { (FForm->*handler)(from); }); });
+    return action;
 }
 
 QString MainWindow::KeysText() const {
     QStringList lines;
-    for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu})
-        for (const QAction* action : menu->actions())
-            if (!action->shortcut().isEmpty())
-                lines << action->shortcut().toString(QKeySequence::NativeText) +
-                             QStringLiteral("\t") + action->text().remove(QLatin1Char('&'));
+    for (const QAction* title : menuBar()->actions())
+        if (const QMenu* menu = title->menu())
+            for (const QAction* action : menu->actions())
+                if (!action->shortcut().isEmpty())
+                    lines << action->shortcut().toString(QKeySequence::NativeText) +
+                                 QStringLiteral("\t") + action->text().remove(QLatin1Char('&'));
     lines << TTrackerKeys::HelpLines();
     lines << tr("Click a key\tsound the note and enter it at the edit point");
     lines << tr("Click a cell\tmove the edit point there and choose its track");

@@ -1,19 +1,51 @@
 #pragma once
 // The editor's top-level window: a menu bar above the song form TForm1, which keeps every
 // position of its layout as the central widget. Every command of the form is also an action in
-// the menus, calling the same handler as its button; other parts of the editor add their actions
-// through the menu accessors. The menu bar's corner holds the notice of the sound output, so that
-// nothing is added below or beside the form.
+// the menus, calling the same handler as its button. Each menu is made, with all of its actions,
+// by its own Create function (FileMenu.cpp, EditMenu.cpp, PlayMenu.cpp, HelpMenu.cpp); the
+// actions are kept below, one member each, so that nothing looks one up by its caption. The menu
+// bar's corner holds the notice of the sound output, so that nothing is added below or beside the
+// form.
 
 #include "Mainfrm.h"
 #include "SoundNotice.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QMenu>
+#include <functional>
 
 class MainWindow : public QMainWindow {
   public:
+    // The actions of each menu, in their order there.
+    struct TFileActions {
+        QAction* Load = nullptr;
+        QAction* Save = nullptr;
+        QAction* SaveAs = nullptr;
+        QAction* ExportSong = nullptr;
+        QAction* Quit = nullptr;
+    };
+    struct TEditActions {
+        QAction* Undo = nullptr;
+        QAction* Redo = nullptr;
+        QAction* Pause = nullptr;
+        QAction* ClearSong = nullptr;
+        QAction* EndTrack = nullptr;
+        QAction* TrackSound = nullptr;
+    };
+    struct TPlayActions {
+        QAction* PlaySong = nullptr;
+        QAction* PlayTrack = nullptr;
+        QAction* Stop = nullptr;
+    };
+    struct THelpActions {
+        QAction* Keys = nullptr;
+        QAction* About = nullptr;
+    };
+
     explicit MainWindow(QWidget* parent = nullptr);
 
     TForm1* Form() const { return FForm; }
@@ -21,6 +53,10 @@ class MainWindow : public QMainWindow {
     QMenu* EditMenu() const { return FEditMenu; }
     QMenu* PlayMenu() const { return FPlayMenu; }
     QMenu* HelpMenu() const { return FHelpMenu; }
+    const TFileActions& FileActions() const { return FFile; }
+    const TEditActions& EditActions() const { return FEdit; }
+    const TPlayActions& PlayActions() const { return FPlay; }
+    const THelpActions& HelpActions() const { return FHelp; }
     // "No sound output" and "Sound is back", in the menu bar's corner.
     SoundNotice* Notice() const { return FNotice; }
     // The dialog of "Export Song as WAV...".
@@ -31,22 +67,39 @@ class MainWindow : public QMainWindow {
     // The text of Help > About, with the program's version.
     static QString AboutText();
 
+    // The keys of an action that has a standard key: listed first, in their order (the first is
+    // the one the menu shows), then the platform's bindings of standard that listed lacks.
+    static QList<QKeySequence> StandardKeys(QKeySequence::StandardKey standard,
+                                            const QList<QKeySequence>& listed);
+
   protected:
     // Closing the window ends a preview that is running, as closing the form does.
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // Adds an action named text with shortcut keys to menu that runs handler of the form, with
-    // sender as the handler's Sender.
-    QAction* AddFormAction(QMenu* menu, const QString& text, const QKeySequence& keys,
-                           void (TForm1::*handler)(QObject*), QObject* sender);
-    void CreateMenus();
+    // Adds to menu an action with caption text and shortcuts keys that runs handler; an
+    // exception from it is shown in the error box.
+    QAction* AddAction(QMenu* menu, const QString& text, const QList<QKeySequence>& keys,
+                       const std::function<void()>& handler);
+    // Adds an action that runs handler of the form, as its button does, with sender as the
+    // handler's Sender (the action itself when sender is null).
+    QAction* AddFormAction(QMenu* menu, const QString& text, const QList<QKeySequence>& keys,
+                           void (TForm1::*handler)(QObject*), QObject* sender = nullptr);
+    // Each makes its menu and every action in it.
+    void CreateFileMenu();
+    void CreateEditMenu();
+    void CreatePlayMenu();
+    void CreateHelpMenu();
 
     TForm1* FForm = nullptr;
     QMenu* FFileMenu = nullptr;
     QMenu* FEditMenu = nullptr;
     QMenu* FPlayMenu = nullptr;
     QMenu* FHelpMenu = nullptr;
+    TFileActions FFile;
+    TEditActions FEdit;
+    TPlayActions FPlay;
+    THelpActions FHelp;
     QFileDialog* FExportDialog = nullptr;
     SoundNotice* FNotice = nullptr;
 };

@@ -158,7 +158,7 @@ void TForm1::FormCreate(QObject*) {
 }
 
 void TForm1::Button4Click(QObject* Sender) {
-    History->Record(QStringLiteral("Clear Song"), [&] { FormCreate(Sender); });
+    History->Record(tr("Clear Song"), [&] { FormCreate(Sender); });
 }
 
 void TForm1::StringGrid1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {

@@ -23,7 +23,6 @@
 #include <memory>
 #include <vector>
 
-class QAction;
 class TSongHistory;
 class TTrackerKeys;
 
@@ -211,14 +210,10 @@ class TForm1 : public QWidget {
     void Button2Click(QObject* Sender);
     void Button3Click(QObject* Sender);
 
-    // Beside the seed's controls: the song's history with the saved state, the computer
-    // keyboard's note keys, and the commands that the menus show, with their shortcuts.
+    // Beside the seed's controls: the song's history with the saved state and the computer
+    // keyboard's note keys. The commands that only the menus show are the window's actions.
     TSongHistory* History = nullptr;
     TTrackerKeys* TrackerKeys = nullptr;
-    QAction* UndoAction = nullptr;
-    QAction* RedoAction = nullptr;
-    QAction* SaveAction = nullptr;
-    QAction* EndTrackAction = nullptr;
 
     // addTone with the note table's name of i, as one step of the history.
     void EnterNote(std::uint8_t i);

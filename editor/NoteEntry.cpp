@@ -23,10 +23,9 @@ void TForm1::addTone(std::uint8_t i, const QString& s) {
     const std::int32_t m = CSpinEdit1->Value();
     if (m == 0)
         return;
-    const std::int16_t frequency = i < NoteCount ? NoteFrequencies[i] : 0;
-    ToneGen1->SetFrequency(frequency);
+    ToneGen1->SetFrequency(StepFrequency(i));
     ToneGen1->SetDuration(PreviewDuration(m));
-    if (frequency != 0)
+    if (IsNote(i))
         PlayInTrackSound(RadioGroup1->ItemIndex());
 
     const std::int32_t passes = std::min(m, DistinctPasses);
@@ -66,7 +65,7 @@ void TForm1::WriteStep(int t, std::uint8_t i, const QString& s) {
 void TForm1::EnterNote(std::uint8_t i) {
     const QString name =
         QString::fromUtf8(NoteNames[i].data(), static_cast<qsizetype>(NoteNames[i].size()));
-    History->Record(i == RestStep ? QStringLiteral("Pause") : QStringLiteral("Note ") + name,
+    History->Record(i == RestStep ? tr("Pause") : tr("Note %1").arg(name),
                     [&] { addTone(i, name); });
 }
 

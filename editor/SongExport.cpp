@@ -4,14 +4,19 @@
 
 namespace {
 
-const QString StereoFilter = QStringLiteral("WAV, stereo (*.wav)");
-const QString FourChannelFilter = QStringLiteral("WAV, four channels (*.wav)");
+// Functions, so that the captions are translated once a translator is installed.
+QString StereoFilter() {
+    return QObject::tr("WAV, stereo (*.wav)");
+}
+QString FourChannelFilter() {
+    return QObject::tr("WAV, four channels (*.wav)");
+}
 
 } // namespace
 
 QFileDialog* CreateExportDialog(QWidget* parent) {
     auto* dialog = new QFileDialog(parent, QObject::tr("Export Song as WAV"));
-    dialog->setNameFilters({StereoFilter, FourChannelFilter});
+    dialog->setNameFilters({StereoFilter(), FourChannelFilter()});
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(QStringLiteral("wav"));
@@ -24,7 +29,7 @@ void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSound
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-    const SongChannels channels = dialog.selectedNameFilter() == FourChannelFilter
+    const SongChannels channels = dialog.selectedNameFilter() == FourChannelFilter()
                                       ? SongChannels::Four
                                       : SongChannels::Stereo;
     ExportSongWave(path, song, sounds, channels);

@@ -56,7 +56,7 @@ void TSongHistory::RecordTypedToneLength() {
     TSongState after = Capture();
     FToneLength = after.ToneLength;
     FStack.push(
-        new TSongChange(*this, QStringLiteral("Tone Length"), std::move(before), std::move(after)));
+        new TSongChange(*this, QObject::tr("Tone Length"), std::move(before), std::move(after)));
 }
 
 void TSongHistory::Record(const QString& text, const std::function<void()>& change) {
@@ -73,8 +73,7 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
         TSongState after = Capture();
         FToneLength = after.ToneLength;
         if (after.Patterns != before.Patterns || after.Sounds != before.Sounds ||
-            after.ToneLength != before.ToneLength ||
-            after.FileName != before.FileName)
+            after.ToneLength != before.ToneLength || after.FileName != before.FileName)
             FStack.push(new TSongChange(*this, text, std::move(before), std::move(after)));
     };
     try {
@@ -95,8 +94,8 @@ void TSongHistory::SetSaved(const std::string& path) {
 }
 
 TSongState TSongHistory::Capture() const {
-    return {SongPatterns, SongSounds,          EditPoint,
-            FForm.Label25->Caption(), FForm.Edit1->text(), FFileName};
+    return {SongPatterns,        SongSounds, EditPoint, FForm.Label25->Caption(),
+            FForm.Edit1->text(), FFileName};
 }
 
 void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool withFileName) {

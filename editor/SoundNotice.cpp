@@ -23,10 +23,10 @@ void SoundNotice::Check() {
     FShown = now;
     if (now == SoundAvailability::Silent) {
         FHideBack.stop();
-        setText("No sound output");
+        setText(tr("No sound output"));
         setVisible(true);
     } else if (before == SoundAvailability::Silent) {
-        setText("Sound is back");
+        setText(tr("Sound is back"));
         setVisible(true);
         FHideBack.start();
     }

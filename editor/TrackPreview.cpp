@@ -16,10 +16,9 @@ void TForm1::Button6Click(QObject*) {
         if (v == EndMark)
             break;
         // Values without a note (only a hand-made file holds them) play as rests.
-        ToneGen1->SetFrequency(v < NoteCount ? NoteFrequencies[v] : 0);
+        ToneGen1->SetFrequency(StepFrequency(v));
         ToneGen1->SetDuration(100);
-        // The generator raises a rest's frequency 0 to its lowest, 20 Hz, which no note has.
-        const bool sounds = ToneGen1->Frequency() != 20;
+        const bool sounds = IsNote(v);
         // A note blocks the thread while it sounds, so its step is marked and painted first; a
         // rest takes no time, and only its number is shown.
         if (sounds) {

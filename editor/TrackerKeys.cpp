@@ -42,12 +42,12 @@ int TTrackerKeys::KeyNote(int key, int octave) {
 
 QStringList TTrackerKeys::HelpLines() {
     return {
-        QStringLiteral("Z S X D C V G B H N J M\tenter the notes of the base octave, from Z "
-                       "(\"C\" at start) up by semitones"),
-        QStringLiteral("Q 2 W 3 E R 5 T 6 Y 7 U\tenter the notes of the octave above"),
-        QStringLiteral("1\tenter a rest, as \"Pause\""),
-        QStringLiteral("Page Up, Page Down (or + and - on the numeric pad)\tmove the base octave "
-                       "up or down (\"C\", \"c\", \"c'\")"),
+        tr("Z S X D C V G B H N J M\tenter the notes of the base octave, from Z "
+           "(\"C\" at start) up by semitones"),
+        tr("Q 2 W 3 E R 5 T 6 Y 7 U\tenter the notes of the octave above"),
+        tr("1\tenter a rest, as \"Pause\""),
+        tr("Page Up, Page Down (or + and - on the numeric pad)\tmove the base octave "
+           "up or down (\"C\", \"c\", \"c'\")"),
     };
 }
 

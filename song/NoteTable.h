@@ -3,6 +3,7 @@
 // "e''" (2637 Hz), a semitone apart.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -15,3 +16,14 @@ extern const std::array<std::int16_t, NoteCount> NoteFrequencies;
 // The name of every note index as the grid shows it: "0" for the rest, then the German note
 // names "C", "CIS", ... "e''".
 extern const std::array<std::string_view, NoteCount> NoteNames;
+
+// Whether a step's value sounds: the notes 1..41 do; the rest 0, and the values that name no
+// note (42..254, which only a hand-made file holds), are silent.
+constexpr bool IsNote(int value) {
+    return value > 0 && value < NoteCount;
+}
+
+// The frequency in Hz that a step's value sounds at; 0 for a silent one.
+inline std::int16_t StepFrequency(int value) {
+    return IsNote(value) ? NoteFrequencies[static_cast<std::size_t>(value)] : 0;
+}

@@ -64,8 +64,8 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
     batch.Commit();
 }
 
-void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
-              const std::string& toneLength, const TrackSounds& sounds) {
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const TrackSounds& sounds) {
     platform::TIniBatch batch(ini);
     WritePatterns(ini, patterns, toneLength);
     WriteTrackSounds(ini, sounds);

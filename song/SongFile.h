@@ -27,8 +27,8 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
               const std::string& toneLength);
 // The same, with the tracks' sounds in their sections (TrackSoundFile.h) in the same replace: a
 // song whose tracks all have the window's generator's sound writes what the plain save writes.
-void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
-              const std::string& toneLength, const TrackSounds& sounds);
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const TrackSounds& sounds);
 
 // Receives the text of the grid cell (column, row) of each step that a load stores.
 using TCellWriter = std::function<void(int ACol, int ARow, const std::string& text)>;

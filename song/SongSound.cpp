@@ -42,9 +42,10 @@ SongRenderer::SongRenderer(const NoteImageTable& images) {
 
 SongRenderer::SongRenderer(const TrackSounds& sounds) : FSounds(sounds) {
     for (std::size_t t = 0; t < TrackCount; ++t)
-        FImages[t] = sounds[t] == TrackSound{} ? std::shared_ptr<const NoteImageTable>(
-                                                     std::shared_ptr<void>(), &NoteImages())
-                                               : SoundImages(sounds[t]);
+        FImages[t] =
+            sounds[t] == TrackSound{}
+                ? std::shared_ptr<const NoteImageTable>(std::shared_ptr<void>(), &NoteImages())
+                : SoundImages(sounds[t]);
 }
 
 std::span<const std::int16_t> SongRenderer::StepSamples(int track, std::uint8_t value) const {

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 5> WaveformNames = {"sine", "square", "triangle",
-                                                           "sawtooth", "noise"};
+constexpr std::array<std::string_view, 5> WaveformNames = {"sine", "square", "triangle", "sawtooth",
+                                                           "noise"};
 
 void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
     for (int shift = 0; shift < 32; shift += 8)
@@ -68,8 +68,8 @@ std::optional<AMLevelTable> ReadAMArrayData(std::span<const std::uint8_t> bytes)
         if (wave > tgNoise || !IsUsableAMFrequency(frequency))
             return std::nullopt;
         AMLevelSound& level = levels[static_cast<std::size_t>(k)];
-        level.Amplitude =
-            ClampPercentage(static_cast<std::int16_t>(static_cast<std::uint16_t>(GetWord(bytes, at))));
+        level.Amplitude = ClampPercentage(
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(GetWord(bytes, at))));
         level.Waveform = static_cast<TTGWave>(wave);
         level.Frequency = frequency;
     }

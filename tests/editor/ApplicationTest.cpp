@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -21,6 +22,8 @@ class ThrowingObject : public QObject {
             throw platform::EConvertError("'x' is not a valid integer value");
         if (event->type() == QEvent::User + 1)
             throw std::runtime_error("plain failure");
+        if (event->type() == QEvent::User + 2)
+            throw 42;
         return QObject::event(event);
     }
 };
@@ -58,14 +61,34 @@ TEST_F(ApplicationTest, ExceptionsOfHandlersAreShownAndEventsGoOn) {
     EXPECT_FALSE(QCoreApplication::sendEvent(&object, &first));
     QEvent second(static_cast<QEvent::Type>(QEvent::User + 1));
     EXPECT_FALSE(QCoreApplication::sendEvent(&object, &second));
-    EXPECT_EQ(Errors.mid(2), (QStringList{"'x' is not a valid integer value", "plain failure"}));
+    // An exception of no standard kind, from an event and from a handler, is shown too.
+    QEvent third(static_cast<QEvent::Type>(QEvent::User + 2));
+    EXPECT_FALSE(QCoreApplication::sendEvent(&object, &third));
+    RunHandler([] { throw 'c'; });
+    EXPECT_EQ(Errors.mid(2), (QStringList{"'x' is not a valid integer value", "plain failure",
+                                          "An error of an unknown kind occurred.",
+                                          "An error of an unknown kind occurred."}));
 }
 
-TEST_F(ApplicationTest, StartUpErrorIsShownAndEndsWithZero) {
-    const int code = Application().Run(
-        []() -> std::unique_ptr<QWidget> { throw platform::EReadError("Stream read error"); });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(Errors, QStringList{"Stream read error"});
+TEST_F(ApplicationTest, StartUpErrorIsShownAndEndsWithAFailure) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> create;
+        QString message;
+    };
+    const Case cases[] = {
+        {"the platform's exception",
+         []() -> std::unique_ptr<QWidget> { throw platform::EReadError("Stream read error"); },
+         "Stream read error"},
+        {"an exception of no standard kind", []() -> std::unique_ptr<QWidget> { throw 7; },
+         "An error of an unknown kind occurred."},
+    };
+    for (const Case& c : cases) {
+        Errors.clear();
+        const int code = Application().Run(c.create);
+        EXPECT_NE(code, 0) << c.name;
+        EXPECT_EQ(Errors, QStringList{c.message}) << c.name;
+    }
 }
 
 TEST_F(ApplicationTest, StartUpShowsTheEditorUntilItCloses) {

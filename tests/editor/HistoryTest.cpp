@@ -1,6 +1,7 @@
 #include "EditingTestSupport.h"
 
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -100,11 +101,32 @@ TEST_F(HistoryTest, UndoGoesBackThroughTheStepsInTurn) {
         Undo();
         EXPECT_EQ(View(), views[i]) << "undone back to the song after step " << i;
     }
-    EXPECT_FALSE(Form->UndoAction->isEnabled());
+    EXPECT_FALSE(Window->EditActions().Undo->isEnabled());
     // A new change drops what could be redone.
     QTest::mouseClick(Form->Button1, Qt::LeftButton);
     EXPECT_FALSE(History().Stack().canRedo());
-    EXPECT_EQ(Form->UndoAction->text(), "&Undo Pause");
+    EXPECT_EQ(Window->EditActions().Undo->text(), "&Undo Pause");
+}
+
+TEST_F(HistoryTest, EveryKeyOfUndoAndRedoTakesItsStep) {
+    // The listed keys and the desktop's own, typed into the window.
+    QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    const QUndoStack& stack = History().Stack();
+    ASSERT_EQ(stack.index(), 2);
+    for (const QKeySequence& key : Window->EditActions().Undo->shortcuts()) {
+        TypeKeys(key);
+        EXPECT_EQ(stack.index(), 1) << "undo by " << key.toString().toStdString();
+        EXPECT_EQ(EditPoint, 1) << key.toString().toStdString();
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    }
+    Undo();
+    for (const QKeySequence& key : Window->EditActions().Redo->shortcuts()) {
+        TypeKeys(key);
+        EXPECT_EQ(stack.index(), 2) << "redo by " << key.toString().toStdString();
+        EXPECT_EQ(EditPoint, 2) << key.toString().toStdString();
+        Undo();
+    }
 }
 
 TEST_F(HistoryTest, WhatChangesNoStepIsNoStep) {
@@ -147,7 +169,7 @@ TEST_F(HistoryTest, AThousandStepsCanBeUndone) {
         EditPoint = 0;
         Form->Button1->click();
         EditPoint = 0;
-        Form->EndTrackAction->trigger();
+        Window->EditActions().EndTrack->trigger();
     }
     int undone = 0;
     while (History().Stack().canUndo() && undone < 2000) {
@@ -184,25 +206,44 @@ TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
 }
 
 TEST_F(HistoryTest, MenusHoldTheCommandsAndTheHelpListsTheKeys) {
+    // The keys of the key table come first, the first of them shown in the menu; the desktop's
+    // own keys for the command work too.
     struct Case {
         QMenu* menu;
         QAction* action;
         QList<QKeySequence> keys;
+        std::optional<QKeySequence::StandardKey> standard;
     };
     const Case cases[] = {
-        {Window->FileMenu(), Form->SaveAction, {QKeySequence("Ctrl+S")}},
-        {Window->EditMenu(), Form->UndoAction, {QKeySequence("Ctrl+Z")}},
+        {Window->FileMenu(),
+         Window->FileActions().Save,
+         {QKeySequence("Ctrl+S")},
+         QKeySequence::Save},
         {Window->EditMenu(),
-         Form->RedoAction,
-         {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}},
-        {Window->EditMenu(), Form->EndTrackAction, {QKeySequence("Del")}},
+         Window->EditActions().Undo,
+         {QKeySequence("Ctrl+Z")},
+         QKeySequence::Undo},
+        {Window->EditMenu(),
+         Window->EditActions().Redo,
+         {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")},
+         QKeySequence::Redo},
+        {Window->EditMenu(), Window->EditActions().EndTrack, {QKeySequence("Del")}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(c.menu->actions().contains(c.action)) << c.action->text().toStdString();
-        EXPECT_EQ(c.action->shortcuts(), c.keys) << c.action->text().toStdString();
+        const std::string name = c.action->text().toStdString();
+        EXPECT_TRUE(c.menu->actions().contains(c.action)) << name;
+        const QList<QKeySequence> keys = c.action->shortcuts();
+        EXPECT_EQ(keys.mid(0, c.keys.size()), c.keys) << name;
+        const QList<QKeySequence> desktop =
+            c.standard ? QKeySequence::keyBindings(*c.standard) : QList<QKeySequence>{};
+        for (const QKeySequence& key : desktop)
+            EXPECT_TRUE(keys.contains(key)) << name << ": " << key.toString().toStdString();
+        for (const QKeySequence& key : keys)
+            EXPECT_TRUE(c.keys.contains(key) || desktop.contains(key))
+                << name << ": a stray " << key.toString().toStdString();
     }
-    EXPECT_EQ(Window->EditMenu()->actions().indexOf(Form->UndoAction), 0);
-    EXPECT_FALSE(Form->UndoAction->isEnabled()) << "nothing to undo yet";
+    EXPECT_EQ(Window->EditMenu()->actions().indexOf(Window->EditActions().Undo), 0);
+    EXPECT_FALSE(Window->EditActions().Undo->isEnabled()) << "nothing to undo yet";
 
     const QString keys = Window->KeysText();
     for (const QString line :

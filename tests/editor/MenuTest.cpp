@@ -3,17 +3,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-namespace {
-
-QAction* FindAction(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions())
-        if (action->text().remove('&') == text)
-            return action;
-    return nullptr;
-}
-
-} // namespace
-
 class MenuTest : public EditorTest {
   protected:
     void SetUp() override {
@@ -26,28 +15,46 @@ class MenuTest : public EditorTest {
 TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
     struct Case {
         QMenu* menu;
+        QAction* action;
         const char* text;
         QKeySequence keys;
     };
+    const MainWindow::TFileActions& file = Window->FileActions();
+    const MainWindow::TEditActions& edit = Window->EditActions();
+    const MainWindow::TPlayActions& play = Window->PlayActions();
+    const MainWindow::THelpActions& help = Window->HelpActions();
     const Case cases[] = {
-        {Window->FileMenu(), "Load From File...", QKeySequence("Ctrl+O")},
-        {Window->FileMenu(), "Save to File...", QKeySequence("Ctrl+Shift+S")},
-        {Window->FileMenu(), "Export Song as WAV...", QKeySequence("Ctrl+E")},
-        {Window->FileMenu(), "Quit", QKeySequence("Ctrl+Q")},
-        {Window->EditMenu(), "Pause", QKeySequence()},
-        {Window->EditMenu(), "Clear Song", QKeySequence()},
-        {Window->PlayMenu(), "Play Song", QKeySequence("F5")},
-        {Window->PlayMenu(), "Play one Track", QKeySequence("F6")},
-        {Window->PlayMenu(), "Stop", QKeySequence("F8")},
-        {Window->HelpMenu(), "Keys", QKeySequence()},
-        {Window->HelpMenu(), "About", QKeySequence()},
+        {Window->FileMenu(), file.Load, "Load From File...", QKeySequence("Ctrl+O")},
+        {Window->FileMenu(), file.Save, "Save", QKeySequence("Ctrl+S")},
+        {Window->FileMenu(), file.SaveAs, "Save to File...", QKeySequence("Ctrl+Shift+S")},
+        {Window->FileMenu(), file.ExportSong, "Export Song as WAV...", QKeySequence("Ctrl+E")},
+        {Window->FileMenu(), file.Quit, "Quit", QKeySequence("Ctrl+Q")},
+        {Window->EditMenu(), edit.Pause, "Pause", QKeySequence()},
+        {Window->EditMenu(), edit.ClearSong, "Clear Song", QKeySequence()},
+        {Window->EditMenu(), edit.EndTrack, "End the Track Here", QKeySequence("Del")},
+        {Window->EditMenu(), edit.TrackSound, "Track Sound...", QKeySequence("Ctrl+T")},
+        {Window->PlayMenu(), play.PlaySong, "Play Song", QKeySequence("F5")},
+        {Window->PlayMenu(), play.PlayTrack, "Play one Track", QKeySequence("F6")},
+        {Window->PlayMenu(), play.Stop, "Stop", QKeySequence("F8")},
+        {Window->HelpMenu(), help.Keys, "Keys", QKeySequence()},
+        {Window->HelpMenu(), help.About, "About", QKeySequence()},
     };
     for (const Case& c : cases) {
-        const QAction* action = FindAction(c.menu, c.text);
-        ASSERT_NE(action, nullptr) << c.text;
-        EXPECT_EQ(action->shortcut(), c.keys) << c.text;
-        EXPECT_TRUE(action->isEnabled()) << c.text;
+        ASSERT_NE(c.action, nullptr) << c.text;
+        EXPECT_TRUE(c.menu->actions().contains(c.action)) << c.text;
+        EXPECT_EQ(c.action->text().remove('&'), c.text);
+        EXPECT_EQ(c.action->shortcut(), c.keys) << c.text;
+        EXPECT_TRUE(c.action->isEnabled()) << c.text;
     }
+    // In the menus' order, with the separators between the groups.
+    QStringList order;
+    for (const QMenu* menu : {Window->FileMenu(), Window->EditMenu()})
+        for (const QAction* action : menu->actions())
+            order << (action->isSeparator() ? QString("-") : action->text().remove('&'));
+    EXPECT_EQ(order,
+              (QStringList{"Load From File...", "Save", "Save to File...", "Export Song as WAV...",
+                           "-", "Quit", "Undo", "Redo", "-", "Pause", "Clear Song",
+                           "End the Track Here", "-", "Track Sound..."}));
     QStringList titles;
     for (const QAction* menu : Window->menuBar()->actions())
         titles << menu->text().remove('&');
@@ -66,10 +73,10 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     SongPatterns[0].fill(255);
 
     // The edit commands act as their buttons.
-    FindAction(Window->EditMenu(), "Pause")->trigger();
+    Window->EditActions().Pause->trigger();
     EXPECT_EQ(SongPatterns[0][0], 0);
     EXPECT_EQ(EditPoint, 1);
-    FindAction(Window->EditMenu(), "Clear Song")->trigger();
+    Window->EditActions().ClearSong->trigger();
     EXPECT_EQ(SongPatterns[0][0], 255);
     EXPECT_EQ(Cell(1, 1), "255");
 
@@ -104,25 +111,26 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
 
 TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
     struct Case {
-        const char* action;
+        QAction* action;
         QString expected;
     };
     const Case cases[] = {
-        {"Keys", "F6\tPlay one Track"},
-        {"Keys", "Ctrl+Shift+S\tSave to File..."},
-        {"About", "version " QMV_VERSION},
+        {Window->HelpActions().Keys, "F6\tPlay one Track"},
+        {Window->HelpActions().Keys, "Ctrl+Shift+S\tSave to File..."},
+        {Window->HelpActions().About, "version " QMV_VERSION},
     };
     for (const Case& c : cases) {
         QString text;
         {
             ModalAnswers answers({[&](QWidget* dialog) {
                 auto* box = qobject_cast<QMessageBox*>(dialog);
-                ASSERT_NE(box, nullptr) << c.action;
+                ASSERT_NE(box, nullptr) << c.action->text().toStdString();
                 text = box->text();
                 box->accept();
             }});
-            FindAction(Window->HelpMenu(), c.action)->trigger();
+            c.action->trigger();
         }
-        EXPECT_TRUE(text.contains(c.expected)) << c.action << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(c.expected))
+            << c.action->text().toStdString() << ": " << text.toStdString();
     }
 }

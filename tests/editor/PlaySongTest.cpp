@@ -3,10 +3,10 @@
 
 #include "EditorTestSupport.h"
 
+#include "GeneratorNote.h"
 #include "SongSound.h"
 #include "SoundOutput.h"
 #include "SoundOutputProbe.h"
-#include "GeneratorNote.h"
 #include "TempFolder.h"
 
 #include <QMenuBar>

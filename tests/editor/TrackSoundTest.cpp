@@ -51,12 +51,7 @@ void ShapeSine(TToneGen& gen) {
 
 class TrackSoundTest : public EditingTest {
   protected:
-    QAction* TrackSoundAction() const {
-        for (QAction* action : Window->EditMenu()->actions())
-            if (action->text().remove('&') == "Track Sound...")
-                return action;
-        return nullptr;
-    }
+    QAction* TrackSoundAction() const { return Window->EditActions().TrackSound; }
 
     // Opens the dialog from the Edit menu for track t and runs act in it.
     void WithDialog(int t, const std::function<void(TTrackSoundDialog&)>& act) {
@@ -78,7 +73,12 @@ TEST_F(TrackSoundTest, TheDialogOpensForTheSelectedTrackFromTheMenuItsKeyAndADou
         int track;
         std::function<void()> open;
     } cases[] = {
-        {"Edit menu", 2, [&] { TrackSoundAction()->trigger(); }},
+        {"Edit menu", 2,
+         [&] {
+             EXPECT_TRUE(Window->EditMenu()->actions().contains(TrackSoundAction()));
+             EXPECT_EQ(TrackSoundAction()->text(), "Track &Sound...");
+             TrackSoundAction()->trigger();
+         }},
         {"Ctrl+T", 3, [&] { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_T)); }},
         {"double click", 1,
          [&] {
@@ -133,14 +133,13 @@ TEST_F(TrackSoundTest, ThePicturesShowTheNotesOwnSamplesAndFollowEveryChange) {
         EXPECT_NE(Picture(dialog.NotePicture), plain);
         dialog.AMAmplitude(0)->setValue(50);
         EXPECT_EQ(dialog.Sound().AMLevels[0].Amplitude, 50);
-        EXPECT_EQ(dialog.NotePicture->Samples(),
-                  GeneratorNote(
-                      [](TToneGen& g) {
-                          SetEnvelope(g, 60, 0, 0, 0, 0);
-                          g.SetAMLevel(tgAMLevel1);
-                          g.SetAMAmplitude(50);
-                      },
-                      true, 25));
+        EXPECT_EQ(dialog.NotePicture->Samples(), GeneratorNote(
+                                                     [](TToneGen& g) {
+                                                         SetEnvelope(g, 60, 0, 0, 0, 0);
+                                                         g.SetAMLevel(tgAMLevel1);
+                                                         g.SetAMAmplitude(50);
+                                                     },
+                                                     true, 25));
         dialog.reject();
     });
 }
@@ -231,14 +230,13 @@ TEST_F(TrackSoundTest, SoundsAreSavedLoadedAndTheirBadValuesNamedInOneBox) {
     SongSounds[2] = SineSound();
     SaveAs(Path("shaped.snd"));
     SongSounds = {};
-    WriteBytes(Path("odd.snd"), ReadBytes(Path("shaped.snd")) +
-                                    "[Sound Front]\r\nWaveform=organ\r\nRelease=7x\r\n");
+    WriteBytes(Path("odd.snd"),
+               ReadBytes(Path("shaped.snd")) + "[Sound Front]\r\nWaveform=organ\r\nRelease=7x\r\n");
     const QString named = "These values of the tracks' sounds cannot be read; the tracks keep the "
                           "default for them:\nSound Front: Waveform \"organ\"\nSound Front: "
                           "Release \"7x\"";
     {
-        ModalAnswers answers(
-            {TypeFileName(Path("odd.snd")), Answer(named, QMessageBox::Ok)});
+        ModalAnswers answers({TypeFileName(Path("odd.snd")), Answer(named, QMessageBox::Ok)});
         QTest::mouseClick(Form->Button3, Qt::LeftButton);
     }
     EXPECT_EQ(SongSounds[2], SineSound());
@@ -247,8 +245,9 @@ TEST_F(TrackSoundTest, SoundsAreSavedLoadedAndTheirBadValuesNamedInOneBox) {
 
     // A song without sounds loads them all back to the window's own, as one step of undo.
     SaveAs(Path("shaped.snd"));
-    WriteBytes(Path("plain.snd"), "[Patterns]\r\npattern_0=\"512,1,255\"\r\npattern_1=\"512,255\"\r\n"
-                                  "pattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n");
+    WriteBytes(Path("plain.snd"),
+               "[Patterns]\r\npattern_0=\"512,1,255\"\r\npattern_1=\"512,255\"\r\n"
+               "pattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n");
     Load(Path("plain.snd"));
     EXPECT_EQ(SongSounds, TrackSounds{});
     Undo();

@@ -33,3 +33,14 @@ TEST(NoteTable, StepTextNamesNotesAndShowsOtherValuesAsNumbers) {
     for (const auto& [value, text] : cases)
         EXPECT_EQ(StepText(value), text) << int{value};
 }
+
+TEST(NoteTable, OnlyTheNotesSound) {
+    // What is a rest is one rule: the values that sound are those with a frequency.
+    for (int value = 0; value <= 255; ++value)
+        EXPECT_EQ(IsNote(value), StepFrequency(value) != 0) << value;
+    const std::pair<int, bool> cases[] = {{0, false},  {1, true},    {41, true},
+                                          {42, false}, {254, false}, {255, false}};
+    for (const auto& [value, sounds] : cases)
+        EXPECT_EQ(IsNote(value), sounds) << value;
+    EXPECT_EQ(StepFrequency(41), NoteFrequencies[41]);
+}

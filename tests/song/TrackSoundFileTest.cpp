@@ -2,9 +2,9 @@
 // window's generator's, read back whole, read past by the plain pattern rules, and every value
 // that cannot be read named and left at its default.
 
+#include "TrackSoundFile.h"
 #include "SongFile.h"
 #include "ToneGenLayout.h"
-#include "TrackSoundFile.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,7 @@ TEST_F(TrackSoundFileTest, SoundsComeBackAndThePatternsReadAsWithoutThem) {
         const char* name;
         TrackSounds sounds;
     } cases[] = {
-        {"one track",
-         {defaults, Shaped(tgSine, true, 10, 50), defaults, defaults}},
+        {"one track", {defaults, Shaped(tgSine, true, 10, 50), defaults, defaults}},
         {"every waveform and the table",
          {Shaped(tgNoise, false, 0, 0), WithLevels(Shaped(tgTriangle, true, 100, 0), true),
           WithLevels(Shaped(tgSawtooth, false, 7, 7), false), Shaped(tgSquare, true, 0, 100)}},

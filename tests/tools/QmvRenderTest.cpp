@@ -117,8 +117,10 @@ TEST_F(QmvRender, EachTrackSoundsAsTheGeneratorBuildsItsNotesWithItsSound) {
         GeneratorShape shape;
     } cases[] = {
         {"sine", "Waveform=sine", false, [](TToneGen& g) { g.SetWaveform(tgSine); }},
-        {"square, values without the envelope", "Waveform=square\r\nAttack=50\r\nSustain=20",
-         false, {}},
+        {"square, values without the envelope",
+         "Waveform=square\r\nAttack=50\r\nSustain=20",
+         false,
+         {}},
         {"triangle, envelope",
          "Waveform=triangle\r\nEnvelope=1\r\nAttack=10\r\nHold=5\r\nDecay=20\r\n"
          "Sustain=50\r\nRelease=30",

@@ -1,8 +1,0 @@
-#pragma once
-// The form's edit commands in the window's menus: Save beside "Save to File...", Undo and Redo
-// at the head of Edit, "End the Track Here" after "Clear Song"; and the song's modified state in
-// the window's title (shown as a mark after the caption while the song is unsaved).
-
-class MainWindow;
-
-void AddEditCommands(MainWindow& window);

@@ -1,0 +1,29 @@
+#include "MainWindow.h"
+
+#include "SongExport.h"
+
+#include <QMenuBar>
+
+// File: one line an action, in the menu's order.
+void MainWindow::CreateFileMenu() {
+    QMenu* menu = FFileMenu = menuBar()->addMenu(tr("&File"));
+    FFile.Load =
+        AddFormAction(menu, tr("&Load From File..."),
+                      StandardKeys(QKeySequence::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)}),
+                      &TForm1::Button3Click, FForm->Button3);
+    FFile.Save = AddFormAction(
+        menu, tr("&Save"), StandardKeys(QKeySequence::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}),
+        &TForm1::SaveClick);
+    FFile.SaveAs = AddFormAction(
+        menu, tr("Save to &File..."),
+        StandardKeys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}),
+        &TForm1::Button2Click, FForm->Button2);
+    FExportDialog = CreateExportDialog(this);
+    FFile.ExportSong =
+        AddAction(menu, tr("&Export Song as WAV..."), {QKeySequence(Qt::CTRL | Qt::Key_E)},
+                  [this] { ExportSong(*FExportDialog, SongPatterns, SongSounds); });
+    menu->addSeparator();
+    FFile.Quit = AddAction(menu, tr("&Quit"),
+                           StandardKeys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}),
+                           [this] { close(); });
+}
