@@ -1,5 +1,7 @@
 #include "Mainfrm.h"
 
+#include "TrackSoundLayout.h"
+
 #include <QCoreApplication>
 
 void TForm1::Button6Click(QObject*) {

@@ -29,7 +29,8 @@ std::vector<std::int16_t> BuildNoteSamples(const TrackSound& sound, std::uint8_t
     const tonegen::SampleFormat format = tonegen::MakeSampleFormat(tg16Bit, tgHiQ, tgFalse);
     const std::int32_t n = tonegen::SampleDataSize(format, 100);
     tonegen::ToneParameters tone;
-    tone.Frequency = LimitValue(20, 20000, NoteFrequencies[note]);
+    // As the generators setter keeps a frequency.
+    tone.Frequency = std::clamp<std::int16_t>(NoteFrequencies[note], 20, 20000);
     tone.Waveform = sound.Waveform;
     for (std::size_t k = 0; k < TGAMLevelCount; ++k) {
         tone.AMAmplitudes[k] = sound.AMLevels[k].Amplitude;

@@ -75,7 +75,3 @@ std::vector<std::uint8_t> AMArrayData(const AMLevelTable& levels);
 // amplitude is clamped as its setter clamps it. Nothing for a block of any other size, a first
 // word above 7, a waveform that is none, or a frequency the synthesis cannot take.
 std::optional<AMLevelTable> ReadAMArrayData(std::span<const std::uint8_t> bytes);
-
-// Gives toneGen the sound: waveform, envelope values, AM level table and AMUseMultiplier. The
-// rest of its settings stay.
-void ApplyTrackSound(TToneGen& toneGen, const TrackSound& sound);
