@@ -48,6 +48,7 @@ void TTrackSoundDialog::CreateControls() {
     layout->addLayout(top);
 
     auto* shape = new QFormLayout;
+    shape->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     top->addLayout(shape);
     WaveformBox = MakeWaveformBox(this);
     shape->addRow(tr("&Waveform:"), WaveformBox);
@@ -111,9 +112,11 @@ void TTrackSoundDialog::CreateControls() {
         });
     }
     AMTable->resizeColumnsToContents();
-    AMTable->setMinimumWidth(AMTable->horizontalHeader()->length() +
-                             AMTable->verticalHeader()->width() + 4);
-    top->addWidget(AMTable);
+    // All eight levels and their three columns in view, without scrolling.
+    AMTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    AMTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AMTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    top->addWidget(AMTable, 1);
 
     layout->addWidget(new QLabel(tr("The note c', a few milliseconds from its middle:"), this));
     PeriodPicture = new TWavePicture(this);
@@ -124,7 +127,7 @@ void TTrackSoundDialog::CreateControls() {
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     TryButton = buttons->addButton(tr("&Try"), QDialogButtonBox::ActionRole);
-    ResetButton = buttons->addButton(tr("Rese&t"), QDialogButtonBox::ResetRole);
+    ResetButton = buttons->addButton(tr("Re&set"), QDialogButtonBox::ResetRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -133,6 +136,16 @@ void TTrackSoundDialog::CreateControls() {
             OnTry(FSound);
     });
     connect(ResetButton, &QPushButton::clicked, this, [this] { SetSound(TrackSound{}); });
+}
+
+void TTrackSoundDialog::showEvent(QShowEvent* event) {
+    // The columns know their widths only once the window's font and style are in place.
+    AMTable->resizeColumnsToContents();
+    AMTable->setMinimumSize(AMTable->horizontalHeader()->length() +
+                                AMTable->verticalHeader()->width() + 2 * AMTable->frameWidth(),
+                            AMTable->verticalHeader()->length() +
+                                AMTable->horizontalHeader()->height() + 2 * AMTable->frameWidth());
+    QDialog::showEvent(event);
 }
 
 QSpinBox* TTrackSoundDialog::AMAmplitude(int level) const {

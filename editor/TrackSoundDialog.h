@@ -50,6 +50,9 @@ class TTrackSoundDialog : public QDialog {
     QComboBox* AMWaveform(int level) const;
     QDoubleSpinBox* AMFrequency(int level) const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void CreateControls();
     // Takes a change of a control into the sound and redraws; FShowing keeps SetSound's own
