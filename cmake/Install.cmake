@@ -74,11 +74,14 @@ endif()
 # Installed beside other libraries, the archives need names of their own. Tonegen.h includes its
 # platform headers by bare name, so all of them share one folder.
 set_target_properties(tonegen PROPERTIES OUTPUT_NAME qmv-tonegen)
+set_target_properties(tonegen_samples PROPERTIES OUTPUT_NAME qmv-tonegen-samples)
 set_target_properties(platform PROPERTIES OUTPUT_NAME qmv-platform)
-set_target_properties(tonegen PROPERTIES PUBLIC_HEADER ${PROJECT_SOURCE_DIR}/tonegen/Tonegen.h)
+set_target_properties(platform_sound PROPERTIES OUTPUT_NAME qmv-platform-sound)
+set_target_properties(tonegen PROPERTIES PUBLIC_HEADER
+    "${PROJECT_SOURCE_DIR}/tonegen/Tonegen.h;${PROJECT_SOURCE_DIR}/tonegen/core/ToneTypes.h")
 set_target_properties(platform PROPERTIES PUBLIC_HEADER
     "${PROJECT_SOURCE_DIR}/platform/Component.h;${PROJECT_SOURCE_DIR}/platform/Exceptions.h")
-install(TARGETS tonegen platform EXPORT qmvTargets
+install(TARGETS tonegen tonegen_samples platform platform_sound EXPORT qmvTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qmv COMPONENT development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qmv)

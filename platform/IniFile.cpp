@@ -1,16 +1,14 @@
 #include "IniFile.h"
 
 #include "Exceptions.h"
+#include "FileReplacement.h"
 #include "IniText.h"
-#include "WriteAll.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -27,7 +25,6 @@ constexpr std::size_t MaxValueLength = 2047;
 struct TOldFile {
     bool exists = false;
     std::string bytes;
-    mode_t mode = 0;
 };
 
 // False when the file is there but cannot be read; a missing file is an empty one. Only a
@@ -53,75 +50,7 @@ bool ReadOldFile(const std::string& path, TOldFile& file) {
     }
     close(fd);
     file.exists = true;
-    file.mode = info.st_mode & 07777;
     return ok;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file that a chain of symbolic links ends at (which need not exist yet), so that a write
-// replaces that file and the links keep pointing at it.
-std::optional<std::string> ResolveLinks(std::string path) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return path;
-        }
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-        if (error) {
-            return std::nullopt;
-        }
-        path = target.is_absolute() ? target.string() : FolderOf(path) + target.string();
-    }
-    return std::nullopt;
-}
-
-// The process's umask, read where that changes nothing; setting and restoring it is the last
-// resort, since another thread may create a file in between.
-mode_t CurrentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:")) {
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
-        }
-    }
-    const mode_t mask = umask(022);
-    umask(mask);
-    return mask;
-}
-
-// Writes contents to a new file beside target (ours alone: mkostemp opens it with O_EXCL),
-// flushes it and renames it over target. The new file gets the old one's permission bits, or
-// those that the umask gives a new file.
-bool ReplaceFile(const std::string& target, const TOldFile& old, std::string_view contents) {
-    const std::string folder = FolderOf(target);
-    std::string temporary = folder + ".ini-XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const mode_t mode = old.exists ? old.mode : 0666 & ~CurrentUmask();
-    bool ok =
-        fchmod(fd, mode) == 0 && WriteAll(fd, contents.data(), contents.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The new file is in place; syncing its folder only makes the rename itself durable, so a
-    // failure here is no failure of the write.
-    const int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
-    return true;
 }
 
 // A line break would make the text a line of its own, and readers stop a line at a NUL.
@@ -179,23 +108,22 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
 
 void TIniFile::Update(const std::vector<THeldWrite>& writes) const {
     const auto failure = [this] { return EIniFileException("Unable to write to " + FFileName); };
-    const std::optional<std::string> target = ResolveLinks(FFileName);
-    TOldFile old;
-    if (!target || !ReadOldFile(*target, old)) {
-        throw failure();
-    }
-    // Renaming over a file needs no right to write the file itself, so a read-only file would
-    // be replaced without this check.
-    if (old.exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
-        throw failure();
-    }
-    TIniText text(std::move(old.bytes));
-    for (const THeldWrite& write : writes) {
-        if (!text.Write(write.section, write.key, write.value)) {
+    try {
+        FileReplacement file(FFileName);
+        TOldFile old;
+        if (!ReadOldFile(file.Target(), old)) {
             throw failure();
         }
-    }
-    if (!ReplaceFile(*target, old, text.Bytes())) {
+        TIniText text(std::move(old.bytes));
+        for (const THeldWrite& write : writes) {
+            if (!text.Write(write.section, write.key, write.value)) {
+                throw failure();
+            }
+        }
+        const std::string bytes = text.Bytes();
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+    } catch (const std::system_error&) {
         throw failure();
     }
 }

@@ -1,9 +1,10 @@
 #include "NoteImages.h"
 
-#include "SampleFormat.h"
+#include "ToneGenLayout.h"
 #include "ToneSamples.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <list>
@@ -24,31 +25,30 @@ constexpr unsigned MostBuilders = 4;
 } // namespace
 
 std::vector<std::int16_t> BuildNoteSamples(const TrackSound& sound, std::uint8_t note) {
+    static_assert(std::endian::native == std::endian::little, "16-bit samples lie little-endian");
     if (note == RestStep || note >= NoteCount)
         throw std::invalid_argument("a step value without a note has no samples");
-    const tonegen::SampleFormat format = tonegen::MakeSampleFormat(tg16Bit, tgHiQ, tgFalse);
-    const std::int32_t n = tonegen::SampleDataSize(format, 100);
-    tonegen::ToneParameters tone;
-    // As the generators setter keeps a frequency.
-    tone.Frequency = std::clamp<std::int16_t>(NoteFrequencies[note], 20, 20000);
-    tone.Waveform = sound.Waveform;
+    // As the window's generator holds a frequency (20..20000 Hz), with the sound's settings.
+    tonegen::ToneSpec spec =
+        ToneGen1Tone(std::clamp<std::int16_t>(NoteFrequencies[note], 20, 20000), 100);
+    spec.Tone.Waveform = sound.Waveform;
     for (std::size_t k = 0; k < TGAMLevelCount; ++k) {
-        tone.AMAmplitudes[k] = sound.AMLevels[k].Amplitude;
-        tone.AMWaveforms[k] = sound.AMLevels[k].Waveform;
-        tone.AMFrequencies[k] = sound.AMLevels[k].Frequency;
+        spec.Tone.AMAmplitudes[k] = sound.AMLevels[k].Amplitude;
+        spec.Tone.AMWaveforms[k] = sound.AMLevels[k].Waveform;
+        spec.Tone.AMFrequencies[k] = sound.AMLevels[k].Frequency;
     }
-    tone.AMUseMultiplier = sound.AMUseMultiplier ? tgTrue : tgFalse;
-    const tonegen::EnvelopeParameters shape{.Attack = sound.Attack,
-                                            .Hold = sound.Hold,
-                                            .Decay = sound.Decay,
-                                            .Sustain = sound.Sustain,
-                                            .Release = sound.Release};
-    // The synthesis writes whole vectors into the bytes behind the data, as into an image's tail.
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(n) + TGTailSize, format.FillByte());
-    tonegen::WriteToneSamples(data.data(), n, format, tone, sound.Envelope ? &shape : nullptr,
-                              tonegen::ActiveVariant());
+    spec.Tone.AMUseMultiplier = sound.AMUseMultiplier ? tgTrue : tgFalse;
+    if (sound.Envelope)
+        spec.Envelope = tonegen::EnvelopeParameters{.Attack = sound.Attack,
+                                                    .Hold = sound.Hold,
+                                                    .Decay = sound.Decay,
+                                                    .Sustain = sound.Sustain,
+                                                    .Release = sound.Release};
+    const std::vector<std::uint8_t> bytes = tonegen::MakeToneSamples(spec);
+    if (bytes.size() != StepFrames * sizeof(std::int16_t))
+        throw std::logic_error("a note's image is not one step of 16-bit mono samples");
     std::vector<std::int16_t> samples(StepFrames);
-    std::memcpy(samples.data(), data.data(), samples.size() * sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), bytes.size());
     return samples;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The sound of a song: its four tracks side by side, step by step, 100 ms a step, each note of a
 // track the image that its sound builds for it (NoteImages.h; a track without a sound of its own
-// has ToneGen1's: square wave, 16-bit, 96 000 frames a second, mono). Play Song, the export and
+// has ToneGen1's: square wave, 16-bit, 96 000 frames a second, mono), made through the face of
+// synthesis, so that no sound output or device volume is touched. Play Song, the export and
 // qmv-render all sound a song through this one rule.
 //
 // A track runs from step 0 up to its first end mark (at most SongLength steps). A note step
@@ -31,8 +32,7 @@ enum class SongChannels { Mono = 1, Stereo = 2, Four = 4 };
 // The number of steps the song sounds for: the length of its longest track, 0..SongLength.
 int SongSteps(const TSongPatterns& song);
 
-// Makes a song's frames step by step, from images that are built already, so that making frames
-// never disturbs a sound that is playing.
+// Makes a song's frames step by step, from images that are built already.
 class SongRenderer {
   public:
     // Every track with the window's generator's sound (NoteImages()).

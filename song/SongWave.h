@@ -15,8 +15,9 @@
 std::vector<std::uint8_t> SongWaveHeader(SongChannels channels, std::uint32_t frames);
 
 // Writes the header and samples (interleaved, whole frames of channels) to path, or to standard
-// output for "-", so that the file appears whole or not at all (see FileReplacement.h, whose
-// std::system_error it raises).
+// output for "-", in one replacement of the file (platform/FileReplacement.h: through links to
+// their target, keeping the file's mode, whole or not at all), whose std::system_error it
+// raises.
 void WriteSongWave(const std::string& path, SongChannels channels,
                    std::span<const std::int16_t> samples);
 

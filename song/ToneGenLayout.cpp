@@ -9,19 +9,13 @@ void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
         bytes.push_back(static_cast<std::uint8_t>(word >> shift));
 }
 
-// Leaves the loading state however the layout ends.
-class TLoadingState {
-  public:
-    explicit TLoadingState(platform::TComponent& component) : FComponent(component) {
-        FComponent.BeginLoading();
-    }
-    ~TLoadingState() { FComponent.EndLoading(); }
-    TLoadingState(const TLoadingState&) = delete;
-    TLoadingState& operator=(const TLoadingState&) = delete;
-
-  private:
-    platform::TComponent& FComponent;
-};
+// The stored table's AM level k (0..7); every amplitude is 0.
+TTGWave LevelWave(int k) {
+    return k < 4 ? tgSquare : tgSine;
+}
+float LevelFrequency(int k) {
+    return static_cast<float>(k + 1) / 2.0f;
+}
 
 } // namespace
 
@@ -30,26 +24,26 @@ std::vector<std::uint8_t> ToneGen1AMArrayData() {
     PutWord(bytes, TGAMLevelCount - 1);
     for (int k = 0; k < TGAMLevelCount; ++k) {
         PutWord(bytes, 0);
-        PutWord(bytes, k < 4 ? tgSquare : tgSine);
-        PutWord(bytes, std::bit_cast<std::uint32_t>(static_cast<float>(k + 1) / 2.0f));
+        PutWord(bytes, LevelWave(k));
+        PutWord(bytes, std::bit_cast<std::uint32_t>(LevelFrequency(k)));
     }
     return bytes;
 }
 
-void ApplyToneGen1Layout(TToneGen& toneGen) {
-    TLoadingState loading(toneGen);
-    toneGen.SetWaveform(tgSquare);
-    toneGen.SetAttack(0);
-    toneGen.SetHold(0);
-    toneGen.SetDecay(0);
-    toneGen.SetSustain(0);
-    toneGen.SetRelease(0);
-    toneGen.SetAsync(tgFalse);
-    toneGen.SetAMLevel(tgAMLevel4);
-    toneGen.SetAMAmplitude(0);
-    toneGen.SetAMWaveform(tgSquare);
-    toneGen.SetAMFrequency(2.0f);
-    toneGen.SetAMMultiplier(tgFalse);
-    platform::TMemoryStream stored(ToneGen1AMArrayData());
-    toneGen.ReadBinaryProperty("AMArrayData", stored);
+tonegen::ToneSpec ToneGen1Tone(std::int16_t frequency, std::int16_t duration) {
+    tonegen::ToneSpec spec;
+    spec.Tone.Frequency = frequency;
+    spec.Tone.Waveform = tgSquare;
+    for (int k = 0; k < TGAMLevelCount; ++k) {
+        const auto level = static_cast<std::size_t>(k);
+        spec.Tone.AMAmplitudes[level] = 0;
+        spec.Tone.AMWaveforms[level] = LevelWave(k);
+        spec.Tone.AMFrequencies[level] = LevelFrequency(k);
+    }
+    spec.Tone.AMUseMultiplier = tgFalse;
+    spec.Duration = duration;
+    spec.Resolution = tg16Bit;
+    spec.Quality = tgHiQ;
+    spec.Stereo = tgFalse;
+    return spec;
 }

@@ -5,7 +5,7 @@
 // TrackSound is that generator's own sound: a square wave, no envelope, no audible AM level.
 
 #include "SongStore.h"
-#include "Tonegen.h"
+#include "ToneTypes.h"
 
 #include <array>
 #include <cstdint>

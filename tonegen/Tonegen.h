@@ -19,32 +19,7 @@
 #include <string>
 
 #include "Component.h"
-
-using TTGBool = std::int32_t;
-inline constexpr TTGBool tgFalse = 0;
-inline constexpr TTGBool tgTrue = -1;
-
-// Waveform of the main tone and of each AM level.
-enum TTGWave : std::uint8_t { tgSine, tgSquare, tgTriangle, tgSawtooth, tgNoise };
-// Sample width: 16-bit signed or 8-bit unsigned samples.
-enum TTGResolution : std::uint8_t { tg16Bit, tg8Bit };
-// Sample rate: 96 000 or 44 100 samples per second.
-enum TTGQuality : std::uint8_t { tgHiQ, tgLoQ };
-// Index 0..7 into the AM level arrays.
-enum TTGAMLevel : std::uint8_t {
-    tgAMLevel1,
-    tgAMLevel2,
-    tgAMLevel3,
-    tgAMLevel4,
-    tgAMLevel5,
-    tgAMLevel6,
-    tgAMLevel7,
-    tgAMLevel8
-};
-// The range of every percentage, 0..100.
-using TTGPercentage = std::uint8_t;
-
-inline constexpr int TGAMLevelCount = 8;
+#include "ToneTypes.h"
 
 // The 44-byte RIFF/WAVE PCM header at the start of every image (little-endian fields).
 #pragma pack(push, 1)
@@ -66,9 +41,6 @@ struct TWaveHeader {
 #pragma pack(pop)
 static_assert(sizeof(TWaveHeader) == 44);
 
-// Bytes after the sample data in every image, outside the sizes its header declares.
-inline constexpr int TGTailSize = 32;
-
 // Value when Min <= Value <= Max, else the nearer bound (signed 16-bit comparisons).
 std::int16_t LimitValue(std::int16_t Min, std::int16_t Max, std::int16_t Value);
 // LimitValue(0, 100, Value).
@@ -81,12 +53,6 @@ std::int16_t GetPercentage(std::int16_t Value);
 // notation of platform::StrToInt. Blanks and control characters around the name are ignored;
 // case is not significant.
 std::int32_t NoteToFrequency(const std::string& Note, std::int32_t& Octave);
-
-// Frees an image block the way it was obtained (mapped, or from the heap).
-struct TImageBlockFree {
-    std::size_t Mapped = 0; // bytes mapped, or 0 for a block from new[]
-    void operator()(std::uint8_t* Block) const noexcept;
-};
 
 class TToneGen : public platform::TComponent {
   public:
@@ -209,8 +175,9 @@ class TToneGen : public platform::TComponent {
     TTGBool FADSRWaveStale = tgTrue;
     TTGBool FPlainWaveStale = tgTrue;
     TTGBool FIdle = tgTrue;
-    // The WAV image, owned; a build of the same size writes over it, any other replaces it.
-    std::unique_ptr<std::uint8_t[], TImageBlockFree> FDataBuffer;
+    // The WAV image, the component's alone; a build of the same size writes over it, any other
+    // replaces it. Its deleter (the block is mapped or from the heap) stays out of sight.
+    std::shared_ptr<std::uint8_t[]> FDataBuffer;
     std::int32_t FDataSize = 0;
     std::int16_t FFrequency = 440;
     std::int16_t FDuration = 100;

@@ -6,14 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <variant>
 #include <vector>
 
 #include "Exceptions.h"
+#include "FileReplacement.h"
 #include "ToneOptions.h"
 #include "Tonegen.h"
-#include "WriteAll.h"
 
 namespace {
 
@@ -56,22 +57,22 @@ void WaitForStopSignal(const sigset_t& Waiting) {
     }
 }
 
-std::string Reason() {
-    return errno != 0 ? std::strerror(errno) : "the tone has no image";
-}
-
-// Writes the image as the component exports it, to standard output for "-". False with errno
-// telling why.
-bool WriteImage(const TToneGen& Tone, const std::string& Path) {
-    errno = 0;
-    if (Path != "-") {
-        return Tone.ExportFile(Path);
-    }
+// Writes the image, tail included, as one replacement of the file (standard output for "-").
+// False with the reason when there is no image or the file cannot be written.
+bool WriteImage(const TToneGen& Tone, const std::string& Path, std::string& Reason) {
     if (Tone.GetDataBuffer() == nullptr) {
+        Reason = "the tone has no image";
         return false;
     }
-    return platform::WriteAll(STDOUT_FILENO, Tone.GetDataBuffer(),
-                              static_cast<std::size_t>(Tone.GetDataSize()));
+    try {
+        platform::ReplaceFile(Path, Tone.GetDataBuffer(),
+                              static_cast<std::size_t>(Tone.GetDataSize()),
+                              platform::FileReplacement::Dash::StandardOutput);
+    } catch (const std::system_error& Error) {
+        Reason = Error.code().message();
+        return false;
+    }
+    return true;
 }
 
 int Run(const ToneRequest& Request) {
@@ -93,11 +94,12 @@ int Run(const ToneRequest& Request) {
             } else {
                 Tone.Prepare();
             }
-            if (!WriteImage(Tone, *Request.OutputFile)) {
+            std::string Reason;
+            if (!WriteImage(Tone, *Request.OutputFile, Reason)) {
                 return Fail(ExitFailed,
                             Request.OutputFile == "-"
-                                ? "cannot write to standard output: " + Reason()
-                                : "cannot write '" + *Request.OutputFile + "': " + Reason());
+                                ? "cannot write to standard output: " + Reason
+                                : "cannot write '" + *Request.OutputFile + "': " + Reason);
             }
         }
         if (Request.Play) {

@@ -146,16 +146,24 @@ TEST(SongSound, StepsCanBeMadeOneByOneAndFollowEdits) {
 }
 
 TEST(SongSound, MakingFramesLeavesAPlayingSoundAlone) {
-    NoteImages(); // built before anything plays, as the editor does at its start
     const std::uint64_t serial = platform::StartStream();
     ASSERT_NE(serial, 0u);
+    // A level of the device's own, which no generator of this process saved.
+    const std::uint32_t level = 0x12345678;
+    ASSERT_EQ(platform::waveOutSetVolume(0, level), 0u);
     std::vector<std::uint8_t> every;
     for (int v = 0; v < SongLength; ++v)
         every.push_back(static_cast<std::uint8_t>(v));
+    // The process's notes are first built here, while the stream plays, and once more afresh.
     const std::vector<std::int16_t> frames =
         RenderSong(Song({every, every, every, every}), SongChannels::Four);
+    const NoteImageTable images = BuildNoteImages();
     EXPECT_EQ(frames.size(), 250u * 9600 * 4);
-    EXPECT_TRUE(platform::IsSoundPlaying()) << "a new renderer, its notes and its end";
+    EXPECT_EQ(images[10], NoteImages()[10]);
+    EXPECT_TRUE(platform::IsSoundPlaying()) << "the notes, a new renderer and its end";
     EXPECT_EQ(platform::LastPlaySerial(), serial);
+    std::uint32_t now = 0;
+    platform::waveOutGetVolume(0, now);
+    EXPECT_EQ(now, level) << "the device volume was touched";
     platform::PlaySound(nullptr, 0, 0);
 }

@@ -5,20 +5,34 @@
 
 #include <sys/mman.h>
 
-void TImageBlockFree::operator()(std::uint8_t* Block) const noexcept {
-    if (Block == nullptr) {
-        return;
-    }
-    if (Mapped != 0) {
-        ::munmap(Block, Mapped);
-    } else {
-        delete[] Block;
-    }
-}
-
 namespace tonegen {
 
 namespace {
+
+// Frees a block the way it was obtained: mapped (Mapped bytes), or from new[] (Mapped 0).
+struct ImageBlockFree {
+    std::size_t Mapped = 0;
+    void operator()(std::uint8_t* block) const noexcept {
+        if (Mapped != 0) {
+            ::munmap(block, Mapped);
+        } else {
+            delete[] block;
+        }
+    }
+};
+
+// The block under its deleter, or null when the pointer's own bookkeeping finds no memory (the
+// block is freed then).
+ImageBlock Own(std::uint8_t* block, ImageBlockFree free) {
+    if (block == nullptr) {
+        return nullptr;
+    }
+    try {
+        return ImageBlock(block, free);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 // Maps size bytes rounded up to whole huge pages at a huge-page boundary: a mapping one huge page
 // larger always holds such a stretch, and the rest of it is given back.
@@ -28,7 +42,7 @@ ImageBlock MapHugeBlock(std::size_t size) {
     void* area =
         ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) {
-        return ImageBlock(nullptr, TImageBlockFree{});
+        return nullptr;
     }
     const auto start = reinterpret_cast<std::uintptr_t>(area);
     const std::uintptr_t aligned = (start + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
@@ -42,7 +56,7 @@ ImageBlock MapHugeBlock(std::size_t size) {
     auto* block = reinterpret_cast<std::uint8_t*>(aligned);
     // Advice only: refused or ignored (huge pages off), the block works all the same.
     ::madvise(block, length, MADV_HUGEPAGE);
-    return ImageBlock(block, TImageBlockFree{length});
+    return Own(block, ImageBlockFree{length});
 }
 
 } // namespace
@@ -51,7 +65,7 @@ ImageBlock AllocateImageBlock(std::size_t size) {
     if (size >= HugePageBytes) {
         return MapHugeBlock(size);
     }
-    return ImageBlock(new (std::nothrow) std::uint8_t[size], TImageBlockFree{});
+    return Own(new (std::nothrow) std::uint8_t[size], ImageBlockFree{});
 }
 
 } // namespace tonegen

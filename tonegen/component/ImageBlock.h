@@ -5,13 +5,13 @@
 // pages turned off, the same memory is backed by ordinary pages: only the speed differs.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-
-#include "Tonegen.h"
 
 namespace tonegen {
 
-using ImageBlock = std::unique_ptr<std::uint8_t[], TImageBlockFree>;
+// Owned by one image at a time; the shared pointer only carries the deleter that fits the block.
+using ImageBlock = std::shared_ptr<std::uint8_t[]>;
 
 // Blocks of at least this many bytes are mapped, smaller ones allocated.
 inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;

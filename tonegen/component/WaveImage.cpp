@@ -1,15 +1,15 @@
 // The WAV image of a TToneGen: header, sample data and tail in one block.
 
 #include <cstring>
+#include <vector>
 
-#include "Envelope.h"
 #include "ImageBlock.h"
 #include "ImageCache.h"
-#include "Reference.h"
 #include "SampleFormat.h"
 #include "SoundOutput.h"
 #include "ToneSamples.h"
 #include "Tonegen.h"
+#include "WaveHeader.h"
 
 namespace {
 
@@ -81,22 +81,14 @@ TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
 
 void TToneGen::MakeWaveHeader(TTGBool Stereo, TTGBool Bits16, TTGBool HiQ, TWaveHeader& Header,
                               std::int32_t N) {
-    const std::uint16_t channels = Stereo != tgFalse ? 2 : 1;
-    const std::uint16_t bits = Bits16 != tgFalse ? 16 : 8;
-    const std::uint32_t rate = HiQ != tgFalse ? 96000 : 44100;
-    std::memcpy(Header.RiffId, "RIFF", 4);
-    Header.RiffSize = static_cast<std::uint32_t>(N) + 36;
-    std::memcpy(Header.WaveId, "WAVE", 4);
-    std::memcpy(Header.FmtId, "fmt ", 4);
-    Header.FmtSize = 16;
-    Header.FormatTag = 1;
-    Header.Channels = channels;
-    Header.SampleRate = rate;
-    Header.ByteRate = channels * rate * (bits / 8u);
-    Header.BlockAlign = static_cast<std::uint16_t>(channels * (bits / 8));
-    Header.BitsPerSample = bits;
-    std::memcpy(Header.DataId, "data", 4);
-    Header.DataSize = static_cast<std::uint32_t>(N);
+    const platform::WaveFormat format{
+        .Channels = static_cast<std::uint16_t>(Stereo != tgFalse ? 2 : 1),
+        .SampleRate = HiQ != tgFalse ? 96000u : 44100u,
+        .BitsPerSample = static_cast<std::uint16_t>(Bits16 != tgFalse ? 16 : 8)};
+    const std::vector<std::uint8_t> bytes =
+        platform::WaveHeader(format, static_cast<std::uint32_t>(N));
+    static_assert(sizeof(TWaveHeader) == 44, "the plain PCM header");
+    std::memcpy(&Header, bytes.data(), sizeof Header);
 }
 
 void TToneGen::ADSRWaveform(std::uint8_t* Buffer, std::int32_t Size, TTGBool Stereo) {
@@ -105,11 +97,7 @@ void TToneGen::ADSRWaveform(std::uint8_t* Buffer, std::int32_t Size, TTGBool Ste
     format.Stereo = Stereo != tgFalse;
     const tonegen::EnvelopeParameters shape =
         EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease);
-    if (tonegen::ActiveVariant() == tonegen::Variant::Reference) {
-        tonegen::reference::ApplyEnvelope(Buffer, Size, format, shape);
-    } else {
-        tonegen::ApplyEnvelope(Buffer, Size, format, shape, tonegen::ActiveVariant());
-    }
+    tonegen::ApplyToneEnvelope(Buffer, Size, format, shape, tonegen::ActiveVariant());
     EnvelopeApplied();
 }
 

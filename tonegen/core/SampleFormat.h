@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Tonegen.h"
+#include "ToneTypes.h"
 
 namespace tonegen {
 

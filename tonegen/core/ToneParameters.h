@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Tonegen.h"
+#include "ToneTypes.h"
 
 namespace tonegen {
 

@@ -13,7 +13,6 @@
 
 #include "SampleFormat.h"
 #include "ToneParameters.h"
-#include "Tonegen.h"
 
 namespace tonegen::reference {
 

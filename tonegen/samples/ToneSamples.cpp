@@ -8,6 +8,25 @@
 
 namespace tonegen {
 
+SampleFormat FormatOf(const ToneSpec& spec) {
+    return MakeSampleFormat(spec.Resolution, spec.Quality, spec.Stereo);
+}
+
+std::int32_t SampleBytes(const ToneSpec& spec) {
+    return SampleDataSize(FormatOf(spec), spec.Duration);
+}
+
+std::vector<std::uint8_t> MakeToneSamples(const ToneSpec& spec, Variant variant) {
+    const SampleFormat format = FormatOf(spec);
+    const std::int32_t n = SampleDataSize(format, spec.Duration);
+    const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    std::vector<std::uint8_t> data(size + TGTailSize, format.FillByte());
+    WriteToneSamples(data.data(), n, format, spec.Tone, spec.Envelope ? &*spec.Envelope : nullptr,
+                     variant);
+    data.resize(size);
+    return data;
+}
+
 void WriteToneSamples(std::uint8_t* data, std::int32_t n, const SampleFormat& format,
                       const ToneParameters& tone, const EnvelopeParameters* envelope,
                       Variant variant) {
@@ -26,6 +45,15 @@ void WriteToneSamples(std::uint8_t* data, std::int32_t n, const SampleFormat& fo
                    envelope != nullptr ? EnvelopeShaper(*envelope, n, format, variant)
                                        : BlockShaper{},
                    variant);
+}
+
+void ApplyToneEnvelope(std::uint8_t* data, std::int32_t n, const SampleFormat& format,
+                       const EnvelopeParameters& envelope, Variant variant) {
+    if (variant == Variant::Reference) {
+        reference::ApplyEnvelope(data, n, format, envelope);
+    } else {
+        ApplyEnvelope(data, n, format, envelope, variant);
+    }
 }
 
 } // namespace tonegen
