@@ -53,8 +53,12 @@ QAction* MainWindow::AddFormAction(QMenu* menu, const QString& text,
                                    void (TForm1::*handler)(QObject*), QObject* sender) {
     QAction* action = AddAction(menu, text, keys, nullptr);
     QObject* from = sender != nullptr ? sender : action;
-    connect(action, &QAction::triggered, this,
-            [this, handler, from] { RunHandler([&] { (FForm->*handler)(from); }); });
+    // Each lambda holds its own copies: an inner [&] that reached the window through the outer
+    // lambda's capture read a wrong object in the sanitizer build.
+    TForm1* form = FForm;
+    connect(action, &QAction::triggered, this, [form, handler, from] {
+        RunHandler([form, handler, from] { (form->*handler)(from); });
+    });
     return action;
 }
 
