@@ -3,9 +3,11 @@
 #include "Exceptions.h"
 #include "SongFile.h"
 #include "SongHistory.h"
+#include "StrToInt.h"
 #include "TrackSoundFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -21,13 +23,19 @@ std::optional<std::string> ChooseFile(QFileDialog& dialog) {
 }
 
 // The Tone Length text is written between the value's quotes and before its first comma, so a
-// comma or a quote in it would come back as other fields: such a text is refused before any
-// file is asked for or written.
+// comma or a quote in it would come back as other fields, and a load refuses a text that is not
+// an integer: such a text is refused before any file is asked for or written.
 void CheckToneLength(const QString& toneLength) {
     if (toneLength.contains(u',') || toneLength.contains(u'"'))
         throw platform::Exception(
             QObject::tr("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
                         "it would break the sound file.")
+                .arg(toneLength)
+                .toStdString());
+    if (!platform::TryStrToInt(toneLength.toStdString()))
+        throw platform::Exception(
+            QObject::tr("The Tone Length \"%1\" cannot be saved: it is not a whole number, so "
+                        "the sound file could not be loaded again.")
                 .arg(toneLength)
                 .toStdString());
 }
@@ -72,10 +80,25 @@ void TForm1::Button3Click(QObject*) {
         LoadedSounds sounds = LoadTrackSounds(ini);
         SongSounds = sounds.Sounds;
         problems = std::move(sounds.Problems);
-        const std::uint16_t toneLength =
-            LoadSong(ini, SongPatterns, [this](int ACol, int ARow, const std::string& text) {
-                StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
-            });
+        int track = 0;
+        int value = 0;
+        std::uint16_t toneLength = 0;
+        try {
+            toneLength = LoadSong(
+                ini, SongPatterns,
+                [this](int ACol, int ARow, const std::string& text) {
+                    StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
+                },
+                &track, &value);
+        } catch (const platform::EConvertError& error) {
+            // The message names the file and the field, so that a damaged file can be mended.
+            throw platform::EConvertError(
+                QFileInfo(QFile::decodeName(QByteArray::fromStdString(*path)))
+                    .fileName()
+                    .toStdString() +
+                ": " + PatternKey(track) + ", value " + std::to_string(value) + ": " +
+                error.what());
+        }
         Edit1->setText(QString::number(toneLength));
         History->SetFileName(*path);
     });

@@ -17,8 +17,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = OutputDevice::Clock;
 
-// No buffer for this long while the device is open means the server has stopped taking sound.
-constexpr auto kStallDeadline = 750ms;
+// Frames waiting this long with no buffer taken mean that the server has stopped taking sound;
+// a server that takes sound in bursts (a long latency: a recorder at its default, a wireless
+// headset, a sink saving power) gets several of its longest waits seen on this stream.
+constexpr auto kStallFloor = 5s;
+constexpr int kStallWaits = 3;
 // Nothing to play for this long pauses the device.
 constexpr auto kIdlePause = 1s;
 // The silent fallback tries the real drivers again at a play at most this often.
@@ -27,8 +30,11 @@ constexpr auto kRetryInterval = 1s;
 constexpr auto kStuckPatience = 500ms;
 // How often an open device is looked at.
 constexpr auto kWatchInterval = 20ms;
-// What has been played gets this long to be heard before a close.
-constexpr auto kDrainDeadline = 1s;
+// What has been played is heard out before a close, while the server goes on taking it: the
+// drain gives up once no buffer has been taken for this long, or at the close's own deadline.
+constexpr auto kDrainPatience = 2500ms;
+// How long the process's exit waits at most for what has been played to be heard.
+constexpr auto kExitDrainDeadline = 4s;
 
 // ALSA reports a missing card on standard error from inside SDL's probe, where no handler of
 // ours can reach it; so ALSA is only offered when the kernel has a playback device for it.
@@ -85,7 +91,7 @@ void QuitDriver(bool viaSubsystem) {
 void ExitHandler() {
     OutputDevice& device = OutputDevice::Get();
     std::unique_lock lock(device.Mutex());
-    device.Close(lock, Clock::now() + kDrainDeadline + 500ms, true);
+    device.Close(lock, Clock::now() + kExitDrainDeadline, true);
 }
 
 } // namespace
@@ -154,6 +160,7 @@ void OutputDevice::Close(std::unique_lock<std::mutex>& lock, Clock::time_point d
     }
     const std::uint64_t asked = FClosesDone;
     FCloseWanted = true;
+    FCloseDeadline = deadline;
     FCloseForGood = FCloseForGood || forGood;
     FWork.notify_one();
     while (FClosesDone == asked) {
@@ -263,7 +270,9 @@ void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
     FBufferFrames = bufferFrames;
     FState = device != 0 ? State::Open : State::Closed;
     FAvailability = device != 0 && !fallback ? SoundAvailability::Real : SoundAvailability::Silent;
-    FOpenedAt = FLastBusy = Clock::now();
+    FProgressAt = FLastBusy = Clock::now();
+    FCallbacksSeen = FLedger.Clock().callbacks;
+    FLongestWait = Clock::duration::zero();
     if (device == 0 || fallback) {
         if (!FWarnedSilent) {
             FWarnedSilent = true;
@@ -276,10 +285,24 @@ void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
     }
 }
 
+Clock::duration OutputDevice::StallDeadline() const {
+    return std::max<Clock::duration>(kStallFloor, kStallWaits * FLongestWait);
+}
+
 void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
     const Clock::time_point now = Clock::now();
-    if (FFeed.Busy()) {
+    const bool waiting = FFeed.Busy();
+    if (waiting) {
         FLastBusy = now;
+    }
+    // Only time in which frames wait to be taken counts towards a stall.
+    const std::uint64_t callbacks = FLedger.Clock().callbacks;
+    if (callbacks != FCallbacksSeen || !waiting) {
+        if (callbacks != FCallbacksSeen) {
+            FLongestWait = std::max(FLongestWait, now - FProgressAt);
+        }
+        FCallbacksSeen = callbacks;
+        FProgressAt = now;
     }
     bool removed = false;
     SDL_Event events[8];
@@ -292,10 +315,7 @@ void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
                                   event.which == FDevice);
         }
     }
-    const std::int64_t lastNs = FLedger.Clock().lastCallbackNs;
-    const Clock::time_point lastBuffer =
-        std::max(FOpenedAt, Clock::time_point(std::chrono::nanoseconds(lastNs)));
-    const bool stalled = now - lastBuffer > kStallDeadline;
+    const bool stalled = waiting && now - FProgressAt > StallDeadline();
     if (SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED || removed || stalled) {
         FAvailability = SoundAvailability::Silent;
         Shut(lock, false, true);
@@ -308,6 +328,7 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     if (FState == State::Closed) {
         return;
     }
+    const Clock::time_point drainDeadline = FCloseDeadline;
     const State from = FState;
     const SDL_AudioDeviceID device = FDevice;
     const bool viaSubsystem = FViaSubsystem;
@@ -315,7 +336,10 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     // the generation below changes: it is freed only after that.
     std::unique_ptr<Sound> displaced;
     if (drain && from == State::Open) {
-        displaced = FFeed.Post(nullptr); // ends the sound, but a released tail still plays out
+        // Ends the sound, but what is released or let go still plays out.
+        displaced = FFeed.Post(nullptr, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                            Clock::now().time_since_epoch())
+                                            .count());
     }
     FWorking = true;
     FWorkingSince = Clock::now();
@@ -324,12 +348,21 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     if (drain && from == State::Open) {
         // The callback's latest buffers are still on their way to the server: let the tail be
         // taken, then two more buffers go, so that the one carrying it has been written.
-        const Clock::time_point deadline = Clock::now() + kDrainDeadline;
-        while (FFeed.Busy() && Clock::now() < deadline) {
+        std::uint64_t seen = FLedger.Clock().callbacks;
+        Clock::time_point progress = Clock::now();
+        const auto drained = [&](bool done) {
+            const std::uint64_t callbacks = FLedger.Clock().callbacks;
+            if (callbacks != seen) {
+                seen = callbacks;
+                progress = Clock::now();
+            }
+            return done || Clock::now() - progress > kDrainPatience || Clock::now() > drainDeadline;
+        };
+        while (!drained(!FFeed.Busy())) {
             std::this_thread::sleep_for(2ms);
         }
         const std::uint64_t after = FLedger.Clock().callbacks + 2;
-        while (FLedger.Clock().callbacks < after && Clock::now() < deadline) {
+        while (!drained(FLedger.Clock().callbacks >= after)) {
             std::this_thread::sleep_for(2ms);
         }
     }

@@ -6,7 +6,7 @@
 //   closed ──open──▶ open (playing or idle) ──about a second with nothing to play──▶ paused
 //     ▲                 │  ▲                                                          │
 //     │                 │  └──────────────────────── next play ◀──────────────────────┘
-//     └──── lost ◀──────┘  (device stopped, removed, or no buffer for a stall deadline)
+//     └──── lost ◀──────┘  (device stopped or removed, or frames waiting past a stall deadline)
 //
 // Paused closes the device but keeps SDL's driver, so that the server's sink can go idle and
 // this process wakes no more (SDL 2's own pause keeps writing silence to the server). A lost
@@ -78,6 +78,7 @@ class OutputDevice {
     void Watch(std::unique_lock<std::mutex>& lock);
     void Shut(std::unique_lock<std::mutex>& lock, bool drain, bool quitDriver);
     bool RetryDue() const;
+    Clock::duration StallDeadline() const;
     static void Callback(void* self, std::uint8_t* stream, int length); // SDL calls it (cdecl)
 
     std::mutex FMutex;
@@ -104,8 +105,13 @@ class OutputDevice {
     std::string FDriver;
     int FBufferFrames = 0;
     Clock::time_point FLastAttempt;
-    Clock::time_point FOpenedAt;
     Clock::time_point FLastBusy;
+    Clock::time_point FCloseDeadline; // of the close asked for last
+    // The stall watch: callbacks counted at the last progress, when that was (or when frames
+    // last began to wait), and the longest that frames have waited on this stream.
+    std::uint64_t FCallbacksSeen = 0;
+    Clock::time_point FProgressAt;
+    Clock::duration FLongestWait{};
     std::uint64_t FGeneration = 0;
     std::atomic<SoundAvailability> FAvailability{SoundAvailability::Untried};
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -20,6 +21,10 @@ struct Sound {
     std::size_t frames = 0;            // a whole sound's length
     bool loop = false;
     bool stream = false;
+    // From this time on (steady clock, nanoseconds) the sound is let go: its synchronous play
+    // has returned, so nothing that follows cuts it; it plays out whole, and later sounds queue
+    // behind it. Never, for a sound that no play waits for.
+    std::int64_t letGoNs = std::numeric_limits<std::int64_t>::max();
 
     // The callback's own: where it stands in the sound.
     std::size_t position = 0; // next frame of a whole sound
@@ -41,6 +46,7 @@ struct Sound {
     std::size_t freedBelow = 0;                // the producer's: chunks below this are freed
     std::size_t chunkPosition = 0;             // the callback's: next frame of the head chunk
 
+    Sound* queueNext = nullptr;   // link in the queue of sounds that wait to be played
     Sound* retiredNext = nullptr; // link in the callback's list of sounds it is done with
 };
 

@@ -76,15 +76,35 @@ std::size_t CopyStream(Sound& sound, std::int16_t* out, std::size_t frames, Chan
     return done;
 }
 
+// Whether nothing that follows may cut sound: it is released or let go, and not yet over.
+bool Kept(const Sound& sound, std::int64_t now) {
+    return !sound.finished && (sound.released || now >= sound.letGoNs);
+}
+
 } // namespace
 
-std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound) {
-    Sound* next = sound ? sound.release() : &stopMark;
-    Sound* displaced = FPosted.exchange(next, std::memory_order_acq_rel);
-    FBusy.store(true, std::memory_order_relaxed);
-    if (displaced == &stopMark) {
-        displaced = nullptr;
+std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound, std::int64_t now) {
+    // Taken back whole, so that the callback sees either the old chain or the new one.
+    Sound* unseen = FPosted.exchange(nullptr, std::memory_order_acq_rel);
+    Sound* chain = nullptr;
+    Sound** end = &chain;
+    Sound* displaced = nullptr;
+    for (Sound* s = unseen; s != nullptr;) {
+        Sound* next = s == &stopMark ? nullptr : s->queueNext;
+        if (s != &stopMark && Kept(*s, now)) {
+            *end = s;
+            end = &s->queueNext;
+        } else if (s != &stopMark) {
+            displaced = s; // at most one: each post leaves only what was let go before it
+        }
+        s = next;
     }
+    *end = sound ? sound.release() : nullptr;
+    if (*end != nullptr) {
+        (*end)->queueNext = nullptr;
+    }
+    FPosted.store(chain != nullptr ? chain : &stopMark, std::memory_order_release);
+    FBusy.store(true, std::memory_order_relaxed);
     return std::unique_ptr<Sound>(displaced);
 }
 
@@ -105,13 +125,14 @@ bool SoundFeed::Busy() const {
 
 std::vector<std::unique_ptr<Sound>> SoundFeed::Empty() {
     std::vector<std::unique_ptr<Sound>> sounds = TakeRetired();
-    Sound* posted = FPosted.exchange(nullptr);
-    for (Sound* s : {posted, FHead, FNext}) {
-        if (s != nullptr && s != &stopMark) {
+    for (Sound* chain : {FPosted.exchange(nullptr), FHead}) {
+        for (Sound* s = chain; s != nullptr && s != &stopMark;) {
+            Sound* next = s->queueNext;
             sounds.emplace_back(s);
+            s = next;
         }
     }
-    FHead = FNext = nullptr;
+    FHead = nullptr;
     FBusy.store(false);
     return sounds;
 }
@@ -123,9 +144,9 @@ void SoundFeed::Retire(Sound* sound) {
     }
 }
 
-// A posted sound or stop replaces everything the callback holds except a released head, which
-// plays out with the new sound after it.
-void SoundFeed::TakePosted() {
+// A posted chain or stop replaces everything the callback holds except what is released or let
+// go, which plays out with the chain queued after it.
+void SoundFeed::TakePosted(std::int64_t now) {
     Sound* posted = FPosted.exchange(nullptr, std::memory_order_acquire);
     if (posted == nullptr) {
         return;
@@ -133,23 +154,25 @@ void SoundFeed::TakePosted() {
     if (posted == &stopMark) {
         posted = nullptr;
     }
-    if (FNext != nullptr) {
-        Retire(FNext);
-        FNext = nullptr;
-    }
-    if (FHead != nullptr && FHead->released && !FHead->finished) {
-        FNext = posted;
-    } else {
-        if (FHead != nullptr) {
-            Retire(FHead);
+    Sound* kept = nullptr;
+    Sound** end = &kept;
+    for (Sound* s = FHead; s != nullptr;) {
+        Sound* next = s->queueNext;
+        if (Kept(*s, now)) {
+            *end = s;
+            end = &s->queueNext;
+        } else {
+            Retire(s);
         }
-        FHead = posted;
+        s = next;
     }
+    *end = posted;
+    FHead = kept;
 }
 
 void SoundFeed::Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger) {
-    TakePosted();
     const std::int64_t now = NowNs();
+    TakePosted(now);
     const std::uint64_t base = ledger.DeviceFrames();
     const ChannelLevels levels = CurrentChannelLevels();
     std::size_t done = 0;
@@ -163,9 +186,8 @@ void SoundFeed::Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger) 
         if (!sound.finished) {
             break; // the buffer is full, or a stream has nothing more queued yet
         }
-        Retire(FHead);
-        FHead = FNext;
-        FNext = nullptr;
+        FHead = sound.queueNext;
+        Retire(&sound);
     }
     std::fill(out + 2 * done, out + 2 * frames, std::int16_t{0});
     if (FHead != nullptr && !FHead->released && !FHead->loop && !FHead->stream &&

@@ -22,11 +22,13 @@ using namespace std::chrono_literals;
 using Clock = OutputDevice::Clock;
 using Lock = std::unique_lock<std::mutex>;
 
-// How long a play waits for a device to open; what is left of the margin below goes on waiting
-// for the sound.
+// How long a play waits for a device to open.
 constexpr auto kOpenDeadline = 500ms;
-// A synchronous play returns at the latest this long after its sound's length.
-constexpr auto kSyncMargin = 1s;
+// A synchronous play returns at the latest this long after its sound's length has passed since
+// the call: two device buffers, so that on a server that takes sound as it plays, the callback
+// releases the sound first. On a slower one the sound is let go then and plays out later.
+constexpr auto kSyncSlack =
+    std::chrono::nanoseconds(std::int64_t{2} * kDeviceBufferFrames * 1'000'000'000 / kDeviceRate);
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
@@ -41,6 +43,8 @@ constinit std::atomic<std::uint64_t> lastSerial{0};
 // A play with no device in time keeps its timing: it is current until its length has passed.
 constinit std::atomic<std::uint64_t> silentSerial{0};
 constinit std::atomic<std::int64_t> silentEndNs{0};
+// When the synchronous play of the current sound gives up waiting (Sound::letGoNs).
+constinit std::atomic<std::int64_t> letGoNs{std::numeric_limits<std::int64_t>::max()};
 // The stream being fed, if it is the current sound, and the device generation it was posted to;
 // both guarded by the output's lock. The sound itself is the feed's; the feeding side frees it
 // only when the callback has retired it (FreeRetired), so it is alive while this points at it.
@@ -68,19 +72,22 @@ std::uint64_t MakeCurrent(std::unique_ptr<Sound> sound, bool real, std::int64_t 
                           std::vector<std::unique_ptr<Sound>>& done) {
     OutputDevice& device = Device();
     std::uint64_t serial = 0;
+    const std::int64_t now = NowNs();
     if (sound) {
         serial = lastSerial.load(std::memory_order_relaxed) + 1;
         lastSerial.store(serial, std::memory_order_release);
         sound->record.serial = serial;
-        sound->record.submittedNs = NowNs();
+        sound->record.submittedNs = now;
     }
+    letGoNs.store(sound ? sound->letGoNs : std::numeric_limits<std::int64_t>::max(),
+                  std::memory_order_release);
     stream = sound && sound->stream && real ? sound.get() : nullptr;
     streamGeneration = device.Generation();
     silentSerial.store(real ? 0 : serial, std::memory_order_release);
     silentEndNs.store(silentEnd, std::memory_order_release);
     device.current.store(serial, std::memory_order_release);
     if (real || !sound) {
-        done.push_back(device.Feed().Post(std::move(sound)));
+        done.push_back(device.Feed().Post(std::move(sound), now));
         device.Touch();
     }
     device.Ledger().Wake();
@@ -155,6 +162,7 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
     const auto length = std::chrono::nanoseconds(static_cast<std::int64_t>(sound->frames) *
                                                  1'000'000'000 / kDeviceRate);
     const bool wait = (flags & (SND_ASYNC | SND_LOOP)) == 0;
+    const Clock::time_point letGo = start + length + kSyncSlack;
     std::uint64_t serial = 0;
     bool real = false;
     {
@@ -170,13 +178,17 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
         }
         const std::int64_t silentEnd =
             sound->loop ? std::numeric_limits<std::int64_t>::max() : NowNs() + length.count();
+        if (wait) {
+            sound->letGoNs =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(letGo.time_since_epoch())
+                    .count();
+        }
         serial = MakeCurrent(std::move(sound), real, silentEnd, done);
     }
     done.clear();
     if (wait) {
         const Clock::time_point deadline =
-            real ? start + length + kSyncMargin
-                 : Clock::time_point(std::chrono::nanoseconds(silentEndNs.load()));
+            real ? letGo : Clock::time_point(std::chrono::nanoseconds(silentEndNs.load()));
         WaitForRelease(serial, deadline);
     }
     return true;
@@ -275,7 +287,8 @@ bool IsSoundPlaying() {
     if (serial == silentSerial.load(std::memory_order_acquire)) {
         return NowNs() < silentEndNs.load(std::memory_order_acquire);
     }
-    return Device().Ledger().ReleasedSerial() < serial;
+    return Device().Ledger().ReleasedSerial() < serial &&
+           NowNs() < letGoNs.load(std::memory_order_acquire);
 }
 
 SoundAvailability GetSoundAvailability() {
@@ -298,7 +311,7 @@ void CloseSoundOutput() {
     Lock lock(Device().Mutex());
     CollectRetired(done);
     MakeCurrent(nullptr, true, 0, done);
-    Device().Close(lock, Clock::now() + 3s, false);
+    Device().Close(lock, Clock::now() + 10s, false);
 }
 
 PlaybackClock GetPlaybackClock() {

@@ -2,10 +2,11 @@
 // The process-wide sound output: plays one WAV image at a time from memory, and holds the
 // device volume. It opens the audio device at the first play, pauses it (closing it, so the
 // sound server may rest) after about a second with nothing to play, and opens it again at the
-// next play; a device that is lost (the server gone, the device removed, or no longer taking
-// sound) is closed and the next play opens a device again. When no real device can be opened it
-// falls back to SDL's silent "dummy" driver, so that timing still behaves, says so once on
-// standard error, and tries the real device again at later plays, at most once a second. No call
+// next play; a device that is lost (the server gone, the device removed, or taking nothing for
+// several seconds while sound waits) is closed and the next play opens a device again; a server
+// that is merely slow, taking sound late or in bursts, keeps its stream. When no real device can be
+// opened it falls back to SDL's silent "dummy" driver, so that timing still behaves, says so once
+// on standard error, and tries the real device again at later plays, at most once a second. No call
 // here waits on the sound server without a deadline.
 
 #include <cstddef>
@@ -35,20 +36,22 @@ inline constexpr int kPacedBufferFrames = 960;
 // device's format and copied before the call returns, so the caller may free it at once.
 //
 // With SND_SYNC the call returns when the rest of the sound fills less than the next device
-// buffer (or, for a sound that ends on a buffer's end, when its last frame has been taken): that
-// rest then always plays out, and a play or stop that follows (from any thread) starts right
-// after its last frame, so synchronous sounds of a device buffer or longer follow each other with
-// no gap. It returns earlier when another thread replaces or stops the sound, and at the latest
-// when the sound's length and about a second have passed, whatever the sound server does. With
-// SND_ASYNC it returns at once; with SND_LOOP, with or without SND_ASYNC, it returns at once and
-// the sound repeats until it is stopped or replaced. Without a device in time (the server does
-// not answer) the play is silent but keeps its timing.
+// buffer (or, for a sound that ends on a buffer's end, when its last frame has been taken), and
+// at the latest when the sound's length and two device buffers have passed since the call,
+// whatever the sound server does: the window never waits for a server that takes sound late or
+// in bursts. Once the call has returned the sound always plays out whole, and a play or stop
+// that follows (from any thread) queues behind it and starts right after its last frame, so
+// synchronous sounds follow each other in order with no gap, however far the server lags. It
+// returns earlier when another thread replaces or stops the sound. With SND_ASYNC it returns at
+// once; with SND_LOOP, with or without SND_ASYNC, it returns at once and the sound repeats until
+// it is stopped or replaced. Without a device in time (the server does not answer) the play is
+// silent but keeps its timing.
 //
 // An image with no whole frame stops the sound in progress and plays nothing. Returns false, and
 // leaves the sound in progress alone, when the image is not a PCM WAV image that the output
 // understands (see WaveParser.h) or there is no memory for it; and once the process has begun
-// to exit. At exit, what has been played is heard out (within about a second) before the device
-// closes.
+// to exit. At exit, what has been played is heard out before the device closes, as long as the
+// server goes on taking it (a few seconds at most for a server that takes nothing).
 bool PlaySound(const void* image, std::size_t size, std::uint32_t flags);
 
 // A stream: a sound that is fed while it plays, for sound made as it goes (a song step by step).

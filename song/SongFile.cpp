@@ -73,11 +73,16 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std:
 }
 
 std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
-                       const TCellWriter& writeCell, int* readingTrack) {
+                       const TCellWriter& writeCell, int* readingTrack, int* readingValue) {
     std::uint16_t toneLength = 0;
+    const auto reading = [readingValue](int value) {
+        if (readingValue != nullptr)
+            *readingValue = value;
+    };
     for (int t = 0; t < TrackCount; ++t) {
         if (readingTrack != nullptr)
             *readingTrack = t;
+        reading(1);
         const std::string text = ini.ReadString(Section, PatternKey(t), "");
         std::string_view rest = text;
 
@@ -93,6 +98,7 @@ std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
         auto& track = patterns[static_cast<std::size_t>(t)];
         for (int i = 0; i < SongLength; ++i) {
             bool lastField = false;
+            reading(i + 2);
             const std::string_view field = NextField(rest, lastField);
             const auto step = static_cast<std::uint8_t>(platform::StrToInt(field));
             track[static_cast<std::size_t>(i)] = step;

@@ -38,6 +38,8 @@ using TCellWriter = std::function<void(int ACol, int ARow, const std::string& te
 // A track's reading ends after its end mark, after its last field, or after 250 fields; the
 // steps after that keep what they held. A field that is not an integer (a missing key gives an
 // empty tone length) raises platform::EConvertError and leaves every step stored before it;
-// readingTrack, when given, then holds the track whose key was being read.
+// readingTrack and readingValue, when given, then hold the track whose key was being read and
+// the place of the field in its value (1 for the tone length, 2 for step 0 ...).
 std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
-                       const TCellWriter& writeCell, int* readingTrack = nullptr);
+                       const TCellWriter& writeCell, int* readingTrack = nullptr,
+                       int* readingValue = nullptr);

@@ -150,22 +150,24 @@ TEST_F(FileCommandsTest, LoadErrorsAreShownAndKeepWhatWasRead) {
     const std::vector<std::uint8_t> entered = {1, 5, 8, 255};
     const QStringList enteredCells = {"C", "E", "G", "255"};
     const Case cases[] = {
-        {"missing file", "", "'' is not a valid integer value", entered, enteredCells, 0},
+        {"missing file", "", "case-0.snd: pattern_0, value 1: '' is not a valid integer value",
+         entered, enteredCells, 0},
         {"missing key pattern_2",
          "[Patterns]\r\npattern_0=\"9,41,255\"\r\npattern_1=\"9,3,255\"\r\n"
          "pattern_3=\"9,255\"\r\n",
-         "'' is not a valid integer value",
+         "case-1.snd: pattern_2, value 1: '' is not a valid integer value",
          {41, 255, 8, 255},
          {"e''", "255", "G", "255"},
          3},
         {"bad field in the middle",
          "[Patterns]\r\npattern_0=\"9,13,14,bad,15,255\"\r\npattern_1=\"9,255\"\r\n",
-         "'bad' is not a valid integer value",
+         "case-2.snd: pattern_0, value 4: 'bad' is not a valid integer value",
          {13, 14, 8, 255},
          {"c", "cis", "G", "255"},
          0},
         {"letters for the tone length", "[Patterns]\r\npattern_0=\"abc,1,255\"\r\n",
-         "'abc' is not a valid integer value", entered, enteredCells, 0},
+         "case-3.snd: pattern_0, value 1: 'abc' is not a valid integer value", entered,
+         enteredCells, 0},
     };
     for (const Case& c : cases) {
         Form->Button4->click();

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString BadField = "'x' is not a valid integer value";
+const QString BadField = "bad.snd: pattern_1, value 3: 'x' is not a valid integer value";
 
 } // namespace
 
@@ -145,7 +145,8 @@ TEST_F(HistoryTest, WhatChangesNoStepIsNoStep) {
     ClickCell(2, 3);
     QTest::mouseClick(Form->Button1, Qt::LeftButton);
     EXPECT_EQ(History().Stack().count(), steps);
-    EXPECT_EQ(Errors, QStringList{"'' is not a valid integer value"});
+    EXPECT_EQ(Errors,
+              QStringList{"missing.snd: pattern_0, value 1: '' is not a valid integer value"});
 }
 
 TEST_F(HistoryTest, AChangeDuringThePreviewIsUndoneThereToo) {

@@ -94,24 +94,48 @@ TEST_F(SaveAndCloseTest, FailedSaveOrLoadLeavesTheSongUnsaved) {
     EXPECT_EQ(History().FileName(), Path("gone/song.snd").toStdString());
 }
 
-TEST_F(SaveAndCloseTest, ToneLengthWithACommaOrAQuoteIsNotSaved) {
+TEST_F(SaveAndCloseTest, ToneLengthThatCannotBeReadBackIsNotSaved) {
     WriteBytes(Path("old.snd"), SongFile("512", "255"));
     Load(Path("old.snd"));
     EnterNotes();
-    for (const QString text : {"5,12", "5\"12", ","}) {
+    const QString breaks = "a comma or a double quote in it would break the sound file.";
+    const QString unreadable = "it is not a whole number, so the sound file could not be loaded "
+                               "again.";
+    const struct {
+        QString text;
+        QString why;
+    } cases[] = {{"5,12", breaks},     {"5\"12", breaks},          {",", breaks},
+                 {"512q", unreadable}, {"", unreadable},           {"1 2", unreadable},
+                 {"0x", unreadable},   {"99999999999", unreadable}};
+    for (const auto& c : cases) {
         Errors.clear();
-        Form->Edit1->setText(text);
+        Form->Edit1->setText(c.text);
         Save();
         // "Save to File" refuses before it asks for a name: no dialog opens.
         QTest::mouseClick(Form->Button2, Qt::LeftButton);
-        const QString error = "The Tone Length \"" + text +
-                              "\" cannot be saved: a comma or a double quote in it would break "
-                              "the sound file.";
-        EXPECT_EQ(Errors, (QStringList{error, error})) << text.toStdString();
-        EXPECT_EQ(ReadBytes(Path("old.snd")), SongFile("512", "255")) << text.toStdString();
-        EXPECT_TRUE(Modified()) << text.toStdString();
+        const QString error = "The Tone Length \"" + c.text + "\" cannot be saved: " + c.why;
+        EXPECT_EQ(Errors, (QStringList{error, error})) << c.text.toStdString();
+        EXPECT_EQ(ReadBytes(Path("old.snd")), SongFile("512", "255")) << c.text.toStdString();
+        EXPECT_TRUE(Modified()) << c.text.toStdString();
     }
     EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files), QStringList{"old.snd"});
+}
+
+// Whatever the loader reads as an integer is saved as typed and loads back as its value.
+TEST_F(SaveAndCloseTest, ToneLengthThatTheLoaderReadsIsSavedAsTyped) {
+    WriteBytes(Path("old.snd"), SongFile("512", "255"));
+    Load(Path("old.snd"));
+    for (const auto& [text, loaded] : {std::pair{"-7", "65529"}, std::pair{" 40", "40"},
+                                       std::pair{"$1F", "31"}, std::pair{"+0x10", "16"}}) {
+        Errors.clear();
+        Form->Edit1->setText(text);
+        Save();
+        EXPECT_EQ(Errors, QStringList{}) << text;
+        EXPECT_EQ(ReadBytes(Path("old.snd")), SongFile(text, "255")) << text;
+        Load(Path("old.snd"));
+        EXPECT_EQ(Errors, QStringList{}) << text;
+        EXPECT_EQ(Form->Edit1->text(), loaded) << text;
+    }
 }
 
 TEST_F(SaveAndCloseTest, ClosingAChangedSongAsksFirst) {

@@ -85,8 +85,9 @@ TEST_F(PulseTest, ServerThatAppearsAfterTheFirstPlayIsUsed) {
     EXPECT_TRUE(HeardToTheEnd(recorded, *at, late.frames));
 }
 
-// A server that stops answering (SIGSTOP) holds no play past its length and about a second,
-// however many plays come; once it answers again, plays are heard again.
+// A server that stops answering (SIGSTOP) holds no play past its length, however many plays
+// come; after several seconds in which it takes nothing the output says it has no sound, and
+// once it answers again, plays are heard again.
 TEST_F(PulseTest, FrozenServerHoldsNoPlayPastItsDeadline) {
     StartServer();
     OpenDevice();
@@ -97,7 +98,7 @@ TEST_F(PulseTest, FrozenServerHoldsNoPlayPastItsDeadline) {
         EXPECT_TRUE(PlaySync(note)) << "play " << i;
         const long long took = MillisecondsSince(start);
         std::printf("a 100 ms play with the server frozen took %lld ms\n", took);
-        EXPECT_LE(took, 100 + 1000 + 600) << "play " << i;
+        EXPECT_LE(took, 100 + 300) << "play " << i;
     }
     const Tone longTone = MakeTone(440, 3000);
     const Clock::time_point start = Clock::now();
@@ -105,7 +106,8 @@ TEST_F(PulseTest, FrozenServerHoldsNoPlayPastItsDeadline) {
                                     platform::SND_MEMORY | platform::SND_ASYNC));
     EXPECT_TRUE(platform::PlaySound(nullptr, 0, 0));
     EXPECT_LE(MillisecondsSince(start), 1000) << "an asynchronous play and a stop";
-    EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Silent);
+    EXPECT_TRUE(WaitForAvailability(SoundAvailability::Silent, std::chrono::seconds(12)))
+        << "a server that takes nothing is lost after a stall deadline of several seconds";
 
     FServer->Thaw();
     WaitPastTheRetryInterval();

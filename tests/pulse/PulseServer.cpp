@@ -204,9 +204,12 @@ std::string PulseServer::Log() const {
 }
 
 bool Recorder::Start() {
-    return FProcess.Start({"parec", "--raw", "--device=out.monitor", "--format=s16le",
-                           "--rate=96000", "--channels=2", "--latency-msec=100"},
-                          FFile.string());
+    std::vector<std::string> argv = {"parec",          "--raw",        "--device=out.monitor",
+                                     "--format=s16le", "--rate=96000", "--channels=2"};
+    if (FLatencyMs > 0) {
+        argv.push_back("--latency-msec=" + std::to_string(FLatencyMs));
+    }
+    return FProcess.Start(argv, FFile.string());
 }
 
 std::vector<std::int16_t> Recorder::Stop() {
@@ -214,6 +217,20 @@ std::vector<std::int16_t> Recorder::Stop() {
     std::this_thread::sleep_for(100ms);
     FProcess.End();
     return testfiles::ReadRawSamples(FFile);
+}
+
+bool StreamEvents::Start() {
+    // Line by line, so that what has happened is in the file while the list runs.
+    return FProcess.Start({"stdbuf", "-oL", "pactl", "subscribe"}, FFile.string());
+}
+
+int StreamEvents::Count(const std::string& event) const {
+    std::ifstream in(FFile);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        count += line.find(event) != std::string::npos ? 1 : 0;
+    }
+    return count;
 }
 
 BusyLoops::BusyLoops(unsigned count) {

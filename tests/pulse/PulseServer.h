@@ -69,15 +69,33 @@ class PulseServer {
     Process FServer;
 };
 
-// Records the null sink's monitor (s16le, 2 channels, 96000 Hz) to a file until stopped.
+// Records the null sink's monitor (s16le, 2 channels, 96000 Hz) to a file until stopped, asking
+// the server for latencyMs, or for nothing (the server's default, as a desktop recorder runs:
+// the sink then takes sound in bursts seconds apart) when it is 0.
 class Recorder {
   public:
-    explicit Recorder(const std::filesystem::path& file) : FFile(file) {}
+    explicit Recorder(const std::filesystem::path& file, int latencyMs = 100)
+        : FFile(file), FLatencyMs(latencyMs) {}
     bool Start();
     // Stops recording and returns the samples recorded, interleaved left, right.
     std::vector<std::int16_t> Stop();
 
   private:
+    std::filesystem::path FFile;
+    int FLatencyMs;
+    Process FProcess;
+};
+
+// Counts the playing streams that the server makes and removes, from its own event list.
+class StreamEvents {
+  public:
+    explicit StreamEvents(const std::filesystem::path& file) : FFile(file) {}
+    bool Start();
+    int Made() const { return Count("'new' on sink-input"); }
+    int Removed() const { return Count("'remove' on sink-input"); }
+
+  private:
+    int Count(const std::string& event) const;
     std::filesystem::path FFile;
     Process FProcess;
 };

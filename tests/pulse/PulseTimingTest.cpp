@@ -1,5 +1,6 @@
 // How soon a play is heard, and whether a busy machine breaks the sound, measured on a real
 // server. The load test runs alone (its busy loops would slow every other test).
+#include "LiveRecorder.h"
 #include "PulseTestSupport.h"
 
 #include <algorithm>
@@ -82,82 +83,11 @@ TEST_F(PulseTest, BusyMachineBreaksNoTone) {
     EXPECT_EQ(ours, 0) << "dropouts or slips in the output's tone";
 }
 
-// A recorder whose samples arrive through a pipe, each read stamped with the time it came.
-class LiveRecorder {
-  public:
-    bool Start() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        const char* argv[] = {
-            "parec",        "--raw",        "--device=out.monitor", "--format=s16le",
-            "--rate=96000", "--channels=2", "--latency-msec=2",     nullptr};
-        const int result = posix_spawnp(&FPid, "parec", &actions, nullptr,
-                                        const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        FFd = fds[0];
-        if (result != 0) {
-            return false;
-        }
-        FReader = std::thread([this] { Read(); });
-        return true;
-    }
-    ~LiveRecorder() { Stop(); }
-    void Stop() {
-        if (FPid > 0) {
-            kill(FPid, SIGKILL);
-            waitpid(FPid, nullptr, 0);
-            FPid = -1;
-        }
-        if (FReader.joinable()) {
-            FReader.join();
-        }
-        if (FFd >= 0) {
-            close(FFd);
-            FFd = -1;
-        }
-    }
-    // When the frame numbered frame had arrived.
-    Clock::time_point ArrivalOf(std::size_t frame) const {
-        for (const auto& [frames, when] : FArrivals) {
-            if (frames > frame) {
-                return when;
-            }
-        }
-        return Clock::time_point::max();
-    }
-    const Samples& Recorded() const { return FSamples; }
-
-  private:
-    void Read() {
-        std::vector<std::int16_t> buffer(4096);
-        for (;;) {
-            const ssize_t got = read(FFd, buffer.data(), buffer.size() * 2);
-            if (got <= 0) {
-                return;
-            }
-            const Clock::time_point now = Clock::now();
-            FSamples.insert(FSamples.end(), buffer.begin(), buffer.begin() + got / 2);
-            FArrivals.emplace_back(Frames(FSamples), now);
-        }
-    }
-    pid_t FPid = -1;
-    int FFd = -1;
-    std::thread FReader;
-    Samples FSamples;
-    std::vector<std::pair<std::size_t, Clock::time_point>> FArrivals;
-};
-
 // A play on a running device is heard (has reached the sink's monitor) within the latency; the
 // figure includes the recorder's own delay, so it overstates the output's.
 TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
     ASSERT_TRUE(FServer->Start());
-    LiveRecorder live;
+    LiveRecorder live(2);
     ASSERT_TRUE(live.Start());
     ASSERT_TRUE(FServer->Warm());
     OpenDevice();
