@@ -8,9 +8,10 @@ set(qmv_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(qmv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/qmv)
 
 # The release's date, which the manual pages and the Debian changelog carry: the day of the
-# build, or of SOURCE_DATE_EPOCH where a reproducible build sets it.
+# build, or of SOURCE_DATE_EPOCH where a reproducible build sets it. The changelog says midnight
+# of that day, so that configuring again the same day rewrites nothing and rebuilds nothing.
 string(TIMESTAMP qmv_release_day "%Y-%m-%d" UTC)
-string(TIMESTAMP QMV_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP QMV_CHANGELOG_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
 set(QMV_MAINTAINER "Q-MV Soundfile Editor developers <qmv-editor@example.org>" CACHE STRING
     "Maintainer of the Debian packages, as name <address>")
 set(QMV_DEBIAN_VERSION ${PROJECT_VERSION}-1)

@@ -13,6 +13,13 @@ void TKeyPanel::SetColor(const QColor& color) {
     repaint();
 }
 
+void TKeyPanel::SetKeyText(const QString& text) {
+    if (text == FKeyText)
+        return;
+    FKeyText = text;
+    update();
+}
+
 void TKeyPanel::Press() {
     const QPoint at = rect().center();
     if (OnMouseDown)
@@ -29,6 +36,19 @@ void TKeyPanel::paintEvent(QPaintEvent*) {
     // Neighbouring white keys overlap by one pixel, so their outlines merge into one line.
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (FKeyText.isEmpty())
+        return;
+    // On a white key the letter stands just below the black keys, clear of the key's name
+    // label; on a black key at its lower end.
+    constexpr int LetterHeight = 16;
+    constexpr int BelowBlackKeys = 132;
+    const bool tall = height() > BelowBlackKeys + LetterHeight;
+    const QRect area(0, tall ? BelowBlackKeys : height() - LetterHeight - 4, width(), LetterHeight);
+    QFont small = font();
+    small.setPointSize(7);
+    painter.setFont(small);
+    painter.setPen(FColor.lightness() > 127 ? Qt::black : Qt::white);
+    painter.drawText(area, Qt::AlignCenter, FKeyText);
 }
 
 void TKeyPanel::mousePressEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 // on this key and released inside it), then OnMouseUp wherever the pointer is.
 
 #include <QColor>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -21,6 +22,11 @@ class TKeyPanel : public QWidget {
     // caller goes on to block the thread (a synchronous preview does).
     void SetColor(const QColor& color);
 
+    // The computer key that enters this key's note, drawn small near its lower end; empty for
+    // none.
+    QString KeyText() const { return FKeyText; }
+    void SetKeyText(const QString& text);
+
     // A press from the computer keyboard: the events of a left click inside the key, in their
     // order, so it enters the same note and shows the same colours.
     void Press();
@@ -36,6 +42,7 @@ class TKeyPanel : public QWidget {
 
   private:
     QColor FColor = Qt::white;
+    QString FKeyText;
     // A left press began on this key; only then does a release inside it count as a click.
     bool FClicked = false;
 };

@@ -5,7 +5,10 @@
 #include "TrackerKeys.h"
 #include "WindowTitle.h"
 
+#include <QMessageBox>
+
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMenuBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -16,8 +19,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateEditMenu();
     CreatePlayMenu();
     CreateHelpMenu();
-    FNotice = new SoundNotice(menuBar());
-    menuBar()->setCornerWidget(FNotice, Qt::TopRightCorner);
+    // The notice corner: why an editing command changed nothing, and the sound output's notice.
+    auto* corner = new QWidget(menuBar());
+    auto* notices = new QHBoxLayout(corner);
+    notices->setContentsMargins(0, 0, 0, 0);
+    FEditNotice = new EditNotice(corner);
+    FNotice = new SoundNotice(corner);
+    notices->addWidget(FEditNotice);
+    notices->addWidget(FNotice);
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    FForm->OnNotice = [this](const QString& text) { FEditNotice->Show(text); };
     // The song's modified state, as a mark after the caption while the song is unsaved. The form
     // as the context: the stack it owns is cleared, and says so, while the window is already
     // being destroyed.
@@ -62,19 +73,58 @@ QAction* MainWindow::AddFormAction(QMenu* menu, const QString& text,
     return action;
 }
 
+QList<QPair<QString, QString>> MainWindow::KeyRows() const {
+    QList<QPair<QString, QString>> rows;
+    const std::function<void(const QMenu*)> addMenu = [&](const QMenu* menu) {
+        for (const QAction* action : menu->actions()) {
+            if (action->menu() != nullptr) {
+                addMenu(action->menu());
+                continue;
+            }
+            QStringList keys;
+            for (const QKeySequence& shortcut : action->shortcuts())
+                keys << shortcut.toString(QKeySequence::NativeText);
+            if (!keys.isEmpty())
+                rows.append(
+                    {keys.join(QStringLiteral(", ")), action->text().remove(QLatin1Char('&'))});
+        }
+    };
+    for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu})
+        addMenu(menu);
+    for (const QString& line : TTrackerKeys::HelpLines())
+        rows.append({line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1)});
+    rows.append(
+        {tr("Arrows"), tr("move the edit point a step, or choose the track above or below")});
+    rows.append({tr("Home, End"), tr("go to step 0, or to the end of the selected track")});
+    rows.append(
+        {tr("Shift+Arrows, Shift+Home, Shift+End"), tr("select steps from the edit point")});
+    rows.append({tr("Click a key"), tr("sound the note and enter it at the edit point")});
+    rows.append({tr("Click a cell"), tr("move the edit point there and choose its track")});
+    rows.append({tr("Shift+click, drag"), tr("select the steps between two cells")});
+    rows.append({tr("Double-click a track"), tr("shape its sound (Track Sound...)")});
+    return rows;
+}
+
 QString MainWindow::KeysText() const {
     QStringList lines;
-    for (const QAction* title : menuBar()->actions())
-        if (const QMenu* menu = title->menu())
-            for (const QAction* action : menu->actions())
-                if (!action->shortcut().isEmpty())
-                    lines << action->shortcut().toString(QKeySequence::NativeText) +
-                                 QStringLiteral("\t") + action->text().remove(QLatin1Char('&'));
-    lines << TTrackerKeys::HelpLines();
-    lines << tr("Click a key\tsound the note and enter it at the edit point");
-    lines << tr("Click a cell\tmove the edit point there and choose its track");
-    lines << tr("Double-click a track\tshape its sound (Track Sound...)");
+    for (const auto& [keys, text] : KeyRows())
+        lines << keys + QStringLiteral("\t") + text;
     return lines.join(QLatin1Char('\n'));
+}
+
+QString MainWindow::KeysTable() const {
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+    for (const auto& [keys, text] : KeyRows())
+        html += QStringLiteral("<tr><td style=\"white-space:nowrap; padding-right:16px\"><b>%1</b>"
+                               "</td><td>%2</td></tr>")
+                    .arg(keys.toHtmlEscaped(), text.toHtmlEscaped());
+    return html + QStringLiteral("</table>");
+}
+
+void MainWindow::ShowKeys() {
+    QMessageBox box(QMessageBox::Information, tr("Keys"), KeysTable(), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);
+    box.exec();
 }
 
 QString MainWindow::AboutText() {

@@ -47,6 +47,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     CreateToneGen();
     SetTabOrder();
     CreateEditCommands();
+    CreateBlockCommands();
     FormCreate(this);
     SongPlayer1 = new SongPlayer(SongPatterns, SongSounds, this);
     SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
@@ -67,7 +68,7 @@ void TForm1::CreateControls() {
     StringGrid1->horizontalHeader()->setFixedHeight(24);
     StringGrid1->verticalHeader()->setDefaultSectionSize(24);
     // The initial current cell is set before the handler is attached, so it moves nothing.
-    StringGrid1->SetCurrentCell(0, 1);
+    StringGrid1->SetCurrentCell(1, 1);
     StringGrid1->OnSelectCell = [this](QObject* Sender, int ACol, int ARow, bool& CanSelect) {
         RunHandler([&] { StringGrid1SelectCell(Sender, ACol, ARow, CanSelect); });
     };
@@ -162,6 +163,11 @@ void TForm1::Button4Click(QObject* Sender) {
 }
 
 void TForm1::StringGrid1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {
+    // Column 0 belongs to no step: standing there, a typed note would go nowhere.
+    if (ACol < 1) {
+        CanSelect = false;
+        return;
+    }
     Label25->SetCaption(QString::number(ACol - 1));
     EditPoint = static_cast<std::uint8_t>(ACol - 1);
     RadioGroup1->SetItemIndex(ARow - 1);

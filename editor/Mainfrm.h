@@ -10,6 +10,7 @@
 #include "SongPlayer.h"
 #include "SongStore.h"
 #include "SpinEdit.h"
+#include "StepSelection.h"
 #include "StringGrid.h"
 #include "Tonegen.h"
 #include "TrackSound.h"
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TSongHistory;
@@ -222,9 +225,41 @@ class TForm1 : public QWidget {
     // Save: writes the song to the file last loaded or saved, with the bytes and errors of
     // "Save to File"; with no such file it is "Save to File".
     void SaveClick(QObject* Sender);
-    // Delete: ends the selected track at the edit point (end marks up to step 254), one step of
-    // the history.
+    // "End the Track Here": ends the selected track at the edit point (end marks up to step
+    // 254), one step of the history.
     void EndTrackClick(QObject* Sender);
+
+    // The block commands of the Edit menu, each one step of the history that takes the edit
+    // point and the selection back with the song. They act on the selection, or without one on
+    // the step at the edit point of the selected track (Transpose: on the whole track).
+    // Copy puts the block on the system clipboard as text; Cut then turns it into rests.
+    void CopyClick(QObject* Sender);
+    void CutClick(QObject* Sender);
+    // Writes the clipboard's block at the edit point of the selected track and moves the edit
+    // point past it; a text that is no block changes nothing and the notice says why.
+    void PasteClick(QObject* Sender);
+    // Turns the block into rests; the edit point stays.
+    void ClearClick(QObject* Sender);
+    // Selects every track from step 0 to the end of the longest track.
+    void SelectAllClick(QObject* Sender);
+    // Insert puts rests at the block's steps and moves the rest of its tracks later; Remove
+    // takes out the block's steps, or without a selection the step before the edit point, and
+    // moves the rest of the tracks earlier. The All forms act on all four tracks.
+    void InsertClick(QObject* Sender);
+    void InsertAllClick(QObject* Sender);
+    void RemoveClick(QObject* Sender);
+    void RemoveAllClick(QObject* Sender);
+    // Transpose by a semitone or an octave; a note that would leave C..e'' refuses it all.
+    void SemitoneUpClick(QObject* Sender);
+    void SemitoneDownClick(QObject* Sender);
+    void OctaveUpClick(QObject* Sender);
+    void OctaveDownClick(QObject* Sender);
+
+    // The grid's selection as steps of the song; none while no more than one cell is selected.
+    std::optional<StepSelection> Selection() const;
+    void SetSelection(const std::optional<StepSelection>& selection);
+    // Shows a short message of the block commands (a refused paste or transposition).
+    std::function<void(const QString&)> OnNotice;
 
     // Edit > Track Sound... and a double click on a track's radio button: shapes the selected
     // track's sound in a dialog; OK makes it one step of the history, Cancel changes nothing.
@@ -256,6 +291,15 @@ class TForm1 : public QWidget {
     void CreateToneGen();
     void SetTabOrder();
     void CreateEditCommands();
+    void CreateBlockCommands();
+    // The selection, or the step at the edit point of the selected track; none where the edit
+    // point names no step of the song or no track is selected.
+    std::optional<StepSelection> Block() const;
+    // Shows the song's steps of the tracks and steps of area in the grid.
+    void ShowSteps(const StepSelection& area);
+    void Notice(const QString& text);
+    void Transpose(int semitones);
+    void InsertOrRemove(bool insert, bool allTracks);
     // Names the sound values that a load could not read, in one box.
     void ShowSoundProblems(const std::vector<SoundProblem>& problems);
     // Writes the song to path and marks it saved there.

@@ -65,8 +65,11 @@ void TForm1::WriteStep(int t, std::uint8_t i, const QString& s) {
 void TForm1::EnterNote(std::uint8_t i) {
     const QString name =
         QString::fromUtf8(NoteNames[i].data(), static_cast<qsizetype>(NoteNames[i].size()));
-    History->Record(i == RestStep ? tr("Pause") : tr("Note %1").arg(name),
-                    [&] { addTone(i, name); });
+    History->Record(i == RestStep ? tr("Pause") : tr("Note %1").arg(name), [&] {
+        // Typing goes on from the edit point, not from a block chosen before.
+        StringGrid1->SetSelection(QRect(), StringGrid1->Cursor());
+        addTone(i, name);
+    });
 }
 
 void TForm1::Button1Click(QObject*) {

@@ -94,8 +94,14 @@ void TSongHistory::SetSaved(const std::string& path) {
 }
 
 TSongState TSongHistory::Capture() const {
-    return {SongPatterns,        SongSounds, EditPoint, FForm.Label25->Caption(),
-            FForm.Edit1->text(), FFileName};
+    return {SongPatterns,
+            SongSounds,
+            EditPoint,
+            FForm.Label25->Caption(),
+            FForm.Edit1->text(),
+            FFileName,
+            FForm.StringGrid1->Selection(),
+            FForm.StringGrid1->Anchor()};
 }
 
 void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool withFileName) {
@@ -117,6 +123,7 @@ void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool wi
     EditPoint = state.EditPoint;
     FForm.Label25->SetCaption(state.EditPointCaption);
     FForm.ShowEditPoint();
+    FForm.StringGrid1->SetSelection(state.Selection, state.Anchor);
     if (withToneLength) {
         FForm.Edit1->setText(state.ToneLength);
         FToneLength = state.ToneLength;

@@ -3,13 +3,15 @@
 // song was last loaded from or saved to. A change is recorded around the handler that makes it:
 // the song before, the handler, the song after; it becomes one step of the history when the song
 // differs. Undo and redo put back the store, the tracks' sounds, the grid cells of every step they
-// change, the edit point with its label and, for a load, the Tone Length text. The stack is clean
-// while the song is the one last loaded or saved.
+// change, the edit point with its label, the grid's selection and, for a load, the Tone Length
+// text. The stack is clean while the song is the one last loaded or saved.
 
 #include "SongStore.h"
 #include "TrackSound.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QUndoStack>
 #include <cstdint>
@@ -28,6 +30,9 @@ struct TSongState {
     QString ToneLength;
     // The file that a plain save writes to; only a load changes it within a step.
     std::string FileName;
+    // The grid's selection and its anchor, in grid cells: where the user stood.
+    QRect Selection;
+    QPoint Anchor;
 };
 
 class TSongHistory : public QObject {

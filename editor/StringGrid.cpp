@@ -1,6 +1,9 @@
 #include "StringGrid.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -13,9 +16,21 @@ class TStringGrid::MarkDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (index.column() == FGrid->FPlayColumn)
+        const bool played = index.column() == FGrid->FPlayColumn;
+        const bool selected = FGrid->FSelection.contains(QPoint(index.column(), index.row() + 1));
+        QStyleOptionViewItem cell(option);
+        if (selected) {
+            // The play mark still shows where it passes through the selection, as a mix of both.
+            QColor fill = FGrid->SelectionColour();
+            if (played)
+                fill = Mix(fill, PlayMarkColour());
+            painter->fillRect(option.rect, fill);
+            cell.palette.setColor(QPalette::Text, FGrid->palette().color(
+                                                      QPalette::Active, QPalette::HighlightedText));
+        } else if (played) {
             painter->fillRect(option.rect, PlayMarkColour());
-        QStyledItemDelegate::paint(painter, option, index);
+        }
+        QStyledItemDelegate::paint(painter, cell, index);
         if (index.column() == FGrid->FEditCell.x() && index.row() + 1 == FGrid->FEditCell.y()) {
             painter->save();
             painter->setPen(QPen(EditMarkColour(), 2));
@@ -26,6 +41,11 @@ class TStringGrid::MarkDelegate : public QStyledItemDelegate {
     }
 
   private:
+    static QColor Mix(const QColor& a, const QColor& b) {
+        return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2,
+                      (a.blue() + b.blue()) / 2);
+    }
+
     TStringGrid* FGrid;
 };
 
@@ -40,7 +60,9 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
         }
     }
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The grid draws its own selection, a rectangle that the table's selection model does not
+    // keep apart from the current cell.
+    setSelectionMode(QAbstractItemView::NoSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setDragEnabled(false);
@@ -85,9 +107,15 @@ void TStringGrid::SetCells(int ACol, int ARow, const QString& text) {
 }
 
 bool TStringGrid::CanSelect(const QModelIndex& index) {
+    return AskSelectCell(QPoint(index.column(), index.row() + 1));
+}
+
+bool TStringGrid::AskSelectCell(const QPoint& cell) {
     bool canSelect = true;
+    FChoosing = true;
     if (OnSelectCell)
-        OnSelectCell(this, index.column(), index.row() + 1, canSelect);
+        OnSelectCell(this, cell.x(), cell.y(), canSelect);
+    FChoosing = false;
     return canSelect;
 }
 
@@ -97,20 +125,22 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && !CanSelectByMouse(index)) {
-        setFocus(Qt::MouseFocusReason);
+    if (!index.isValid())
         return;
-    }
-    QTableWidget::mousePressEvent(event);
+    FDragging = true;
+    if (!CanSelectByMouse(index))
+        return;
+    ChooseCell(QPoint(index.column(), index.row() + 1),
+               event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && !CanSelectByMouse(index))
-        return;
-    QTableWidget::mouseDoubleClickEvent(event);
+    mousePressEvent(event);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        FDragging = false;
 }
 
 bool TStringGrid::CanSelectByMouse(const QModelIndex& index) {
@@ -121,19 +151,102 @@ bool TStringGrid::CanSelectByMouse(const QModelIndex& index) {
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid() && index != currentIndex() && !CanSelectByMouse(index))
-            return;
+    if (!FDragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint at = event->position().toPoint();
+    const QPoint inside(std::clamp(at.x(), 0, viewport()->width() - 1),
+                        std::clamp(at.y(), 0, viewport()->height() - 1));
+    QModelIndex index = indexAt(inside);
+    if (!index.isValid())
+        return;
+    // A drag past the left or right edge takes the column beyond it, a column a move, and
+    // scrolls it into view.
+    const int beyond = at.x() < 0 ? -1 : at.x() >= viewport()->width() ? 1 : 0;
+    if (beyond != 0)
+        index =
+            model()->index(index.row(), std::clamp(index.column() + beyond, 0, columnCount() - 1));
+    if (QPoint(index.column(), index.row() + 1) == FCursor)
+        return;
+    if (CanSelectByMouse(index)) {
+        ChooseCell(QPoint(index.column(), index.row() + 1), true);
+        if (beyond != 0)
+            scrollTo(index);
     }
-    QTableWidget::mouseMoveEvent(event);
 }
 
-QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
-    const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
-    if (next.isValid() && next != currentIndex() && !CanSelect(next))
-        return currentIndex();
-    return next;
+QRect TStringGrid::Span(const QPoint& a, const QPoint& b) {
+    // QRect::normalized() would count the corners as lying outside when it swaps them.
+    const QRect span(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    return span.width() * span.height() > 1 ? span : QRect();
+}
+
+void TStringGrid::ChooseCell(const QPoint& cell, bool extend) {
+    const QRect before = FSelection;
+    if (!extend) {
+        FAnchor = cell;
+        FSelection = QRect();
+    } else {
+        FSelection = Span(FAnchor, cell);
+    }
+    if (FSelection != before)
+        viewport()->update();
+}
+
+void TStringGrid::SetSelection(const QRect& cells, const QPoint& anchor) {
+    FAnchor = anchor;
+    const QRect selection = cells.isNull() ? QRect() : Span(cells.topLeft(), cells.bottomRight());
+    if (selection == FSelection)
+        return;
+    FSelection = selection;
+    viewport()->update();
+}
+
+QPoint TStringGrid::KeyTarget(int key) const {
+    const int last = columnCount() - 1;
+    const int col = FCursor.x();
+    const int row = FCursor.y();
+    switch (key) {
+    case Qt::Key_Left:
+        return {std::clamp(col - 1, 1, last), row};
+    case Qt::Key_Right:
+        return {std::clamp(col + 1, 1, last), row};
+    case Qt::Key_Up:
+        return {col, std::max(row - 1, 1)};
+    case Qt::Key_Down:
+        return {col, std::min(row + 1, RowCount() - 1)};
+    case Qt::Key_Home:
+        return {1, row};
+    case Qt::Key_End:
+        return {std::clamp(OnEndColumn ? OnEndColumn(row) : last, 1, last), row};
+    default:
+        return FCursor;
+    }
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool cursorKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                           key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End;
+    if (!cursorKey || (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)) {
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint target = KeyTarget(key);
+    if (target != FCursor) {
+        // Up and Down keep a column past the grid, which has no cell to ask about: the handler
+        // is asked about the column the cursor names.
+        if (!AskSelectCell(target))
+            return;
+    }
+    ChooseCell(FCursor, modifiers == Qt::ShiftModifier);
+}
+
+QModelIndex TStringGrid::moveCursor(CursorAction, Qt::KeyboardModifiers) {
+    // The cursor moves only by the grid's own keys, through the handler.
+    return currentIndex();
 }
 
 void TStringGrid::RepaintColumn(int ACol) {
@@ -159,6 +272,21 @@ void TStringGrid::SetPlayColumn(int ACol) {
 }
 
 void TStringGrid::SetEditCell(int ACol, int ARow) {
+    if (ARow >= 1 && ARow < RowCount() && ACol >= 1) {
+        FCursor = QPoint(ACol, ARow);
+        // Moved from code (a note entered, a track chosen), the cursor takes the anchor with it
+        // unless a block is selected; a click or key moving it sets the anchor itself.
+        if (!FChoosing && FSelection.isNull())
+            FAnchor = FCursor;
+        const int shown = std::min(ACol, columnCount() - 1);
+        if (currentColumn() != shown || currentRow() != ARow - 1) {
+            // A cell chosen by the pointer stays under it: the view does not scroll to it.
+            const bool scrolls = hasAutoScroll();
+            setAutoScroll(scrolls && !FSelectingByMouse);
+            setCurrentCell(ARow - 1, shown);
+            setAutoScroll(scrolls);
+        }
+    }
     if (ACol < 0 || ACol >= columnCount() || ARow < 1 || ARow >= RowCount()) {
         ACol = -1;
         ARow = -1;

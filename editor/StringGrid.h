@@ -8,6 +8,12 @@
 // the cursor keys move the current cell. The handler may refuse the move. Setting the current
 // cell from code (SetCurrentCell) does not run it. Presses of the other mouse buttons leave the
 // current cell where it is.
+//
+// The cursor is the edit cell (SetEditCell): the arrow keys, Home and End move from it, and the
+// current cell follows it, standing on the last column while it is past the grid. Beside it the
+// grid keeps a selection, a rectangle of cells between an anchor and the cursor: a plain click or
+// cursor key clears it and moves the anchor, Shift with a click or a cursor key and a drag with
+// the left button extend it from the anchor. It is drawn in the palette's selection colour.
 
 #include <QTableWidget>
 #include <functional>
@@ -31,16 +37,30 @@ class TStringGrid : public QTableWidget {
     void SetCurrentCell(int ACol, int ARow) { setCurrentCell(ARow - 1, ACol); }
 
     TSelectCellEvent OnSelectCell;
+    // The column that End goes to in row ARow.
+    std::function<int(int ARow)> OnEndColumn;
+
+    // The selected cells, x the columns and y the rows; a null rectangle when nothing is
+    // selected. A single cell is never a selection.
+    QRect Selection() const { return FSelection; }
+    QPoint Anchor() const { return FAnchor; }
+    // Selects cells (a null rectangle clears) and puts the anchor that extending starts from.
+    void SetSelection(const QRect& cells, const QPoint& anchor);
+    QColor SelectionColour() const {
+        return palette().color(QPalette::Active, QPalette::Highlight);
+    }
 
     // Marks column ACol as the one being played, over all its ordinary cells, and scrolls it
     // into view; -1, or a column outside the grid, removes the mark.
     void SetPlayColumn(int ACol);
     int PlayColumn() const { return FPlayColumn; }
     // Marks the cell (ACol, ARow) as the point where the next entry goes, with a frame that shows
-    // apart from the play mark and the current cell, and scrolls it into view; a cell outside
-    // the ordinary cells removes the mark.
+    // apart from the play mark and the selection, makes it the current cell and scrolls it into
+    // view. A column past the grid, or a row outside it, shows no frame; the current cell then
+    // stays on the nearest cell and the keys move from the column given.
     void SetEditCell(int ACol, int ARow);
     QPoint EditCell() const { return FEditCell; }
+    QPoint Cursor() const { return FCursor; }
     // The colours of the marks.
     static QColor PlayMarkColour() { return QColor(255, 214, 102); }
     static QColor EditMarkColour() { return QColor(204, 0, 0); }
@@ -48,6 +68,8 @@ class TStringGrid : public QTableWidget {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The second press of a double click selects as the first one does.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -58,12 +80,27 @@ class TStringGrid : public QTableWidget {
     class MarkDelegate;
 
     bool CanSelect(const QModelIndex& index);
+    // Runs OnSelectCell for cell, which may lie past the last column.
+    bool AskSelectCell(const QPoint& cell);
     // CanSelect for the cell under the pointer: the grid does not scroll while it asks, since
     // the table then takes the cell under the pointer as the current one.
     bool CanSelectByMouse(const QModelIndex& index);
     void RepaintColumn(int ACol);
+    // A cell chosen by a click, a drag or a key: with extend the selection reaches from the
+    // anchor to it, else the anchor moves there and the selection goes.
+    void ChooseCell(const QPoint& cell, bool extend);
+    // The rectangle with corners a and b; a null one for a single cell.
+    static QRect Span(const QPoint& a, const QPoint& b);
+    // The cell that a cursor key leads to from the cursor; the cursor itself at an edge.
+    QPoint KeyTarget(int key) const;
 
     int FPlayColumn = -1;
     QPoint FEditCell{-1, -1};
+    QPoint FCursor{1, 1};
+    QPoint FAnchor{1, 1};
+    QRect FSelection;
     bool FSelectingByMouse = false;
+    bool FDragging = false;
+    // A click, a drag or a key is asking the handler about a cell.
+    bool FChoosing = false;
 };

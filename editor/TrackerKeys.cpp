@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <algorithm>
 #include <array>
 
@@ -27,6 +28,19 @@ TTrackerKeys::TTrackerKeys(TForm1& form) : QObject(&form), FForm(form) {
     // on to the form.
     FForm.installEventFilter(this);
     FForm.StringGrid1->installEventFilter(this);
+    ShowKeyLetters();
+}
+
+QString TTrackerKeys::KeyLetter(int note, int octave) {
+    for (const auto& [key, semitone] : Layout)
+        if (KeyNote(key, octave) == note)
+            return QKeySequence(key).toString();
+    return {};
+}
+
+void TTrackerKeys::ShowKeyLetters() {
+    for (int note = 1; note < NoteCount; ++note)
+        FForm.Key(note)->SetKeyText(KeyLetter(note, FOctave));
 }
 
 int TTrackerKeys::KeyNote(int key, int octave) {
@@ -79,8 +93,10 @@ bool TTrackerKeys::HandleKey(int key, bool keypad, bool repeat) {
     else if (key == Qt::Key_PageDown || (keypad && key == Qt::Key_Minus))
         octaveMove = -1;
     if (octaveMove != 0) {
-        if (!repeat)
+        if (!repeat) {
             FOctave = std::clamp(FOctave + octaveMove, 0, OctaveCount - 1);
+            ShowKeyLetters();
+        }
         return true;
     }
     // The numeric pad's digits are not part of the layout.

@@ -31,6 +31,10 @@ class TTrackerKeys : public QObject {
     // 1..41 for a note, NoKey for a key outside the layout or a note above the keyboard.
     static int KeyNote(int key, int octave);
 
+    // The computer key that enters note (1..41) at octave, as its key cap shows it ("Z", "2");
+    // empty for a note that no key reaches there.
+    static QString KeyLetter(int note, int octave);
+
     // The layout for the help, one line a group of keys: the keys, a tab, what they do.
     static QStringList HelpLines();
 
@@ -41,6 +45,8 @@ class TTrackerKeys : public QObject {
     // True when the key was one of the layout's (entered, moved the octave, or a repeat).
     bool HandleKey(int key, bool keypad, bool repeat);
     bool InNumberBox(const QWidget* widget) const;
+    // Puts the letters of the current octave on the on-screen keys.
+    void ShowKeyLetters();
 
     TForm1& FForm;
     int FOctave = 0;

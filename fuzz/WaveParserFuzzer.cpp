@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if ((view->channels != 1 && view->channels != 2) ||
         (view->bitsPerSample != 8 && view->bitsPerSample != 16) ||
-        view->sampleRate < platform::kMinWaveRate || view->sampleRate > platform::kMaxWaveRate) {
+        view->sampleRate < platform::MinWaveRate || view->sampleRate > platform::MaxWaveRate) {
         InvariantBroken("the view describes a format the output does not play");
     }
     const std::size_t frameBytes = std::size_t{view->channels} * view->bitsPerSample / 8;

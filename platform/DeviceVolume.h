@@ -6,9 +6,9 @@
 
 namespace platform {
 
-inline constexpr std::int32_t kFullChannelLevel = 0xFFFF;
+inline constexpr std::int32_t FullChannelLevel = 0xFFFF;
 
-// The levels that scale the left and right samples, 0..kFullChannelLevel each; a device with a
+// The levels that scale the left and right samples, 0..FullChannelLevel each; a device with a
 // single level gives its low half to both.
 struct ChannelLevels {
     std::int32_t left;

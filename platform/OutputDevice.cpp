@@ -1,5 +1,7 @@
 #include "OutputDevice.h"
 
+#include "ProgramName.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -276,8 +278,8 @@ void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
     if (device == 0 || fallback) {
         if (!FWarnedSilent) {
             FWarnedSilent = true;
-            std::fprintf(stderr, "qmv: no audio device (%s); sound output is silent\n",
-                         reason.c_str());
+            std::fprintf(stderr, "%s: no audio device (%s); sound output is silent\n",
+                         ProgramName(), reason.c_str());
         }
     }
     if (device != 0 && !FExitHandlerSet) {

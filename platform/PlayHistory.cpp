@@ -7,31 +7,31 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint8_t kLooped = 1;
-constexpr std::uint8_t kFinished = 2;
-constexpr auto kRelaxed = std::memory_order_relaxed;
-constexpr auto kRelease = std::memory_order_release;
-constexpr auto kAcquire = std::memory_order_acquire;
+constexpr std::uint8_t Looped = 1;
+constexpr std::uint8_t Finished = 2;
+constexpr auto Relaxed = std::memory_order_relaxed;
+constexpr auto Release = std::memory_order_release;
+constexpr auto Acquire = std::memory_order_acquire;
 
 } // namespace
 
 void PlayHistory::Write(Slot& slot, std::uint64_t index, const PlayRecord& record) {
-    const std::uint32_t sequence = slot.sequence.load(kRelaxed);
+    const std::uint32_t sequence = slot.sequence.load(Relaxed);
     // Release stores of the fields keep the odd sequence ahead of each of them, and acquire
     // loads in Read keep the second sequence load behind them: a reader that saw any new field
     // sees the sequence changed. (No fences, which the thread sanitizer cannot follow.)
-    slot.sequence.store(sequence + 1, kRelaxed);
-    slot.index.store(index, kRelease);
-    slot.serial.store(record.serial, kRelease);
-    slot.frameCount.store(record.frameCount, kRelease);
-    slot.firstFrame.store(record.firstFrame, kRelease);
-    slot.lastFrame.store(record.lastFrame, kRelease);
-    slot.framesTaken.store(record.framesTaken, kRelease);
-    slot.submittedNs.store(record.submittedNs, kRelease);
-    slot.firstTakenNs.store(record.firstTakenNs, kRelease);
-    slot.flags.store(static_cast<std::uint8_t>((record.looped ? kLooped : 0) |
-                                               (record.finished ? kFinished : 0)),
-                     kRelease);
+    slot.sequence.store(sequence + 1, Relaxed);
+    slot.index.store(index, Release);
+    slot.serial.store(record.serial, Release);
+    slot.frameCount.store(record.frameCount, Release);
+    slot.firstFrame.store(record.firstFrame, Release);
+    slot.lastFrame.store(record.lastFrame, Release);
+    slot.framesTaken.store(record.framesTaken, Release);
+    slot.submittedNs.store(record.submittedNs, Release);
+    slot.firstTakenNs.store(record.firstTakenNs, Release);
+    slot.flags.store(static_cast<std::uint8_t>((record.looped ? Looped : 0) |
+                                               (record.finished ? Finished : 0)),
+                     Release);
     slot.sequence.store(sequence + 2, std::memory_order_release);
 }
 
@@ -46,35 +46,35 @@ std::optional<PlayRecord> PlayHistory::Read(const Slot& slot, std::uint64_t inde
             continue;
         }
         PlayRecord record;
-        const std::uint64_t held = slot.index.load(kAcquire);
-        record.serial = slot.serial.load(kAcquire);
-        record.frameCount = slot.frameCount.load(kAcquire);
-        record.firstFrame = slot.firstFrame.load(kAcquire);
-        record.lastFrame = slot.lastFrame.load(kAcquire);
-        record.framesTaken = slot.framesTaken.load(kAcquire);
-        record.submittedNs = slot.submittedNs.load(kAcquire);
-        record.firstTakenNs = slot.firstTakenNs.load(kAcquire);
-        const std::uint8_t flags = slot.flags.load(kAcquire);
-        if (slot.sequence.load(kRelaxed) != before) {
+        const std::uint64_t held = slot.index.load(Acquire);
+        record.serial = slot.serial.load(Acquire);
+        record.frameCount = slot.frameCount.load(Acquire);
+        record.firstFrame = slot.firstFrame.load(Acquire);
+        record.lastFrame = slot.lastFrame.load(Acquire);
+        record.framesTaken = slot.framesTaken.load(Acquire);
+        record.submittedNs = slot.submittedNs.load(Acquire);
+        record.firstTakenNs = slot.firstTakenNs.load(Acquire);
+        const std::uint8_t flags = slot.flags.load(Acquire);
+        if (slot.sequence.load(Relaxed) != before) {
             continue;
         }
         if (held != index) {
             return std::nullopt; // overwritten by a newer record meanwhile
         }
-        record.looped = (flags & kLooped) != 0;
-        record.finished = (flags & kFinished) != 0;
+        record.looped = (flags & Looped) != 0;
+        record.finished = (flags & Finished) != 0;
         return record;
     }
 }
 
 void PlayHistory::Begin(const PlayRecord& record) {
-    const std::uint64_t index = FCount.load(kRelaxed);
+    const std::uint64_t index = FCount.load(Relaxed);
     Write(FSlots[index % FSlots.size()], index, record);
     FCount.store(index + 1, std::memory_order_release);
 }
 
 void PlayHistory::Update(const PlayRecord& record) {
-    const std::uint64_t count = FCount.load(kRelaxed);
+    const std::uint64_t count = FCount.load(Relaxed);
     if (count > 0) {
         Write(FSlots[(count - 1) % FSlots.size()], count - 1, record);
     }

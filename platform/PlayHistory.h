@@ -43,7 +43,7 @@ class PlayHistory {
     static void Write(Slot& slot, std::uint64_t index, const PlayRecord& record);
     static std::optional<PlayRecord> Read(const Slot& slot, std::uint64_t index);
 
-    std::array<Slot, kPlayHistorySize> FSlots;
+    std::array<Slot, PlayHistorySize> FSlots;
     std::atomic<std::uint64_t> FCount{0}; // records ever begun since the last Clear
 };
 

@@ -29,6 +29,6 @@ struct PlayRecord {
     bool finished = false; // the last frame of a sound that does not loop has been taken
 };
 
-inline constexpr std::size_t kPlayHistorySize = 256;
+inline constexpr std::size_t PlayHistorySize = 256;
 
 } // namespace platform

@@ -20,12 +20,12 @@ std::int64_t NowNs() {
 }
 
 std::int16_t Scale(std::int16_t sample, std::int32_t level) {
-    return static_cast<std::int16_t>(sample * level / kFullChannelLevel);
+    return static_cast<std::int16_t>(sample * level / FullChannelLevel);
 }
 
 void CopyScaled(std::int16_t* out, const std::int16_t* in, std::size_t frames,
                 ChannelLevels levels) {
-    if (levels.left == kFullChannelLevel && levels.right == kFullChannelLevel) {
+    if (levels.left == FullChannelLevel && levels.right == FullChannelLevel) {
         std::copy(in, in + 2 * frames, out);
         return;
     }

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kTailFrames = 8192;
+constexpr std::size_t TailFrames = 8192;
 
 std::int16_t SampleAt(const WaveView& wave, std::size_t index) {
     if (wave.bitsPerSample == 8) {
@@ -63,11 +63,11 @@ std::optional<std::vector<std::int16_t>> Resample(const std::vector<std::int16_t
     std::vector<std::int16_t> out;
     out.reserve(in.size() / static_cast<std::size_t>(rate) * kDeviceRate + 1024);
     // SDL counts bytes in an int; feed and drain it in pieces that always fit.
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    constexpr std::size_t Piece = std::size_t{1} << 20;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(in.data());
     const std::size_t total = in.size() * sizeof(std::int16_t);
     for (std::size_t done = 0; done < total;) {
-        const std::size_t piece = std::min(kPiece, total - done);
+        const std::size_t piece = std::min(Piece, total - done);
         if (SDL_AudioStreamPut(stream.get(), bytes + done, static_cast<int>(piece)) != 0 ||
             !Drain(stream.get(), out)) {
             return std::nullopt;
@@ -77,7 +77,7 @@ std::optional<std::vector<std::int16_t>> Resample(const std::vector<std::int16_t
     // The resampler holds back the last few hundred input frames for its window, and a flush
     // gives them back only for input that went through its small staging buffer. Silence after
     // the sound pushes them out; the output is then cut to the sound's own length.
-    const std::vector<std::int16_t> silence(kTailFrames * kDeviceChannels, 0);
+    const std::vector<std::int16_t> silence(TailFrames * kDeviceChannels, 0);
     const int silenceBytes = static_cast<int>(silence.size() * sizeof(std::int16_t));
     if (SDL_AudioStreamPut(stream.get(), silence.data(), silenceBytes) != 0 ||
         SDL_AudioStreamFlush(stream.get()) != 0 || !Drain(stream.get(), out)) {

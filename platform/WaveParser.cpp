@@ -19,9 +19,9 @@ bool IsId(const std::uint8_t* p, const char* id) {
     return std::memcmp(p, id, 4) == 0;
 }
 
-constexpr std::size_t kChunkHeader = 8;
-constexpr std::size_t kPcmFormatSize = 16;
-constexpr std::uint16_t kPcmTag = 1;
+constexpr std::size_t ChunkHeader = 8;
+constexpr std::size_t PcmFormatSize = 16;
+constexpr std::uint16_t PcmTag = 1;
 
 struct Format {
     std::uint16_t channels;
@@ -31,12 +31,12 @@ struct Format {
 };
 
 std::optional<Format> ReadFormat(const std::uint8_t* body, std::size_t bodySize) {
-    if (bodySize < kPcmFormatSize) {
+    if (bodySize < PcmFormatSize) {
         return std::nullopt;
     }
     Format f{ReadU16(body + 2), ReadU32(body + 4), ReadU16(body + 12), ReadU16(body + 14)};
-    if (ReadU16(body) != kPcmTag || (f.channels != 1 && f.channels != 2) ||
-        (f.bits != 8 && f.bits != 16) || f.rate < kMinWaveRate || f.rate > kMaxWaveRate ||
+    if (ReadU16(body) != PcmTag || (f.channels != 1 && f.channels != 2) ||
+        (f.bits != 8 && f.bits != 16) || f.rate < MinWaveRate || f.rate > MaxWaveRate ||
         f.blockAlign != f.channels * (f.bits / 8)) {
         return std::nullopt;
     }
@@ -56,25 +56,25 @@ std::optional<WaveView> ParseWaveImage(const void* image, std::size_t size) {
     // Every step compares against what is left of the buffer, never against pos + length, so a
     // chunk size near 2^32 cannot wrap the arithmetic.
     std::size_t pos = 12;
-    while (size - pos >= kChunkHeader && !(format && data)) {
+    while (size - pos >= ChunkHeader && !(format && data)) {
         const std::uint8_t* chunk = bytes + pos;
         const std::size_t declared = ReadU32(chunk + 4);
-        const std::size_t left = size - pos - kChunkHeader;
+        const std::size_t left = size - pos - ChunkHeader;
         const std::size_t bodySize = declared < left ? declared : left;
         if (IsId(chunk, "fmt ") && !format) {
-            format = ReadFormat(chunk + kChunkHeader, bodySize);
+            format = ReadFormat(chunk + ChunkHeader, bodySize);
             if (!format) {
                 return std::nullopt;
             }
         } else if (IsId(chunk, "data") && !data) {
-            data = chunk + kChunkHeader;
+            data = chunk + ChunkHeader;
             dataSize = bodySize;
         }
         if (declared >= left) {
             break;
         }
         // Chunks are padded to an even length; a missing pad byte at the very end is harmless.
-        pos += kChunkHeader + declared + (declared & 1);
+        pos += ChunkHeader + declared + (declared & 1);
     }
     if (!format || data == nullptr) {
         return std::nullopt;

@@ -15,15 +15,15 @@ namespace platform {
 struct WaveView {
     std::uint16_t channels = 0;      // 1 or 2
     std::uint16_t bitsPerSample = 0; // 8 or 16
-    std::uint32_t sampleRate = 0;    // frames per second, kMinWaveRate..kMaxWaveRate
+    std::uint32_t sampleRate = 0;    // frames per second, MinWaveRate..MaxWaveRate
     const std::uint8_t* data = nullptr;
     std::size_t frameCount = 0;
 };
 
 // The rates a playable image may have; outside them resampling to the device rate would either
 // make no sense or blow a small image up beyond reason.
-inline constexpr std::uint32_t kMinWaveRate = 1000;
-inline constexpr std::uint32_t kMaxWaveRate = 384000;
+inline constexpr std::uint32_t MinWaveRate = 1000;
+inline constexpr std::uint32_t MaxWaveRate = 384000;
 
 // Parses the size bytes at image. The chunks after "RIFF" size "WAVE" are walked in order; the
 // first "fmt " chunk must describe integer PCM (format tag 1) of 8 or 16 bits, 1 or 2 channels, a

@@ -5,8 +5,9 @@
 namespace {
 
 void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
+    for (int shift = 0; shift < 32; shift += 8) {
         bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+    }
 }
 
 // The stored table's AM level k (0..7); every amplitude is 0.

@@ -18,10 +18,12 @@ std::vector<std::string> Candidates(const std::string& typed,
     std::vector<std::string> found;
     for (const CommandOption& option : options) {
         const std::string full = option.Long;
-        if (full == name)
+        if (full == name) {
             return {full};
-        if (full.compare(0, name.size(), name) == 0)
+        }
+        if (full.compare(0, name.size(), name) == 0) {
             found.push_back(full);
+        }
     }
     return found;
 }
@@ -33,8 +35,9 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     std::vector<std::string> words{"program"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& word : words)
+    for (std::string& word : words) {
         argv.push_back(word.data());
+    }
     argv.push_back(nullptr);
 
     std::vector<option> table;
@@ -45,16 +48,19 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         table.push_back({o.Long, o.TakesValue ? required_argument : no_argument, nullptr, value});
         if (o.Short != 0) {
             shorts += o.Short;
-            if (o.TakesValue)
+            if (o.TakesValue) {
                 shorts += ':';
+            }
         }
     }
     table.push_back({nullptr, 0, nullptr, 0});
     const auto byValue = [&](int value) -> const CommandOption* {
-        for (std::size_t i = 0; i < options.size(); ++i)
+        for (std::size_t i = 0; i < options.size(); ++i) {
             if ((options[i].Short != 0 ? options[i].Short : LongOnly + static_cast<int>(i)) ==
-                value)
+                value) {
                 return &options[i];
+            }
+        }
         return nullptr;
     };
 
@@ -64,8 +70,9 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     const int argc = static_cast<int>(words.size());
     for (;;) {
         const int c = getopt_long(argc, argv.data(), shorts.c_str(), table.data(), nullptr);
-        if (c == -1)
+        if (c == -1) {
             break;
+        }
         const std::string typed = argv[static_cast<std::size_t>(optind) - 1];
         if (c == '?' || c == ':') {
             const CommandOption* known = byValue(optopt);
@@ -78,14 +85,17 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
                                 : "unknown option " + Quoted(name) + "";
             }
             const std::vector<std::string> could = Candidates(typed, options);
-            if (c == ':' && known != nullptr)
+            if (c == ':' && known != nullptr) {
                 return "option " + Quoted(std::string("--") + known->Long) + " needs a value";
-            if (known != nullptr)
+            }
+            if (known != nullptr) {
                 return "option " + Quoted(std::string("--") + known->Long) + " takes no value";
+            }
             if (could.size() > 1) {
                 std::string list;
-                for (const std::string& name : could)
+                for (const std::string& name : could) {
                     list += (list.empty() ? "--" : ", --") + name;
+                }
                 return "option " + Quoted(typed.substr(0, typed.find('='))) +
                        " is ambiguous: " + list;
             }
@@ -94,7 +104,8 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
         const CommandOption* given = byValue(c);
         line.Options.push_back({given->Long, given->TakesValue && optarg ? optarg : ""});
     }
-    for (int i = optind; i < argc; ++i)
+    for (int i = optind; i < argc; ++i) {
         line.Operands.emplace_back(argv[static_cast<std::size_t>(i)]);
+    }
     return line;
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -24,254 +25,346 @@ constexpr WaveName WaveNames[] = {{"sine", tgSine},
                                   {"sawtooth", tgSawtooth},
                                   {"noise", tgNoise}};
 
-std::optional<TTGWave> ParseWave(std::string_view Text) {
-    for (const WaveName& Entry : WaveNames) {
-        if (Text == Entry.Name) {
-            return Entry.Wave;
+std::optional<TTGWave> ParseWave(std::string_view text) {
+    for (const WaveName& entry : WaveNames) {
+        if (text == entry.Name) {
+            return entry.Wave;
         }
     }
     return std::nullopt;
 }
 
-std::optional<float> ParseFactor(const std::string& Text) {
-    float Value = 0.0f;
-    std::string_view Digits = Text;
-    if (!Digits.empty() && Digits.front() == '+') {
-        Digits.remove_prefix(1);
-        if (!Digits.empty() && Digits.front() == '-') {
+std::optional<float> ParseFactor(const std::string& text) {
+    float value = 0.0f;
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (!digits.empty() && digits.front() == '-') {
             return std::nullopt;
         }
     }
-    const char* End = Digits.data() + Digits.size();
-    const auto [Stop, Error] = std::from_chars(Digits.data(), End, Value);
-    if (Error != std::errc{} || Stop != End || !std::isfinite(Value)) {
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (error != std::errc{} || stop != end || !std::isfinite(value)) {
         return std::nullopt;
     }
-    return Value;
+    return value;
 }
 
-std::optional<TTGAMLevel> ParseLevel(const std::string& Text) {
-    const std::optional<std::int16_t> Number = ParseProperty16(Text);
-    if (!Number || *Number < 1 || *Number > TGAMLevelCount) {
+std::optional<TTGAMLevel> ParseLevel(const std::string& text) {
+    const std::optional<std::int16_t> number = ParseProperty16(text);
+    if (!number || *number < 1 || *number > TGAMLevelCount) {
         return std::nullopt;
     }
-    return static_cast<TTGAMLevel>(*Number - 1);
+    return static_cast<TTGAMLevel>(*number - 1);
 }
 
-std::vector<std::string> SplitFields(const std::string& Text) {
-    std::vector<std::string> Fields;
-    std::size_t Start = 0;
+std::vector<std::string> SplitFields(const std::string& text) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
     for (;;) {
-        const std::size_t Colon = Text.find(':', Start);
-        Fields.push_back(Text.substr(Start, Colon - Start));
-        if (Colon == std::string::npos) {
-            return Fields;
+        const std::size_t colon = text.find(':', start);
+        fields.push_back(text.substr(start, colon - start));
+        if (colon == std::string::npos) {
+            return fields;
         }
-        Start = Colon + 1;
+        start = colon + 1;
     }
 }
 
-std::string Quoted(const std::string& Text) {
-    return "'" + Text + "'";
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
 }
 
 // A setting that takes every value the parser lets through.
-void Add(ToneRequest& Request, std::function<void(TToneGen&)> Apply) {
-    Request.Settings.push_back([Apply = std::move(Apply)](TToneGen& Tone) {
-        Apply(Tone);
+void Add(ToneRequest& request, std::function<void(TToneGen&)> apply) {
+    request.Settings.push_back([apply = std::move(apply)](TToneGen& tone) {
+        apply(tone);
         return std::optional<std::string>{};
     });
 }
 
-using Setter16 = void (TToneGen::*)(std::int16_t);
+using Result = std::optional<std::string>;
 
-struct NumberOption {
-    const char* Name;
-    Setter16 Setter;
-};
+std::string NotAWaveform(const std::string& prefix, const std::string& text) {
+    return prefix + Quoted(text) + " is not a waveform (sine, square, triangle, sawtooth or noise)";
+}
 
-constexpr NumberOption NumberOptions[] = {{"--frequency", &TToneGen::SetFrequency},
-                                          {"--duration", &TToneGen::SetDuration},
-                                          {"--attack", &TToneGen::SetAttack},
-                                          {"--hold", &TToneGen::SetHold},
-                                          {"--decay", &TToneGen::SetDecay},
-                                          {"--sustain", &TToneGen::SetSustain},
-                                          {"--release", &TToneGen::SetRelease},
-                                          {"--left-volume", &TToneGen::SetLeftVolume},
-                                          {"--right-volume", &TToneGen::SetRightVolume}};
-
-// Every option, for the command-line parser; the value options are those of TakeValueOption.
-constexpr CommandOption ToneOptions[] = {
-    {"output", 'o', true},    {"play", 0, false},        {"loop", 0, false},
-    {"adsr", 0, false},       {"stereo", 0, false},      {"frequency", 0, true},
-    {"duration", 0, true},    {"attack", 0, true},       {"hold", 0, true},
-    {"decay", 0, true},       {"sustain", 0, true},      {"release", 0, true},
-    {"left-volume", 0, true}, {"right-volume", 0, true}, {"waveform", 0, true},
-    {"resolution", 0, true},  {"quality", 0, true},      {"level", 0, true},
-    {"multiplier", 0, true},  {"note", 0, true},         {"level-note", 0, true},
-    {"help", 'h', false},     {"version", 0, false},
-};
-
-// Error message for Option with Value, or nothing when it was taken into Request.
-std::optional<std::string> TakeValueOption(const std::string& Option, const std::string& Value,
-                                           ToneRequest& Request) {
-    const std::string Prefix = Option + ": ";
-    for (const NumberOption& Entry : NumberOptions) {
-        if (Option == Entry.Name) {
-            const std::optional<std::int16_t> Number = ParseProperty16(Value);
-            if (!Number) {
-                return Prefix + Quoted(Value) + " is not a whole number";
-            }
-            const Setter16 Setter = Entry.Setter;
-            Add(Request, [Setter, N = *Number](TToneGen& Tone) { (Tone.*Setter)(N); });
-            return std::nullopt;
-        }
+template <void (TToneGen::*Setter)(std::int16_t)>
+Result TakeNumber(ToneRequest& request, const std::string& prefix, const std::string& value) {
+    const std::optional<std::int16_t> number = ParseProperty16(value);
+    if (!number) {
+        return prefix + Quoted(value) + " is not a whole number";
     }
-    if (Option == "--output") {
-        Request.OutputFile = Value;
-    } else if (Option == "--waveform") {
-        const std::optional<TTGWave> Wave = ParseWave(Value);
-        if (!Wave) {
-            return Prefix + Quoted(Value) +
-                   " is not a waveform (sine, square, triangle, sawtooth or noise)";
-        }
-        Add(Request, [W = *Wave](TToneGen& Tone) { Tone.SetWaveform(W); });
-    } else if (Option == "--resolution") {
-        if (Value != "16" && Value != "8") {
-            return Prefix + Quoted(Value) + " is not a resolution (16 or 8)";
-        }
-        const TTGResolution Bits = Value == "16" ? tg16Bit : tg8Bit;
-        Add(Request, [Bits](TToneGen& Tone) { Tone.SetResolution(Bits); });
-    } else if (Option == "--quality") {
-        if (Value != "hi" && Value != "lo") {
-            return Prefix + Quoted(Value) + " is not a quality (hi or lo)";
-        }
-        const TTGQuality Rate = Value == "hi" ? tgHiQ : tgLoQ;
-        Add(Request, [Rate](TToneGen& Tone) { Tone.SetQuality(Rate); });
-    } else if (Option == "--multiplier") {
-        if (Value != "on" && Value != "off") {
-            return Prefix + Quoted(Value) + " is not on or off";
-        }
-        const TTGBool On = Value == "on" ? tgTrue : tgFalse;
-        Add(Request, [On](TToneGen& Tone) { Tone.SetAMMultiplier(On); });
-    } else if (Option == "--level") {
-        const std::vector<std::string> Fields = SplitFields(Value);
-        if (Fields.size() != 4) {
-            return Prefix + Quoted(Value) + " is not N:AMPLITUDE:WAVEFORM:FREQUENCY";
-        }
-        const std::optional<TTGAMLevel> Level = ParseLevel(Fields[0]);
-        if (!Level) {
-            return Prefix + "level " + Quoted(Fields[0]) + " is not a level from 1 to 8";
-        }
-        const std::optional<std::int16_t> Amplitude = ParseProperty16(Fields[1]);
-        if (!Amplitude) {
-            return Prefix + "amplitude " + Quoted(Fields[1]) + " is not a whole number";
-        }
-        const std::optional<TTGWave> Wave = ParseWave(Fields[2]);
-        if (!Wave) {
-            return Prefix + Quoted(Fields[2]) +
-                   " is not a waveform (sine, square, triangle, sawtooth or noise)";
-        }
-        const std::optional<float> Frequency = ParseFactor(Fields[3]);
-        if (!Frequency) {
-            return Prefix + "frequency " + Quoted(Fields[3]) + " is not a finite number";
-        }
-        Add(Request, [L = *Level, A = *Amplitude, W = *Wave, F = *Frequency](TToneGen& Tone) {
-            Tone.SetAMLevel(L);
-            Tone.SetAMAmplitude(A);
-            Tone.SetAMWaveform(W);
-            Tone.SetAMFrequency(F);
-        });
-    } else if (Option == "--note") {
-        Request.Settings.push_back([Prefix, Value](TToneGen& Tone) -> std::optional<std::string> {
-            if (Tone.SetNote(Value) == 0) {
-                return Prefix + Quoted(Value) + " is not a valid note name";
-            }
-            return std::nullopt;
-        });
-    } else if (Option == "--level-note") {
-        const std::size_t Colon = Value.find(':');
-        if (Colon == std::string::npos) {
-            return Prefix + Quoted(Value) + " is not N:NAME";
-        }
-        const std::string LevelText = Value.substr(0, Colon);
-        const std::string Name = Value.substr(Colon + 1);
-        const std::optional<TTGAMLevel> Level = ParseLevel(LevelText);
-        if (!Level) {
-            return Prefix + "level " + Quoted(LevelText) + " is not a level from 1 to 8";
-        }
-        Request.Settings.push_back(
-            [Prefix, L = *Level, Name](TToneGen& Tone) -> std::optional<std::string> {
-                if (Tone.SetAMNote(L, Name) == 0.0f) {
-                    return Prefix + Quoted(Name) + " is not a valid note name";
-                }
-                return std::nullopt;
-            });
-    }
+    Add(request, [n = *number](TToneGen& tone) { (tone.*Setter)(n); });
     return std::nullopt;
 }
 
+Result TakeOutput(ToneRequest& request, const std::string&, const std::string& value) {
+    request.OutputFile = value;
+    return std::nullopt;
+}
+
+Result TakePlay(ToneRequest& request, const std::string&, const std::string&) {
+    request.Play = true;
+    return std::nullopt;
+}
+
+Result TakeLoop(ToneRequest& request, const std::string&, const std::string&) {
+    request.Loop = true;
+    Add(request, [](TToneGen& tone) { tone.SetLoop(tgTrue); });
+    return std::nullopt;
+}
+
+Result TakeWaveform(ToneRequest& request, const std::string& prefix, const std::string& value) {
+    const std::optional<TTGWave> wave = ParseWave(value);
+    if (!wave) {
+        return NotAWaveform(prefix, value);
+    }
+    Add(request, [w = *wave](TToneGen& tone) { tone.SetWaveform(w); });
+    return std::nullopt;
+}
+
+Result TakeResolution(ToneRequest& request, const std::string& prefix, const std::string& value) {
+    if (value != "16" && value != "8") {
+        return prefix + Quoted(value) + " is not a resolution (16 or 8)";
+    }
+    const TTGResolution bits = value == "16" ? tg16Bit : tg8Bit;
+    Add(request, [bits](TToneGen& tone) { tone.SetResolution(bits); });
+    return std::nullopt;
+}
+
+Result TakeQuality(ToneRequest& request, const std::string& prefix, const std::string& value) {
+    if (value != "hi" && value != "lo") {
+        return prefix + Quoted(value) + " is not a quality (hi or lo)";
+    }
+    const TTGQuality rate = value == "hi" ? tgHiQ : tgLoQ;
+    Add(request, [rate](TToneGen& tone) { tone.SetQuality(rate); });
+    return std::nullopt;
+}
+
+Result TakeStereo(ToneRequest& request, const std::string&, const std::string&) {
+    Add(request, [](TToneGen& tone) { tone.SetStereo(tgTrue); });
+    return std::nullopt;
+}
+
+Result TakeEnvelope(ToneRequest& request, const std::string&, const std::string&) {
+    request.Envelope = true;
+    return std::nullopt;
+}
+
+Result TakeLevel(ToneRequest& request, const std::string& prefix, const std::string& value) {
+    const std::vector<std::string> fields = SplitFields(value);
+    if (fields.size() != 4) {
+        return prefix + Quoted(value) + " is not N:AMPLITUDE:WAVEFORM:FREQUENCY";
+    }
+    const std::optional<TTGAMLevel> level = ParseLevel(fields[0]);
+    if (!level) {
+        return prefix + "level " + Quoted(fields[0]) + " is not a level from 1 to 8";
+    }
+    const std::optional<std::int16_t> amplitude = ParseProperty16(fields[1]);
+    if (!amplitude) {
+        return prefix + "amplitude " + Quoted(fields[1]) + " is not a whole number";
+    }
+    const std::optional<TTGWave> wave = ParseWave(fields[2]);
+    if (!wave) {
+        return NotAWaveform(prefix, fields[2]);
+    }
+    const std::optional<float> frequency = ParseFactor(fields[3]);
+    if (!frequency) {
+        return prefix + "frequency " + Quoted(fields[3]) + " is not a finite number";
+    }
+    Add(request, [l = *level, a = *amplitude, w = *wave, f = *frequency](TToneGen& tone) {
+        tone.SetAMLevel(l);
+        tone.SetAMAmplitude(a);
+        tone.SetAMWaveform(w);
+        tone.SetAMFrequency(f);
+    });
+    return std::nullopt;
+}
+
+Result TakeMultiplier(ToneRequest& request, const std::string& prefix, const std::string& value) {
+    if (value != "on" && value != "off") {
+        return prefix + Quoted(value) + " is not on or off";
+    }
+    const TTGBool on = value == "on" ? tgTrue : tgFalse;
+    Add(request, [on](TToneGen& tone) { tone.SetAMMultiplier(on); });
+    return std::nullopt;
+}
+
+Result TakeNote(ToneRequest& request, const std::string& prefix, const std::string& value) {
+    request.Settings.push_back([prefix, value](TToneGen& tone) -> Result {
+        if (tone.SetNote(value) == 0) {
+            return prefix + Quoted(value) + " is not a valid note name";
+        }
+        return std::nullopt;
+    });
+    return std::nullopt;
+}
+
+Result TakeLevelNote(ToneRequest& request, const std::string& prefix, const std::string& value) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) {
+        return prefix + Quoted(value) + " is not N:NAME";
+    }
+    const std::string levelText = value.substr(0, colon);
+    const std::string name = value.substr(colon + 1);
+    const std::optional<TTGAMLevel> level = ParseLevel(levelText);
+    if (!level) {
+        return prefix + "level " + Quoted(levelText) + " is not a level from 1 to 8";
+    }
+    request.Settings.push_back([prefix, l = *level, name](TToneGen& tone) -> Result {
+        if (tone.SetAMNote(l, name) == 0.0f) {
+            return prefix + Quoted(name) + " is not a valid note name";
+        }
+        return std::nullopt;
+    });
+    return std::nullopt;
+}
+
+Result TakeHelp(ToneRequest& request, const std::string&, const std::string&) {
+    request.Help = true;
+    return std::nullopt;
+}
+
+Result TakeVersion(ToneRequest& request, const std::string&, const std::string&) {
+    request.Version = true;
+    return std::nullopt;
+}
+
+constexpr ToneOption ToneOptions[] = {
+    {{"output", 'o', true},
+     "FILE",
+     "write the WAV image to FILE (- for standard output)",
+     TakeOutput},
+    {{"play", 0, false}, "", "play the tone and wait until it has sounded", TakePlay},
+    {{"loop", 0, false}, "", "repeat the tone; with --play, until Ctrl+C", TakeLoop},
+    {{"frequency", 0, true},
+     "HZ",
+     "main frequency, 20..20000 (default 440)",
+     TakeNumber<&TToneGen::SetFrequency>},
+    {{"duration", 0, true},
+     "MS",
+     "length in milliseconds, 10..32767 (default 100)",
+     TakeNumber<&TToneGen::SetDuration>},
+    {{"waveform", 0, true},
+     "WAVE",
+     "sine, square, triangle, sawtooth or noise (default sine)",
+     TakeWaveform},
+    {{"resolution", 0, true}, "16|8", "bits per sample (default 16)", TakeResolution},
+    {{"quality", 0, true}, "hi|lo", "96000 or 44100 samples per second (default hi)", TakeQuality},
+    {{"stereo", 0, false}, "", "two channels (default one)", TakeStereo},
+    {{"adsr", 0, false}, "", "shape the tone with the envelope below", TakeEnvelope},
+    {{"attack", 0, true},
+     "PERCENT",
+     "envelope attack, 0..100 (default 10)",
+     TakeNumber<&TToneGen::SetAttack>},
+    {{"hold", 0, true},
+     "PERCENT",
+     "envelope hold, 0..100 (default 5)",
+     TakeNumber<&TToneGen::SetHold>},
+    {{"decay", 0, true},
+     "PERCENT",
+     "envelope decay, 0..100 (default 20)",
+     TakeNumber<&TToneGen::SetDecay>},
+    {{"sustain", 0, true},
+     "PERCENT",
+     "envelope sustain level, 0..100 (default 50)",
+     TakeNumber<&TToneGen::SetSustain>},
+    {{"release", 0, true},
+     "PERCENT",
+     "envelope release, 0..100 (default 30)",
+     TakeNumber<&TToneGen::SetRelease>},
+    {{"level", 0, true},
+     "N:AMP:WAVE:FREQ",
+     "AM level N, 1..8: amplitude 0..100 (default 0), waveform\n"
+     "(default sine), frequency in Hz or factor of --frequency\n"
+     "(defaults 0.5, 1.0, 1.5 ... 4.0 for levels 1..8)",
+     TakeLevel},
+    {{"multiplier", 0, true},
+     "on|off",
+     "level frequencies are factors of --frequency (on, the\n"
+     "default) or Hz (off)",
+     TakeMultiplier},
+    {{"note", 0, true},
+     "NAME",
+     "main frequency by note name: an optional octave part\n"
+     "(O0..O9, or a run of < and >), A..G, optional #, + or -;\n"
+     "or N0..N121 (N48 is 440 Hz); octave 4 to begin with",
+     TakeNote},
+    {{"level-note", 0, true},
+     "N:NAME",
+     "frequency of AM level N, 1..8, by note name",
+     TakeLevelNote},
+    {{"left-volume", 0, true},
+     "PERCENT",
+     "left device volume, 0..100 (default 100)",
+     TakeNumber<&TToneGen::SetLeftVolume>},
+    {{"right-volume", 0, true},
+     "PERCENT",
+     "right device volume, 0..100 (default 100)",
+     TakeNumber<&TToneGen::SetRightVolume>},
+    {{"help", 'h', false}, "", "show this help", TakeHelp},
+    {{"version", 0, false}, "", "show the version", TakeVersion},
+};
+
 } // namespace
 
-std::optional<std::int16_t> ParseProperty16(const std::string& Text) {
-    std::string_view Digits = Text;
-    bool Negative = false;
-    if (!Digits.empty() && (Digits.front() == '+' || Digits.front() == '-')) {
-        Negative = Digits.front() == '-';
-        Digits.remove_prefix(1);
+std::optional<std::int16_t> ParseProperty16(const std::string& text) {
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
     }
-    if (Digits.empty()) {
+    if (digits.empty()) {
         return std::nullopt;
     }
     // Accumulate with a ceiling well beyond 16 bits, so that any run of digits stays in range.
     constexpr std::int64_t Ceiling = std::int64_t{1} << 40;
-    std::int64_t Magnitude = 0;
-    for (const char c : Digits) {
+    std::int64_t magnitude = 0;
+    for (const char c : digits) {
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
-        Magnitude = std::min(Ceiling, Magnitude * 10 + (c - '0'));
+        magnitude = std::min(Ceiling, magnitude * 10 + (c - '0'));
     }
-    const std::int64_t Wide = Negative ? -Magnitude : Magnitude;
+    const std::int64_t wide = negative ? -magnitude : magnitude;
     constexpr std::int64_t Lowest = std::numeric_limits<std::int16_t>::min();
     constexpr std::int64_t Highest = std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(std::clamp(Wide, Lowest, Highest));
+    return static_cast<std::int16_t>(std::clamp(wide, Lowest, Highest));
 }
 
-std::variant<ToneRequest, std::string> ParseToneArguments(const std::vector<std::string>& Args) {
-    std::variant<CommandLine, std::string> Parsed = ParseCommandLine(Args, ToneOptions);
-    if (std::string* Error = std::get_if<std::string>(&Parsed)) {
-        return std::move(*Error);
+std::span<const ToneOption> ToneOptionTable() {
+    return ToneOptions;
+}
+
+std::variant<ToneRequest, std::string> ParseToneArguments(const std::vector<std::string>& args) {
+    std::vector<CommandOption> commands;
+    for (const ToneOption& option : ToneOptions) {
+        commands.push_back(option.Command);
     }
-    const CommandLine& Line = std::get<CommandLine>(Parsed);
-    ToneRequest Request;
-    for (const GivenOption& Given : Line.Options) {
-        const std::string& Option = Given.Long;
-        if (Option == "help") {
-            Request.Help = true;
-            return Request;
+    std::variant<CommandLine, std::string> parsed = ParseCommandLine(args, commands);
+    if (std::string* error = std::get_if<std::string>(&parsed)) {
+        return std::move(*error);
+    }
+    const CommandLine& line = std::get<CommandLine>(parsed);
+    ToneRequest request;
+    for (const GivenOption& given : line.Options) {
+        const auto option =
+            std::find_if(std::begin(ToneOptions), std::end(ToneOptions),
+                         [&](const ToneOption& entry) { return given.Long == entry.Command.Long; });
+        if (Result error = option->Apply(request, "--" + given.Long + ": ", given.Value)) {
+            return std::move(*error);
         }
-        if (Option == "version") {
-            Request.Version = true;
-            return Request;
-        }
-        if (Option == "play") {
-            Request.Play = true;
-        } else if (Option == "adsr") {
-            Request.Envelope = true;
-        } else if (Option == "stereo") {
-            Add(Request, [](TToneGen& Tone) { Tone.SetStereo(tgTrue); });
-        } else if (Option == "loop") {
-            Request.Loop = true;
-            Add(Request, [](TToneGen& Tone) { Tone.SetLoop(tgTrue); });
-        } else if (std::optional<std::string> Error =
-                       TakeValueOption("--" + Option, Given.Value, Request)) {
-            return std::move(*Error);
+        // Help and the version answer whatever follows them.
+        if (request.Help || request.Version) {
+            return request;
         }
     }
-    if (!Line.Operands.empty()) {
-        return "unexpected argument " + Quoted(Line.Operands.front()) +
+    if (!line.Operands.empty()) {
+        return "unexpected argument " + Quoted(line.Operands.front()) +
                " (qmv-tone takes options only)";
     }
-    return Request;
+    return request;
 }

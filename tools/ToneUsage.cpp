@@ -1,41 +1,54 @@
 #include "ToneOptions.h"
 
+#include <string_view>
+
+namespace {
+
+// Where each option's help begins; its later lines begin there too.
+constexpr std::size_t HelpColumn = 28;
+
+// "  -o, --output FILE         write ...", one line per line of the option's help.
+std::string OptionLines(const ToneOption& option) {
+    std::string name = "  ";
+    if (option.Command.Short != 0) {
+        name += std::string("-") + option.Command.Short + ", ";
+    }
+    name += std::string("--") + option.Command.Long;
+    if (*option.Argument != '\0') {
+        name += std::string(" ") + option.Argument;
+    }
+    std::string lines;
+    std::string_view help = option.Help;
+    for (std::string lead = name + " ";; lead.clear()) {
+        if (lead.size() < HelpColumn) {
+            lead.resize(HelpColumn, ' ');
+        }
+        const std::size_t end = help.find('\n');
+        lines += lead;
+        lines += help.substr(0, end);
+        lines += '\n';
+        if (end == std::string_view::npos) {
+            return lines;
+        }
+        help.remove_prefix(end + 1);
+    }
+}
+
+} // namespace
+
 std::string ToneUsage() {
-    return "Usage: qmv-tone [OPTION]... -o FILE | --play\n"
-           "Synthesises one tone and writes it as a WAV file, plays it, or both.\n"
-           "Options apply in the order given. Numbers out of range are clamped to the nearer\n"
-           "bound (so is anything beyond -32768..32767). Values go as --opt=VALUE or --opt VALUE,\n"
-           "-oFILE or -o FILE; long options may be shortened while they stay unambiguous.\n"
-           "\n"
-           "  -o, --output FILE         write the WAV image to FILE (- for standard output)\n"
-           "  --play                    play the tone and wait until it has sounded\n"
-           "  --loop                    repeat the tone; with --play, until Ctrl+C\n"
-           "  --frequency HZ            main frequency, 20..20000 (default 440)\n"
-           "  --duration MS             length in milliseconds, 10..32767 (default 100)\n"
-           "  --waveform WAVE           sine, square, triangle, sawtooth or noise (default sine)\n"
-           "  --resolution 16|8         bits per sample (default 16)\n"
-           "  --quality hi|lo           96000 or 44100 samples per second (default hi)\n"
-           "  --stereo                  two channels (default one)\n"
-           "  --adsr                    shape the tone with the envelope below\n"
-           "  --attack PERCENT          envelope attack, 0..100 (default 10)\n"
-           "  --hold PERCENT            envelope hold, 0..100 (default 5)\n"
-           "  --decay PERCENT           envelope decay, 0..100 (default 20)\n"
-           "  --sustain PERCENT         envelope sustain level, 0..100 (default 50)\n"
-           "  --release PERCENT         envelope release, 0..100 (default 30)\n"
-           "  --level N:AMP:WAVE:FREQ   AM level N, 1..8: amplitude 0..100 (default 0), waveform\n"
-           "                            (default sine), frequency in Hz or factor of --frequency\n"
-           "                            (defaults 0.5, 1.0, 1.5 ... 4.0 for levels 1..8)\n"
-           "  --multiplier on|off       level frequencies are factors of --frequency (on, the\n"
-           "                            default) or Hz (off)\n"
-           "  --note NAME               main frequency by note name: an optional octave part\n"
-           "                            (O0..O9, or a run of < and >), A..G, optional #, + or -;\n"
-           "                            or N0..N121 (N48 is 440 Hz); octave 4 to begin with\n"
-           "  --level-note N:NAME       frequency of AM level N, 1..8, by note name\n"
-           "  --left-volume PERCENT     left device volume, 0..100 (default 100)\n"
-           "  --right-volume PERCENT    right device volume, 0..100 (default 100)\n"
-           "  -h, --help                show this help\n"
-           "  --version                 show the version\n"
-           "\n"
-           "Exit status: 0 done, 1 the file could not be written or the tone not built,\n"
-           "2 a malformed command line.\n";
+    std::string usage =
+        "Usage: qmv-tone [OPTION]... -o FILE | --play\n"
+        "Synthesises one tone and writes it as a WAV file, plays it, or both.\n"
+        "Options apply in the order given. Numbers out of range are clamped to the nearer\n"
+        "bound (so is anything beyond -32768..32767). Values go as --opt=VALUE or --opt VALUE,\n"
+        "-oFILE or -o FILE; long options may be shortened while they stay unambiguous.\n"
+        "\n";
+    for (const ToneOption& option : ToneOptionTable()) {
+        usage += OptionLines(option);
+    }
+    usage += "\n"
+             "Exit status: 0 done, 1 the file could not be written or the tone not built,\n"
+             "2 a malformed command line.\n";
+    return usage;
 }

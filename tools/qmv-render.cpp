@@ -5,6 +5,7 @@
 
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "ProgramExit.h"
 #include "RenderOptions.h"
 #include "SongFile.h"
 #include "SongSound.h"
@@ -24,19 +25,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int ExitDone = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
-
-void Say(const std::string& message) {
-    std::fprintf(stderr, "qmv-render: %s\n", message.c_str());
-}
-
-int Fail(int code, const std::string& message) {
-    Say(message);
-    return code;
-}
 
 // Why path cannot be read as a song file, or nothing when it can. The INI reader takes a missing
 // or unreadable file for an empty one, which would only say that a field is empty.

@@ -13,14 +13,11 @@
 
 #include "Exceptions.h"
 #include "FileReplacement.h"
+#include "ProgramExit.h"
 #include "ToneOptions.h"
 #include "Tonegen.h"
 
 namespace {
-
-constexpr int ExitDone = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
 
 volatile std::sig_atomic_t StopRequested = 0;
 
@@ -28,94 +25,89 @@ extern "C" void RequestStop(int) {
     StopRequested = 1;
 }
 
-int Fail(int Code, const std::string& Message) {
-    std::fprintf(stderr, "qmv-tone: %s\n", Message.c_str());
-    return Code;
-}
-
 // Blocks SIGINT and SIGTERM and lets them only raise StopRequested. Called before the sound
 // output starts its threads, so that they inherit the mask and the signal reaches the main thread
 // while it waits, and so that the output finds a handler in place and leaves it alone.
-void CatchStopSignals(sigset_t& Waiting) {
-    struct sigaction Action {};
-    Action.sa_handler = RequestStop;
-    sigemptyset(&Action.sa_mask);
-    sigaction(SIGINT, &Action, nullptr);
-    sigaction(SIGTERM, &Action, nullptr);
-    sigset_t Blocked;
-    sigemptyset(&Blocked);
-    sigaddset(&Blocked, SIGINT);
-    sigaddset(&Blocked, SIGTERM);
-    sigprocmask(SIG_BLOCK, &Blocked, &Waiting);
-    sigdelset(&Waiting, SIGINT);
-    sigdelset(&Waiting, SIGTERM);
+void CatchStopSignals(sigset_t& waiting) {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    sigprocmask(SIG_BLOCK, &blocked, &waiting);
+    sigdelset(&waiting, SIGINT);
+    sigdelset(&waiting, SIGTERM);
 }
 
-void WaitForStopSignal(const sigset_t& Waiting) {
+void WaitForStopSignal(const sigset_t& waiting) {
     while (StopRequested == 0) {
-        sigsuspend(&Waiting);
+        sigsuspend(&waiting);
     }
 }
 
 // Writes the image, tail included, as one replacement of the file (standard output for "-").
 // False with the reason when there is no image or the file cannot be written.
-bool WriteImage(const TToneGen& Tone, const std::string& Path, std::string& Reason) {
-    if (Tone.GetDataBuffer() == nullptr) {
-        Reason = "the tone has no image";
+bool WriteImage(const TToneGen& tone, const std::string& path, std::string& reason) {
+    if (tone.GetDataBuffer() == nullptr) {
+        reason = "the tone has no image";
         return false;
     }
     try {
-        platform::ReplaceFile(Path, Tone.GetDataBuffer(),
-                              static_cast<std::size_t>(Tone.GetDataSize()),
+        platform::ReplaceFile(path, tone.GetDataBuffer(),
+                              static_cast<std::size_t>(tone.GetDataSize()),
                               platform::FileReplacement::Dash::StandardOutput);
-    } catch (const std::system_error& Error) {
-        Reason = Error.code().message();
+    } catch (const std::system_error& error) {
+        reason = error.code().message();
         return false;
     }
     return true;
 }
 
-int Run(const ToneRequest& Request) {
-    sigset_t Waiting;
-    const bool Looping = Request.Play && Request.Loop;
-    if (Looping) {
-        CatchStopSignals(Waiting);
+int Run(const ToneRequest& request) {
+    sigset_t waiting;
+    const bool looping = request.Play && request.Loop;
+    if (looping) {
+        CatchStopSignals(waiting);
     }
-    TToneGen Tone(nullptr);
-    for (const ToneSetting& Setting : Request.Settings) {
-        if (const std::optional<std::string> Error = Setting(Tone)) {
-            return Fail(ExitUsage, *Error);
+    TToneGen tone(nullptr);
+    for (const ToneSetting& setting : request.Settings) {
+        if (const std::optional<std::string> error = setting(tone)) {
+            return Fail(ExitUsage, *error);
         }
     }
     try {
-        if (Request.OutputFile) {
-            if (Request.Envelope) {
-                Tone.PrepareADSR();
+        if (request.OutputFile) {
+            if (request.Envelope) {
+                tone.PrepareADSR();
             } else {
-                Tone.Prepare();
+                tone.Prepare();
             }
-            std::string Reason;
-            if (!WriteImage(Tone, *Request.OutputFile, Reason)) {
+            std::string reason;
+            if (!WriteImage(tone, *request.OutputFile, reason)) {
                 return Fail(ExitFailed,
-                            Request.OutputFile == "-"
-                                ? "cannot write to standard output: " + Reason
-                                : "cannot write '" + *Request.OutputFile + "': " + Reason);
+                            request.OutputFile == "-"
+                                ? "cannot write to standard output: " + reason
+                                : "cannot write '" + *request.OutputFile + "': " + reason);
             }
         }
-        if (Request.Play) {
-            Tone.SetAsync(tgFalse);
-            if (Request.Envelope) {
-                Tone.PlayADSR();
+        if (request.Play) {
+            tone.SetAsync(tgFalse);
+            if (request.Envelope) {
+                tone.PlayADSR();
             } else {
-                Tone.Play();
+                tone.Play();
             }
-            if (Looping) {
-                WaitForStopSignal(Waiting);
-                Tone.Stop();
+            if (looping) {
+                WaitForStopSignal(waiting);
+                tone.Stop();
             }
         }
-    } catch (const platform::Exception& Error) {
-        return Fail(ExitFailed, std::string("cannot build the tone: ") + Error.what());
+    } catch (const platform::Exception& error) {
+        return Fail(ExitFailed, std::string("cannot build the tone: ") + error.what());
     }
     return ExitDone;
 }
@@ -123,22 +115,22 @@ int Run(const ToneRequest& Request) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> Args(argv + 1, argv + argc);
-    std::variant<ToneRequest, std::string> Parsed = ParseToneArguments(Args);
-    if (const std::string* Error = std::get_if<std::string>(&Parsed)) {
-        return Fail(ExitUsage, *Error + " (see --help)");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::variant<ToneRequest, std::string> parsed = ParseToneArguments(args);
+    if (const std::string* error = std::get_if<std::string>(&parsed)) {
+        return Fail(ExitUsage, *error + " (see --help)");
     }
-    const ToneRequest& Request = std::get<ToneRequest>(Parsed);
-    if (Request.Help) {
+    const ToneRequest& request = std::get<ToneRequest>(parsed);
+    if (request.Help) {
         std::fputs(ToneUsage().c_str(), stdout);
         return ExitDone;
     }
-    if (Request.Version) {
+    if (request.Version) {
         std::puts("qmv-tone " QMV_VERSION);
         return ExitDone;
     }
-    if (!Request.OutputFile && !Request.Play) {
+    if (!request.OutputFile && !request.Play) {
         return Fail(ExitUsage, "nothing to do: give -o FILE or --play (see --help)");
     }
-    return Run(Request);
+    return Run(request);
 }

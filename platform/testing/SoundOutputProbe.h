@@ -33,7 +33,7 @@ void CloseSoundOutput();
 
 PlaybackClock GetPlaybackClock();
 
-// The records of the latest kPlayHistorySize plays that reached the callback, oldest first.
+// The records of the latest PlayHistorySize plays that reached the callback, oldest first.
 std::vector<PlayRecord> RecentPlays();
 // The record of the play numbered serial, if it is still among the recent ones.
 std::optional<PlayRecord> FindPlay(std::uint64_t serial);

@@ -52,7 +52,7 @@ TEST_F(EditorTest, EditPointMarkFollowsEntryTrackChoiceAndClicks) {
     EXPECT_EQ(grid->EditCell(), QPoint(21, 1));
     const QRect cell = grid->visualRect(grid->model()->index(0, 21));
     EXPECT_TRUE(grid->viewport()->rect().contains(cell)) << "scrolled into view";
-    EXPECT_EQ(grid->Col(), 0) << "the current cell stays";
+    EXPECT_EQ(grid->Col(), 21) << "the current cell follows the edit point";
     EXPECT_EQ(grid->Row(), 1);
 
     QTest::mouseClick(Form->RadioGroup1->Item(3), Qt::LeftButton);
@@ -66,6 +66,7 @@ TEST_F(EditorTest, EditPointMarkFollowsEntryTrackChoiceAndClicks) {
     QTest::mouseClick(Form->Button1, Qt::LeftButton);
     ASSERT_EQ(EditPoint, 249);
     EXPECT_EQ(grid->EditCell(), QPoint(-1, -1));
+    EXPECT_EQ(grid->Col(), 249) << "the current cell waits on the last column";
 }
 
 TEST_F(EditorTest, MarksArePaintedApartFromEachOther) {

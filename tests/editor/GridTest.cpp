@@ -11,8 +11,10 @@ TEST_F(EditorTest, SelectingACellSetsEditPointAndTrack) {
         int track;
     };
     const Case cases[] = {
-        {0, 1, 255, "-1", 0}, {1, 2, 0, "0", 1},     {249, 3, 248, "248", 2},
-        {11, 4, 10, "10", 3}, {100, 1, 99, "99", 0}, {0, 3, 255, "-1", 2},
+        {1, 2, 0, "0", 1},
+        {249, 3, 248, "248", 2},
+        {11, 4, 10, "10", 3},
+        {100, 1, 99, "99", 0},
     };
     for (const Case& c : cases) {
         ClickCell(c.col, c.row);
@@ -34,29 +36,46 @@ TEST_F(EditorTest, ClickOnTheCurrentCellMovesTheEditPointBack) {
     EXPECT_EQ(EditPoint, 4);
     EXPECT_EQ(Form->Label25->text(), "4");
 
-    // The initial current cell, column 0, is the current one from the start.
-    ClickCell(0, 1);
-    EXPECT_EQ(EditPoint, 255);
+    // The initial current cell, column 1, is the current one from the start.
+    EditPoint = 9;
+    ClickCell(1, 1);
+    EXPECT_EQ(EditPoint, 0);
+}
+
+// Column 0 belongs to no step: a click there leaves the edit point, the track and the current
+// cell where they were, so that a typed note still goes where the frame shows.
+TEST_F(EditorTest, ColumnZeroIsNoCellToStandOn) {
+    ClickCell(5, 2);
+    for (int row : {1, 2, 3, 4}) {
+        ClickCell(0, row);
+        EXPECT_EQ(EditPoint, 4) << "row " << row;
+        EXPECT_EQ(Form->Label25->text(), "4") << "row " << row;
+        EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 1) << "row " << row;
+        EXPECT_EQ(Form->StringGrid1->Col(), 5) << "row " << row;
+        EXPECT_EQ(Form->StringGrid1->Row(), 2) << "row " << row;
+    }
+    QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    EXPECT_EQ(SongPatterns[1][4], 0) << "a rest entered at the framed cell";
 }
 
 TEST_F(EditorTest, CursorKeysSelectCellsToo) {
     TStringGrid* grid = Form->StringGrid1;
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
-    EXPECT_EQ(EditPoint, 0);
-    EXPECT_EQ(Form->Label25->text(), "0");
+    EXPECT_EQ(EditPoint, 1);
+    EXPECT_EQ(Form->Label25->text(), "1");
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(EditPoint, 1);
+    EXPECT_EQ(EditPoint, 2);
     EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 1);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 3);
-    QTest::keyClick(grid, Qt::Key_Left);
-    QTest::keyClick(grid, Qt::Key_Left);
-    EXPECT_EQ(EditPoint, 255);
-    EXPECT_EQ(Form->Label25->text(), "-1");
-    EXPECT_EQ(grid->Col(), 0);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(EditPoint, 0) << "Left stops at step 0, before the column of no step";
+    EXPECT_EQ(Form->Label25->text(), "0");
+    EXPECT_EQ(grid->Col(), 1);
     EXPECT_EQ(grid->Row(), 4);
 }
 
@@ -104,7 +123,7 @@ TEST_F(EditorTest, ClearSongEmptiesTheTracksAndKeepsTheEditPoint) {
     EXPECT_EQ(EditPoint, 4);
     EXPECT_EQ(Form->Label25->text(), "4");
     EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 1);
-    EXPECT_EQ(Form->StringGrid1->Col(), 2);
+    EXPECT_EQ(Form->StringGrid1->Col(), 5) << "the current cell stands at the edit point";
 
     SetMultiplier(1);
     QTest::mouseClick(Form->Button1, Qt::LeftButton);

@@ -57,7 +57,7 @@ TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {
              QTimer::singleShot(0, Form, [&] { ClickKey(Form->Panel8); });
              QTest::mouseClick(Form->Button6, Qt::LeftButton);
          }},
-        {"Delete", {2, 1}, [&] { TypeKeys(QKeySequence(Qt::Key_Delete)); }},
+        {"End the Track Here", {2, 1}, [&] { TypeKeys(QKeySequence("Ctrl+Del")); }},
         {"a typed note", {7, 4}, [&] { TypeKeys(QKeySequence(Qt::Key_Z)); }},
     };
     for (const Case& c : cases) {
@@ -181,11 +181,11 @@ TEST_F(HistoryTest, AThousandStepsCanBeUndone) {
     EXPECT_EQ(SongPatterns[0][0], undone % 2 == 0 ? 255 : 0);
 }
 
-TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
+TEST_F(HistoryTest, CtrlDeleteEndsTheSelectedTrackAtTheEditPoint) {
     EnterSong();
     SongPatterns[0][252] = 7;
     ClickCell(2, 1);
-    TypeKeys(QKeySequence(Qt::Key_Delete));
+    TypeKeys(QKeySequence("Ctrl+Del"));
     EXPECT_EQ(SongPatterns[0][0], 1) << "steps before the edit point stay";
     for (int i = 1; i < StepCount; ++i)
         ASSERT_EQ(SongPatterns[0][i], 255) << "step " << i;
@@ -195,13 +195,14 @@ TEST_F(HistoryTest, DeleteEndsTheSelectedTrackAtTheEditPoint) {
     EXPECT_EQ(SongPatterns[1][1], 0) << "the other tracks stay";
     EXPECT_EQ(EditPoint, 1) << "and so does the edit point";
 
-    // Nothing to end at the edit point 255 (column 0) or with no track selected.
+    // Nothing to end at the edit point 255 or with no track selected.
     const int steps = History().Stack().count();
-    ClickCell(0, 2);
-    TypeKeys(QKeySequence(Qt::Key_Delete));
+    ClickCell(2, 2);
+    EditPoint = 255;
+    TypeKeys(QKeySequence("Ctrl+Del"));
     ClickCell(2, 2);
     Form->RadioGroup1->SetItemIndex(-1);
-    TypeKeys(QKeySequence(Qt::Key_Delete));
+    TypeKeys(QKeySequence("Ctrl+Del"));
     EXPECT_EQ(History().Stack().count(), steps);
     EXPECT_EQ(SongPatterns[1][1], 0);
 }
@@ -228,7 +229,19 @@ TEST_F(HistoryTest, MenusHoldTheCommandsAndTheHelpListsTheKeys) {
          Window->EditActions().Redo,
          {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")},
          QKeySequence::Redo},
-        {Window->EditMenu(), Window->EditActions().EndTrack, {QKeySequence("Del")}, std::nullopt},
+        {Window->EditMenu(),
+         Window->EditActions().EndTrack,
+         {QKeySequence("Ctrl+Del")},
+         std::nullopt},
+        {Window->EditMenu(), Window->EditActions().Delete, {QKeySequence("Del")}, std::nullopt},
+        {Window->EditMenu(),
+         Window->EditActions().Copy,
+         {QKeySequence("Ctrl+C")},
+         QKeySequence::Copy},
+        {Window->EditMenu(),
+         Window->EditActions().SelectAll,
+         {QKeySequence("Ctrl+A")},
+         QKeySequence::SelectAll},
     };
     for (const Case& c : cases) {
         const std::string name = c.action->text().toStdString();
@@ -246,11 +259,28 @@ TEST_F(HistoryTest, MenusHoldTheCommandsAndTheHelpListsTheKeys) {
     EXPECT_EQ(Window->EditMenu()->actions().indexOf(Window->EditActions().Undo), 0);
     EXPECT_FALSE(Window->EditActions().Undo->isEnabled()) << "nothing to undo yet";
 
-    const QString keys = Window->KeysText();
-    for (const QString line :
-         {"Ctrl+Z\tUndo", "Ctrl+S\tSave", "Del\tEnd the Track Here", "Z S X D C V G B H N J M\t",
-          "Q 2 W 3 E R 5 T 6 Y 7 U\t", "Page Up, Page Down"})
-        EXPECT_TRUE(keys.contains(line)) << line.toStdString() << " in\n" << keys.toStdString();
+    // Each command's row of the help starts with its listed keys; the desktop's own may follow.
+    const QStringList rows = Window->KeysText().split('\n');
+    const std::pair<const char*, const char*> listed[] = {
+        {"Ctrl+Z", "Undo"},
+        {"Ctrl+Shift+Z, Ctrl+Y", "Redo"},
+        {"Ctrl+S", "Save"},
+        {"Ctrl+Del", "End the Track Here"},
+        {"Del", "Delete"},
+        {"Ins", "Insert Step"},
+        {"Ctrl+Shift+Down", "Octave Down"},
+        {"Z S X D C V G B H N J M", "enter the notes of the base octave"},
+        {"Q 2 W 3 E R 5 T 6 Y 7 U", "enter the notes of the octave above"},
+        {"Page Up, Page Down", "move the base octave"},
+    };
+    for (const auto& [keys, text] : listed) {
+        const QString command = text;
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const QString& line) {
+            return line.section('\t', 1).startsWith(command);
+        });
+        ASSERT_NE(row, rows.end()) << text << " in\n" << rows.join('\n').toStdString();
+        EXPECT_TRUE(row->section('\t', 0, 0).startsWith(keys)) << row->toStdString();
+    }
 
     // The title marks a changed song, and the mark goes when undo reaches the saved song.
     EXPECT_EQ(Window->windowHandle()->title(), "Q-MV Soundfile Editor");

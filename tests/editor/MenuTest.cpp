@@ -31,7 +31,18 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
         {Window->FileMenu(), file.Quit, "Quit", QKeySequence("Ctrl+Q")},
         {Window->EditMenu(), edit.Pause, "Pause", QKeySequence()},
         {Window->EditMenu(), edit.ClearSong, "Clear Song", QKeySequence()},
-        {Window->EditMenu(), edit.EndTrack, "End the Track Here", QKeySequence("Del")},
+        {Window->EditMenu(), edit.EndTrack, "End the Track Here", QKeySequence("Ctrl+Del")},
+        {Window->EditMenu(), edit.Cut, "Cut", QKeySequence("Ctrl+X")},
+        {Window->EditMenu(), edit.Copy, "Copy", QKeySequence("Ctrl+C")},
+        {Window->EditMenu(), edit.Paste, "Paste", QKeySequence("Ctrl+V")},
+        {Window->EditMenu(), edit.Delete, "Delete", QKeySequence("Del")},
+        {Window->EditMenu(), edit.SelectAll, "Select All", QKeySequence("Ctrl+A")},
+        {Window->EditMenu(), edit.InsertStep, "Insert Step", QKeySequence("Ins")},
+        {Window->EditMenu(), edit.InsertStepAll, "Insert Step in All Tracks",
+         QKeySequence("Shift+Ins")},
+        {Window->EditMenu(), edit.RemoveStep, "Remove Step", QKeySequence("Backspace")},
+        {Window->EditMenu(), edit.RemoveStepAll, "Remove Step in All Tracks",
+         QKeySequence("Shift+Backspace")},
         {Window->EditMenu(), edit.TrackSound, "Track Sound...", QKeySequence("Ctrl+T")},
         {Window->PlayMenu(), play.PlaySong, "Play Song", QKeySequence("F5")},
         {Window->PlayMenu(), play.PlayTrack, "Play one Track", QKeySequence("F6")},
@@ -51,15 +62,52 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
     for (const QMenu* menu : {Window->FileMenu(), Window->EditMenu()})
         for (const QAction* action : menu->actions())
             order << (action->isSeparator() ? QString("-") : action->text().remove('&'));
-    EXPECT_EQ(order,
-              (QStringList{"Load From File...", "Save", "Save to File...", "Export Song as WAV...",
-                           "-", "Quit", "Undo", "Redo", "-", "Pause", "Clear Song",
-                           "End the Track Here", "-", "Track Sound..."}));
+    EXPECT_EQ(order, (QStringList{"Load From File...",
+                                  "Save",
+                                  "Save to File...",
+                                  "Export Song as WAV...",
+                                  "-",
+                                  "Quit",
+                                  "Undo",
+                                  "Redo",
+                                  "-",
+                                  "Pause",
+                                  "Clear Song",
+                                  "End the Track Here",
+                                  "-",
+                                  "Cut",
+                                  "Copy",
+                                  "Paste",
+                                  "Delete",
+                                  "Select All",
+                                  "-",
+                                  "Insert Step",
+                                  "Insert Step in All Tracks",
+                                  "Remove Step",
+                                  "Remove Step in All Tracks",
+                                  "Transpose",
+                                  "-",
+                                  "Track Sound..."}));
+    // Transpose is a submenu of its four steps, before the last group, Track Sound....
+    const QList<QAction*> editActions = Window->EditMenu()->actions();
+    const QAction* transpose = editActions.at(editActions.size() - 3);
+    ASSERT_NE(transpose->menu(), nullptr);
+    EXPECT_EQ(transpose->menu()->actions(), (QList<QAction*>{edit.SemitoneUp, edit.SemitoneDown,
+                                                             edit.OctaveUp, edit.OctaveDown}));
+    const std::pair<QAction*, const char*> transposeKeys[] = {{edit.SemitoneUp, "Ctrl+Up"},
+                                                              {edit.SemitoneDown, "Ctrl+Down"},
+                                                              {edit.OctaveUp, "Ctrl+Shift+Up"},
+                                                              {edit.OctaveDown, "Ctrl+Shift+Down"}};
+    for (const auto& [action, keys] : transposeKeys)
+        EXPECT_EQ(action->shortcuts(), QList<QKeySequence>{QKeySequence(keys)}) << keys;
     QStringList titles;
     for (const QAction* menu : Window->menuBar()->actions())
         titles << menu->text().remove('&');
     EXPECT_EQ(titles, (QStringList{"File", "Edit", "Play", "Help"}));
-    EXPECT_EQ(Window->menuBar()->cornerWidget(), Window->Notice()) << "the sound notice's corner";
+    QWidget* corner = Window->menuBar()->cornerWidget();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isAncestorOf(Window->Notice())) << "the sound notice's corner";
+    EXPECT_TRUE(corner->isAncestorOf(Window->EditMessages())) << "and the edit notice's";
 }
 
 TEST_F(MenuTest, KeysRunTheFormsHandlers) {
@@ -115,8 +163,11 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
         QString expected;
     };
     const Case cases[] = {
-        {Window->HelpActions().Keys, "F6\tPlay one Track"},
-        {Window->HelpActions().Keys, "Ctrl+Shift+S\tSave to File..."},
+        // One row of a table each, so that the keys stand in a column of their own.
+        {Window->HelpActions().Keys, "<b>F6</b></td><td>Play one Track</td>"},
+        {Window->HelpActions().Keys, "<b>Ctrl+Shift+S</b></td><td>Save to File...</td>"},
+        {Window->HelpActions().Keys, "<b>Ctrl+Shift+Up</b></td><td>Octave Up</td>"},
+        {Window->HelpActions().Keys, "<b>Ctrl+Shift+Z, Ctrl+Y"},
         {Window->HelpActions().About, "version " QMV_VERSION},
     };
     for (const Case& c : cases) {

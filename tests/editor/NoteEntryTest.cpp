@@ -29,7 +29,7 @@ TEST_F(EditorTest, NoteOnEmptySongFillsTheOtherTracksWithRests) {
     }
     EXPECT_EQ(EditPoint, 1);
     EXPECT_EQ(Form->Label25->text(), "1");
-    EXPECT_EQ(Form->StringGrid1->Col(), 0) << "the current cell stays";
+    EXPECT_EQ(Form->StringGrid1->Col(), 2) << "the current cell follows the edit point";
 }
 
 TEST_F(EditorTest, MultiplierThreeSoundsOnceAndFillsThreeSteps) {
@@ -155,9 +155,8 @@ TEST_F(EditorTest, StepsPastTheGridGoIntoTheStoreOnly) {
 }
 
 TEST_F(EditorTest, EditPoint255WritesNothingAndWrapsToStepZero) {
-    ClickCell(0, 1);
-    ASSERT_EQ(EditPoint, 255);
-    ASSERT_EQ(Form->Label25->text(), "-1");
+    // Note entry reaches 255 by running past step 254.
+    EditPoint = 255;
     const TSongPatterns before = SongPatterns;
     QTest::mouseClick(Form->Button1, Qt::LeftButton);
     EXPECT_EQ(SongPatterns, before) << "there is no step 255";

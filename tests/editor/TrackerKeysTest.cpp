@@ -106,11 +106,11 @@ TEST_F(TrackerKeysTest, KeysEnterNotesWhereverTheFocusIsButInTheNumberBoxes) {
         EXPECT_EQ(Form->Label29->text(), "0") << c.name << ": no preview started";
     }
 
-    // With the focus in the grid, letters move neither its current cell nor the edit point.
+    // With the focus in the grid, letters move its current cell only with the edit point.
     ClickCell(5, 2);
     for (Qt::Key key : {Qt::Key_Z, Qt::Key_A, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_M})
         TypeKeys(QKeySequence(key));
-    EXPECT_EQ(Form->StringGrid1->Col(), 5);
+    EXPECT_EQ(Form->StringGrid1->Col(), 7);
     EXPECT_EQ(Form->StringGrid1->Row(), 2);
     EXPECT_EQ(EditPoint, 6) << "two notes entered from step 4";
 

@@ -147,7 +147,7 @@ TEST_F(EditorTest, InitialValuesOfTheControls) {
     EXPECT_EQ(Form->CSpinEdit1->minimum(), INT_MIN);
     EXPECT_EQ(Form->CSpinEdit1->maximum(), INT_MAX);
     EXPECT_EQ(Form->CSpinEdit1->singleStep(), 1);
-    EXPECT_EQ(Form->StringGrid1->Col(), 0);
+    EXPECT_EQ(Form->StringGrid1->Col(), 1) << "the cell of the edit point";
     EXPECT_EQ(Form->StringGrid1->Row(), 1);
     EXPECT_EQ(EditPoint, 0);
 }
@@ -164,7 +164,8 @@ TEST_F(EditorTest, GridHasItsShape) {
     EXPECT_FALSE(grid->verticalHeader()->isVisible());
     EXPECT_TRUE(grid->showGrid());
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
+    // The grid draws its own selection of steps.
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection);
     EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_FALSE(grid->horizontalHeader()->sectionsMovable());

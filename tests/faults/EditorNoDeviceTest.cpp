@@ -60,7 +60,7 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
             window.Notice()->Check();
             const QWidget* corner = window.menuBar()->cornerWidget();
             report << "notice="
-                   << (corner == window.Notice() && corner->isVisible()
+                   << (corner->isAncestorOf(window.Notice()) && window.Notice()->isVisible()
                            ? window.Notice()->text().toStdString()
                            : std::string())
                    << "\n";
@@ -101,7 +101,7 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
     EXPECT_EQ(notice, "No sound output");
 
     const std::string said = ReadFile(errors).value_or("");
-    EXPECT_EQ(CountLines(said, "no audio device"), 1) << said;
+    EXPECT_EQ(CountLines(said, NoDeviceLine()), 1) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorNoDeviceTest, ::testing::ValuesIn(MissingDevices),

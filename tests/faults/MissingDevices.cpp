@@ -3,6 +3,7 @@
 #include "SoundOutputProbe.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include <fcntl.h>
@@ -22,6 +23,11 @@ void RedirectStderr(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     dup2(fd, STDERR_FILENO);
     close(fd);
+}
+
+std::string NoDeviceLine() {
+    return std::filesystem::read_symlink("/proc/self/exe").filename().string() +
+           ": no audio device";
 }
 
 int CountLines(const std::string& text, const std::string& needle, std::string* last) {

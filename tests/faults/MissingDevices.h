@@ -27,6 +27,10 @@ void ChooseMissingDevice(const MissingDevice& device, const std::string& folder)
 // In a child: standard error from here on goes to path.
 void RedirectStderr(const std::string& path);
 
+// What the sound output's line about a missing device begins with in this program: its file's
+// own name, as the system knows it.
+std::string NoDeviceLine();
+
 // The number of lines of text that hold needle (every line for an empty needle), and the last.
 int CountLines(const std::string& text, const std::string& needle, std::string* last = nullptr);
 

@@ -85,7 +85,7 @@ TEST_P(NoDeviceTest, ToneGeneratorStaysUsableAndSilent) {
 
     const std::string said = ReadFile(errors).value_or("");
     std::string notice;
-    EXPECT_EQ(CountLines(said, "no audio device", &notice), 1) << said;
+    EXPECT_EQ(CountLines(said, NoDeviceLine(), &notice), 1) << said;
     EXPECT_NE(notice.find("silent"), std::string::npos) << notice;
     EXPECT_EQ(CountLines(said, ""), 1) << said;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::kPlayHistorySize;
+using platform::PlayHistorySize;
 using platform::PlayHistory;
 using platform::PlayRecord;
 
@@ -36,14 +36,14 @@ TEST(PlayHistory, KeepsTheLatestRecordsOldestFirst) {
     history.Update(Uniform(99)); // no record begun yet: nothing to update
     EXPECT_TRUE(history.Recent().empty());
 
-    const std::uint64_t total = kPlayHistorySize + 44;
+    const std::uint64_t total = PlayHistorySize + 44;
     for (std::uint64_t n = 1; n <= total; ++n) {
         history.Begin(Uniform(n));
     }
     std::vector<PlayRecord> recent = history.Recent();
-    ASSERT_EQ(recent.size(), kPlayHistorySize);
+    ASSERT_EQ(recent.size(), PlayHistorySize);
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        EXPECT_EQ(recent[i].serial, total - kPlayHistorySize + 1 + i);
+        EXPECT_EQ(recent[i].serial, total - PlayHistorySize + 1 + i);
         EXPECT_TRUE(IsUniform(recent[i]));
     }
     EXPECT_FALSE(history.Find(44).has_value()) << "pushed out";

@@ -230,7 +230,7 @@ TEST_F(QmvTone, CommandLineErrorsSayWhatIsWrongOnOneLine) {
         std::string Message;
     } Cases[] = {
         {{"--le", "3"},
-         "qmv-tone: option '--le' is ambiguous: --left-volume, --level, --level-note"},
+         "qmv-tone: option '--le' is ambiguous: --level, --level-note, --left-volume"},
         {{"--play=yes"}, "qmv-tone: option '--play' takes no value"},
         {{"--play", "tone.wav"},
          "qmv-tone: unexpected argument 'tone.wav' (qmv-tone takes options only)"},
@@ -329,6 +329,17 @@ TEST_F(QmvTone, PlayWaitsForTheToneAndCanAlsoWrite) {
     EXPECT_EQ(Result.Status, 0) << Result.Err;
     EXPECT_GE(Elapsed, std::chrono::milliseconds(200));
     EXPECT_EQ(fs::file_size(Path), 44u + 192u * 300u + 32u);
+}
+
+TEST_F(QmvTone, TheSoundOutputSpeaksInTheProgramsName) {
+    // A driver that does not exist leaves the output silent, which it says once, as qmv-tone.
+    const std::string Driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const Outcome Result = Tone({"--duration", "50", "--play"});
+    setenv("SDL_AUDIODRIVER", Driver.c_str(), 1);
+    EXPECT_EQ(Result.Status, 0) << Result.Err;
+    EXPECT_EQ(Result.Err.rfind("qmv-tone: no audio device (", 0), 0u) << Result.Err;
+    EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1) << Result.Err;
 }
 
 bool CatchesSignal(pid_t Child, int Signal) {

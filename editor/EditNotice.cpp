@@ -1,0 +1,14 @@
+#include "EditNotice.h"
+
+EditNotice::EditNotice(QWidget* parent) : QLabel(parent) {
+    setVisible(false);
+    FHide.setSingleShot(true);
+    FHide.setInterval(kShownMs);
+    QObject::connect(&FHide, &QTimer::timeout, this, [this] { setVisible(false); });
+}
+
+void EditNotice::Show(const QString& text) {
+    setText(text);
+    setVisible(true);
+    FHide.start();
+}
