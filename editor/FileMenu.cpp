@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "MidiCommands.h"
 #include "SongExport.h"
 
 #include <QMenuBar>
@@ -22,6 +23,13 @@ void MainWindow::CreateFileMenu() {
     FFile.ExportSong =
         AddAction(menu, tr("&Export Song as WAV..."), {QKeySequence(Qt::CTRL | Qt::Key_E)},
                   [this] { ExportSong(*FExportDialog, SongPatterns, SongSounds); });
+    FMidiExportDialog = CreateMidiExportDialog(this);
+    FFile.ExportMidi = AddAction(menu, tr("Export Song as &MIDI..."),
+                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+                                 [this] { ExportSongAsMidi(*FMidiExportDialog, *FForm); });
+    FMidiImportDialog = CreateMidiImportDialog(this);
+    FFile.ImportMidi = AddAction(menu, tr("&Import MIDI..."), {QKeySequence(Qt::CTRL | Qt::Key_I)},
+                                 [this] { ImportMidi(*FMidiImportDialog, *FForm); });
     menu->addSeparator();
     FFile.Quit = AddAction(menu, tr("&Quit"),
                            StandardKeys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}),

@@ -128,8 +128,8 @@ void MainWindow::ShowKeys() {
 }
 
 QString MainWindow::AboutText() {
-    return tr("%1, version %2\n\nWrite four-track melodies step by step, hear them and save them "
-              "as \".snd\" files.")
+    return tr("%1, version %2\n\nWrite four-track melodies step by step, hear them, save them as "
+              "\".snd\" files and take them to and from other music programs as MIDI files.")
         .arg(WindowTitle(), QStringLiteral(QMV_VERSION));
 }
 

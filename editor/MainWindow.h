@@ -27,6 +27,8 @@ class MainWindow : public QMainWindow {
         QAction* Save = nullptr;
         QAction* SaveAs = nullptr;
         QAction* ExportSong = nullptr;
+        QAction* ExportMidi = nullptr;
+        QAction* ImportMidi = nullptr;
         QAction* Quit = nullptr;
     };
     struct TEditActions {
@@ -78,6 +80,9 @@ class MainWindow : public QMainWindow {
     EditNotice* EditMessages() const { return FEditNotice; }
     // The dialog of "Export Song as WAV...".
     QFileDialog* ExportDialog() const { return FExportDialog; }
+    // The dialogs of "Export Song as MIDI..." and "Import MIDI...".
+    QFileDialog* MidiExportDialog() const { return FMidiExportDialog; }
+    QFileDialog* MidiImportDialog() const { return FMidiImportDialog; }
 
     // The rows of Help > Keys: every shortcut of the menus (all keys of a command, comma
     // separated) with its command, then the keys and clicks that no menu shows.
@@ -125,6 +130,8 @@ class MainWindow : public QMainWindow {
     TPlayActions FPlay;
     THelpActions FHelp;
     QFileDialog* FExportDialog = nullptr;
+    QFileDialog* FMidiExportDialog = nullptr;
+    QFileDialog* FMidiImportDialog = nullptr;
     SoundNotice* FNotice = nullptr;
     EditNotice* FEditNotice = nullptr;
 };

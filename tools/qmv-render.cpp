@@ -1,16 +1,19 @@
 // qmv-render: renders a song (".snd") as a WAV file, with the editor's own loading rules and the
-// song's sound rule, each track in its own sound; a song the editor would refuse gives no file.
-// A sound value that cannot be read is named on standard error and keeps its default, as the
-// editor's box names it.
+// song's sound rule, each track in its own sound, or writes its notes as a Standard MIDI File,
+// each track with the General MIDI program of its sound; a song the editor would refuse gives no
+// file. A sound value that cannot be read is named on standard error and keeps its default, as
+// the editor's box names it.
 
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "ProgramExit.h"
 #include "RenderOptions.h"
 #include "SongFile.h"
+#include "SongMidi.h"
 #include "SongSound.h"
 #include "SongWave.h"
 #include "TrackSoundFile.h"
+#include "TrackSoundPrograms.h"
 
 #include <cerrno>
 #include <chrono>
@@ -85,6 +88,15 @@ int Render(const RenderRequest& request) {
         Say(request.Song + ": " + SoundProblemText(problem) +
             " cannot be read; the track keeps the default for it");
 
+    if (request.Format == RenderFormat::Midi) {
+        try {
+            ExportSongMidi(request.Output, song, SongMidiName(request.Song),
+                           MidiPrograms(sounds.Sounds));
+        } catch (const std::system_error& error) {
+            return Fail(ExitFailed, error.what());
+        }
+        return ExitDone;
+    }
     try {
         Progress progress;
         const std::vector<std::int16_t> samples =

@@ -28,6 +28,9 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
         {Window->FileMenu(), file.Save, "Save", QKeySequence("Ctrl+S")},
         {Window->FileMenu(), file.SaveAs, "Save to File...", QKeySequence("Ctrl+Shift+S")},
         {Window->FileMenu(), file.ExportSong, "Export Song as WAV...", QKeySequence("Ctrl+E")},
+        {Window->FileMenu(), file.ExportMidi, "Export Song as MIDI...",
+         QKeySequence("Ctrl+Shift+E")},
+        {Window->FileMenu(), file.ImportMidi, "Import MIDI...", QKeySequence("Ctrl+I")},
         {Window->FileMenu(), file.Quit, "Quit", QKeySequence("Ctrl+Q")},
         {Window->EditMenu(), edit.Pause, "Pause", QKeySequence()},
         {Window->EditMenu(), edit.ClearSong, "Clear Song", QKeySequence()},
@@ -66,6 +69,8 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
                                   "Save",
                                   "Save to File...",
                                   "Export Song as WAV...",
+                                  "Export Song as MIDI...",
+                                  "Import MIDI...",
                                   "-",
                                   "Quit",
                                   "Undo",
@@ -168,6 +173,9 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
         {Window->HelpActions().Keys, "<b>Ctrl+Shift+S</b></td><td>Save to File...</td>"},
         {Window->HelpActions().Keys, "<b>Ctrl+Shift+Up</b></td><td>Octave Up</td>"},
         {Window->HelpActions().Keys, "<b>Ctrl+Shift+Z, Ctrl+Y"},
+        {Window->HelpActions().Keys, "<b>Ctrl+Shift+E</b></td><td>Export Song as MIDI...</td>"},
+        {Window->HelpActions().Keys, "<b>Ctrl+I</b></td><td>Import MIDI...</td>"},
+        {Window->HelpActions().About, "other music programs as MIDI files"},
         {Window->HelpActions().About, "version " QMV_VERSION},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,10 @@
 // Runs the built qmv-render as a separate program on real song files and checks what it writes,
 // prints and returns.
 
+#include "MidiWriter.h"
 #include "ProgramTest.h"
 #include "SongFile.h"
+#include "SongMidi.h"
 #include "SongWave.h"
 
 #include "GeneratorNote.h"
@@ -20,8 +22,8 @@ const std::string Song = "[Patterns]\r\n"
                          "pattern_2=\"512,0,0,0,255\"\r\n"
                          "pattern_3=\"512,41,255\"\r\n";
 
-// What the song above sounds as, by the library's rule, with the file's header.
-std::string Expected(SongChannels channels) {
+// The song above as the store holds it.
+TSongPatterns TuneSong() {
     TSongPatterns song{};
     for (auto& track : song)
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
@@ -29,7 +31,12 @@ std::string Expected(SongChannels channels) {
         {1, 5, 8}, {25, 27, 29, 30}, {0, 0, 0}, {41}};
     for (std::size_t t = 0; t < 4; ++t)
         std::copy(tracks[t].begin(), tracks[t].end(), song[t].begin());
-    const std::vector<std::int16_t> samples = RenderSong(song, channels);
+    return song;
+}
+
+// What the song above sounds as, by the library's rule, with the file's header.
+std::string Expected(SongChannels channels) {
+    const std::vector<std::int16_t> samples = RenderSong(TuneSong(), channels);
     const std::vector<std::uint8_t> header =
         SongWaveHeader(channels, static_cast<std::uint32_t>(4 * StepFrames));
     std::string bytes(header.begin(), header.end());
@@ -214,6 +221,63 @@ TEST_F(QmvRender, AnUnreadableSoundValueIsNamedAndTheSongStillRenders) {
     EXPECT_EQ(std::memcmp(file.data() + header, samples.data(), samples.size() * 2), 0);
 }
 
+TEST_F(QmvRender, WritesTheSongsNotesAsMidiByNameOrByFormat) {
+    Write("tune.snd", Song);
+    const std::vector<std::uint8_t> bytes = MidiFileBytes(SongToMidi(TuneSong(), "tune"));
+    const std::string midi(bytes.begin(), bytes.end());
+    const std::string wave = Expected(SongChannels::Stereo);
+    const struct {
+        std::vector<std::string> args;
+        std::string file; // empty: standard output
+        const std::string& expected;
+    } cases[] = {
+        {{In("tune.snd"), "-o", In("out.mid")}, "out.mid", midi},
+        {{In("tune.snd"), "-o", In("OUT.Midi")}, "OUT.Midi", midi},
+        {{"--format=midi", In("tune.snd")}, "tune.mid", midi},
+        {{"-f", "MIDI", In("tune.snd"), "-o", In("notes.wav")}, "notes.wav", midi},
+        {{"-f", "wav", In("tune.snd"), "-o", In("sound.mid")}, "sound.mid", wave},
+        {{"-fmidi", "-o", "-", In("tune.snd")}, "", midi},
+        {{"-o", "-", In("tune.snd")}, "", wave},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = Render(c.args);
+        EXPECT_EQ(result.Status, 0) << c.args.front() << ": " << result.Err;
+        EXPECT_EQ(c.file.empty() ? result.Out : ReadText(In(c.file)), c.expected)
+            << c.args.front() << " " << c.file;
+    }
+    EXPECT_FALSE(fs::exists(In("tune.wav")));
+}
+
+TEST_F(QmvRender, EachTrackOfAMidiFileTakesTheGeneralMidiProgramOfItsSound) {
+    // Front keeps the window's own square wave; the others' waveforms differ, whatever their
+    // envelopes and AM levels.
+    Write("sounds.snd", Song + "[Sound Rear]\r\nWaveform=sine\r\nEnvelope=1\r\nAttack=30\r\n"
+                               "[Sound Left]\r\nWaveform=noise\r\n"
+                               "[Sound Right]\r\nWaveform=triangle\r\nAMUseMultiplier=1\r\n");
+    Write("saw.snd", Song + "[Sound Front]\r\nWaveform=sawtooth\r\n[Sound Right]\r\n"
+                            "Waveform=square\r\nEnvelope=1\r\n");
+    // The program changes as Debian's python3-mido reads them: channel and program, by track.
+    const std::string list = "import sys, mido\n"
+                             "for t in mido.MidiFile(sys.argv[1]).tracks:\n"
+                             "    for m in t:\n"
+                             "        if m.type == 'program_change':\n"
+                             "            print(m.channel, m.program)\n";
+    const struct {
+        const char* song;
+        std::string programs; // General MIDI's numbers less one
+    } cases[] = {
+        {"sounds.snd", "0 80\n1 79\n2 122\n3 73\n"},
+        {"saw.snd", "0 81\n1 80\n2 80\n3 80\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = Render({In(c.song), "-o", In("notes.mid")});
+        ASSERT_EQ(result.Status, 0) << c.song << ": " << result.Err;
+        const Outcome read = Run("/usr/bin/python3", {"-c", list, In("notes.mid")});
+        ASSERT_EQ(read.Status, 0) << "Debian's python3-mido is needed: " << read.Err;
+        EXPECT_EQ(read.Out, c.programs) << c.song;
+    }
+}
+
 TEST_F(QmvRender, AnEmptySongIsAFileWithNoFrames) {
     Write("empty.SND", "[Patterns]\r\npattern_0=\"512,255\"\r\npattern_1=\"512,255\"\r\n"
                        "pattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n");
@@ -241,6 +305,10 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
         {{In("folder.snd")}, "cannot read '" + In("folder.snd") + "': Is a directory"},
         {{In("tune.snd"), "-o", In("no/where.wav")},
          "cannot write '" + In("no/where.wav") + "': No such file or directory"},
+        {{In("bad.snd"), "--format", "midi"},
+         In("bad.snd") + ": pattern_1: 'x' is not a valid integer value"},
+        {{In("tune.snd"), "-o", In("no/where.mid")},
+         "cannot write '" + In("no/where.mid") + "': No such file or directory"},
     };
     const std::vector<std::string> before = Entries(Folder);
     for (const auto& c : cases) {
@@ -264,6 +332,7 @@ TEST_F(QmvRender, UsageErrorsGiveStatusTwoAndTheUsage) {
         {{In("tune.snd"), "--channels", "3"}, "--channels: '3' is not 1, 2 or 4"},
         {{In("tune.snd"), "--channels"}, "option '--channels' needs a value"},
         {{In("tune.snd"), "--colour"}, "unknown option '--colour'"},
+        {{In("tune.snd"), "--format", "mp3"}, "--format: 'mp3' is not wav or midi"},
     };
     for (const auto& c : cases) {
         const Outcome result = Render(c.args);
@@ -272,10 +341,12 @@ TEST_F(QmvRender, UsageErrorsGiveStatusTwoAndTheUsage) {
                                   "; usage: qmv-render [OPTION]... SONG.snd (see --help)\n");
     }
     EXPECT_FALSE(fs::exists(In("tune.wav")));
+    EXPECT_FALSE(fs::exists(In("tune.mid")));
 
     const Outcome help = Render({"--help"});
     EXPECT_EQ(help.Status, 0);
-    for (const char* word : {"--output", "--channels", "1|2|4", "--version", "standard output"})
+    for (const char* word : {"--output", "--channels", "1|2|4", "--format", "wav|midi", "--version",
+                             "standard output"})
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
     const Outcome version = Render({"--vers"});
     EXPECT_EQ(version.Status, 0);

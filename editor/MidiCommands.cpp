@@ -1,0 +1,114 @@
+#include "MidiCommands.h"
+
+#include "Exceptions.h"
+#include "MidiReader.h"
+#include "SongFile.h"
+#include "SongHistory.h"
+#include "SongMidi.h"
+#include "TrackSoundPrograms.h"
+
+#include <QMessageBox>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+QFileDialog* CreateDialog(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode) {
+    auto* dialog = new QFileDialog(parent, title);
+    dialog->setNameFilters(
+        {QObject::tr("MIDI files (*.mid *.midi)"), QObject::tr("All files (*)")});
+    dialog->setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave) {
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(QStringLiteral("mid"));
+    } else {
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    // Qt's own dialog, like the song's file dialogs.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    return dialog;
+}
+
+std::optional<std::string> ChosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+[[noreturn]] void Refuse(const std::string& path, const QString& problem) {
+    throw platform::Exception(QObject::tr("\"%1\" cannot be imported: %2.")
+                                  .arg(QFile::decodeName(path.c_str()), problem)
+                                  .toStdString());
+}
+
+QString Count(int notes, const char* one, const char* many) {
+    return notes == 1 ? QObject::tr(one) : QObject::tr(many).arg(notes);
+}
+
+// What the import changed in the file's notes, a line each; empty when it took them as they are.
+QString ImportReport(const TMidiImport& imported) {
+    QStringList lines;
+    if (imported.Dropped > 0)
+        lines << Count(imported.Dropped,
+                       QT_TR_NOOP("1 note was dropped: a higher note of its track sounds at each "
+                                  "of its steps."),
+                       QT_TR_NOOP("%1 notes were dropped: a higher note of their track sounds at "
+                                  "each of their steps."));
+    if (imported.Moved > 0)
+        lines << Count(imported.Moved, QT_TR_NOOP("1 note was moved by whole octaves into C..e''."),
+                       QT_TR_NOOP("%1 notes were moved by whole octaves into C..e''."));
+    if (imported.Cut > 0)
+        lines << Count(imported.Cut, QT_TR_NOOP("1 note was cut: it reaches past step 249."),
+                       QT_TR_NOOP("%1 notes were cut: they reach past step 249."));
+    if (lines.isEmpty())
+        return {};
+    lines.prepend(QObject::tr("The song holds the file's notes, but:"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QFileDialog* CreateMidiExportDialog(QWidget* parent) {
+    return CreateDialog(parent, QObject::tr("Export Song as MIDI"), QFileDialog::AcceptSave);
+}
+
+QFileDialog* CreateMidiImportDialog(QWidget* parent) {
+    return CreateDialog(parent, QObject::tr("Import MIDI"), QFileDialog::AcceptOpen);
+}
+
+void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form) {
+    const std::optional<std::string> path = ChosenFile(dialog);
+    if (!path)
+        return;
+    const std::string& songFile = form.History->FileName();
+    ExportSongMidi(*path, SongPatterns, SongMidiName(songFile.empty() ? *path : songFile),
+                   MidiPrograms(SongSounds));
+}
+
+void ImportMidi(QFileDialog& dialog, TForm1& form) {
+    const std::optional<std::string> path = ChosenFile(dialog);
+    if (!path)
+        return;
+    TMidiImport imported;
+    try {
+        imported = ImportSongMidi(*path);
+    } catch (const MidiFileError& error) {
+        Refuse(*path, QString::fromStdString(error.what()));
+    } catch (const std::system_error& error) {
+        Refuse(*path, QString::fromStdString(error.code().message()));
+    }
+    form.History->Record(QStringLiteral("Import MIDI"), [&] {
+        for (int t = 0; t < TrackCount; ++t) {
+            for (int i = 0; i < StepCount; ++i) {
+                const auto ti = static_cast<std::size_t>(t);
+                const auto ii = static_cast<std::size_t>(i);
+                SongPatterns[ti][ii] = imported.Song[ti][ii];
+                form.StringGrid1->SetCells(i + 1, t + 1,
+                                           QString::fromStdString(StepText(imported.Song[ti][ii])));
+            }
+        }
+    });
+    const QString report = ImportReport(imported);
+    if (!report.isEmpty())
+        QMessageBox::information(form.window(), QObject::tr("Import MIDI"), report);
+}

@@ -1,0 +1,60 @@
+// Reading a Standard MIDI File of arbitrary bytes: it is read or refused with a MidiFileError,
+// never anything else; a file read writes back to one that reads the same; and its notes as a
+// song are whole steps (notes, rests and end marks, nothing after a track's end) that export
+// and import back unchanged, with nothing dropped, moved or cut the second time.
+#include "MidiReader.h"
+#include "MidiWriter.h"
+#include "ScratchFile.h"
+#include "SongMidi.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace {
+
+bool WholeSteps(const TSongPatterns& song) {
+    for (const auto& track : song) {
+        bool ended = false;
+        for (int i = 0; i < StepCount; ++i) {
+            const std::uint8_t step = track[static_cast<std::size_t>(i)];
+            if (ended && step != EndMark)
+                return false;
+            if (step == EndMark)
+                ended = true;
+            else if (step > 41 || i >= SongLength)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TMidiFile file;
+    try {
+        file = ReadMidiFile({data, size});
+    } catch (const MidiFileError&) {
+        return 0;
+    }
+
+    std::vector<std::uint8_t> written;
+    try {
+        written = MidiFileBytes(file);
+    } catch (const std::invalid_argument&) {
+        // Events passed over can leave more ticks between two kept ones than a delta holds.
+    }
+    if (!written.empty() && !(ReadMidiFile(written) == file))
+        InvariantBroken("a file read and written again reads otherwise");
+
+    const TMidiImport imported = MidiToSong(file);
+    if (!WholeSteps(imported.Song))
+        InvariantBroken("an import left steps that are no note, rest or end mark in place");
+    const TMidiImport again =
+        MidiToSong(ReadMidiFile(MidiFileBytes(SongToMidi(imported.Song, "fuzz"))));
+    if (again.Song != imported.Song)
+        InvariantBroken("an imported song does not export and import back the same");
+    if (again.Dropped != 0 || again.Moved != 0 || again.Cut != 0)
+        InvariantBroken("an exported song imports with notes dropped, moved or cut");
+    return 0;
+}
