@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "SongHistory.h"
+#include "SpaceKey.h"
 #include "TrackerKeys.h"
 #include "WindowTitle.h"
 
@@ -91,7 +92,7 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
     };
     for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu})
         addMenu(menu);
-    for (const QString& line : TTrackerKeys::HelpLines())
+    for (const QString& line : TSpaceKey::HelpLines() + TTrackerKeys::HelpLines())
         rows.append({line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1)});
     rows.append(
         {tr("Arrows"), tr("move the edit point a step, or choose the track above or below")});

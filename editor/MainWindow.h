@@ -55,8 +55,12 @@ class MainWindow : public QMainWindow {
     };
     struct TPlayActions {
         QAction* PlaySong = nullptr;
+        QAction* PlaySongFromHere = nullptr;
         QAction* PlayTrack = nullptr;
+        QAction* PlayTrackFromHere = nullptr;
+        QAction* PlaySelection = nullptr;
         QAction* Stop = nullptr;
+        QAction* Loop = nullptr;
     };
     struct THelpActions {
         QAction* Keys = nullptr;

@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "SongHistory.h"
+#include "SpaceKey.h"
 #include "ToneGenLayout.h"
 #include "WindowFont.h"
 #include "WindowTitle.h"
@@ -50,7 +51,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     CreateBlockCommands();
     FormCreate(this);
     SongPlayer1 = new SongPlayer(SongPatterns, SongSounds, this);
-    SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, false); };
+    SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, -1, false); };
+    new TSpaceKey(*this);
     for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
         connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
     RadioGroup1->OnItemDoubleClick = [this](int) {

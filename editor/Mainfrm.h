@@ -208,6 +208,14 @@ class TForm1 : public QWidget {
     // running ends at its next step.
     SongPlayer* SongPlayer1 = nullptr;
     void PlaySongClick(QObject* Sender);
+    // Play Song from the edit point's step.
+    void PlaySongFromHereClick(QObject* Sender);
+    // "Play one Track" from the edit point's step.
+    void PlayTrackFromHereClick(QObject* Sender);
+    // Play Song over the steps of the selection; with none, from the edit point.
+    void PlaySelectionClick(QObject* Sender);
+    // Stop when a song or a track preview plays; otherwise Play Song from the edit point.
+    void PlayOrStopClick(QObject* Sender);
 
     // "Save to File" and "Load From File": ask for a file name and write or read the song.
     void Button2Click(QObject* Sender);
@@ -277,10 +285,12 @@ class TForm1 : public QWidget {
     // Undo and redo put the edit point back and show it as a note entry does.
     friend class TSongHistory;
 
-    // Shows step i beside "PlayPos:" and marks its column in the grid; -1 removes the mark and
-    // leaves the label. With paintNow both are on screen before it returns, for a step that is
-    // about to sound while the thread is busy.
-    void ShowPlayStep(int i, bool paintNow);
+    // The track preview from step first to the selected track's end mark, as "Play one Track".
+    void PlayTrackFrom(int first);
+    // Shows step i beside "PlayPos:" and marks its cell in track t in the grid, or its whole
+    // column for t = -1; i = -1 removes the mark and leaves the label. With paintNow both are on
+    // screen before it returns, for a step that is about to sound while the thread is busy.
+    void ShowPlayStep(int i, int t, bool paintNow);
     // Marks the edit point in the grid: the cell of the selected track at EditPoint.
     void ShowEditPoint();
     // Writes note i, named s, into track t at the edit point; empty steps of the other tracks
@@ -304,4 +314,7 @@ class TForm1 : public QWidget {
     void ShowSoundProblems(const std::vector<SoundProblem>& problems);
     // Writes the song to path and marks it saved there.
     void WriteSongFile(const std::string& path);
+
+    // Track previews running, nested ones counted apart.
+    int FPreviewsRunning = 0;
 };

@@ -24,20 +24,35 @@ SongPlayer::~SongPlayer() {
         platform::PlaySound(nullptr, 0, 0);
 }
 
-void SongPlayer::Play() {
+void SongPlayer::PlayFrom(int first) {
+    Begin(first, std::nullopt);
+}
+
+void SongPlayer::PlaySteps(int first, int last) {
+    Begin(first, std::min(last, SongLength - 1));
+}
+
+void SongPlayer::Begin(int first, std::optional<int> last) {
     Stop();
-    if (SongSteps(FSong) == 0)
+    FFirst = std::max(first, 0);
+    FLast = last;
+    if (FFirst > LastStep())
         return;
     // Every image the song needs exists before its first frame, so that playing never waits.
     if (FRenderer.Sounds() != FSounds)
         FRenderer = SongRenderer(FSounds);
     platform::waveOutSetVolume(0, 0xFFFFFFFF);
-    Start(0);
+    Start(FFirst);
+}
+
+int SongPlayer::LastStep() const {
+    return FLast ? *FLast : SongSteps(FSong) - 1;
 }
 
 void SongPlayer::Start(int step) {
-    FFirstStep = step;
     FNextStep = step;
+    FFramesQueued = 0;
+    FQueued.clear();
     FEnded = false;
     FSerial = platform::StartStream();
     if (FSerial == 0 || !Feed()) {
@@ -64,28 +79,37 @@ void SongPlayer::Finish() {
         OnStep(-1);
 }
 
+bool SongPlayer::HasNextStep() {
+    if (FNextStep > LastStep() && FLoop)
+        FNextStep = FFirst;
+    return FNextStep <= LastStep();
+}
+
 bool SongPlayer::Feed() {
-    const int steps = SongSteps(FSong);
     // A sound changed while the song plays is heard from the next step made.
     if (FRenderer.Sounds() != FSounds)
         FRenderer = SongRenderer(FSounds);
-    while (FNextStep < steps && platform::StreamFramesQueued(FSerial) + StepFrames <= QueueAhead) {
+    while (!FEnded && HasNextStep() &&
+           platform::StreamFramesQueued(FSerial) + StepFrames <= QueueAhead) {
         FRenderer.RenderStep(FSong, FNextStep, SongChannels::Stereo, FStep);
         if (!platform::AppendToStream(FSerial, FStep.data(), StepFrames))
             return false;
+        FQueued.push_back({FFramesQueued, FNextStep});
+        FFramesQueued += StepFrames;
         ++FNextStep;
     }
-    if (FNextStep >= steps && !FEnded) {
+    if (!FEnded && !HasNextStep()) {
         platform::EndStream(FSerial);
         FEnded = true;
     }
     return true;
 }
 
-int SongPlayer::PlayingStep() const {
+int SongPlayer::PlayingStep() {
     const std::uint64_t taken = platform::StreamFramesTaken(FSerial);
-    const int step = FFirstStep + static_cast<int>(taken / StepFrames);
-    return std::clamp(step, FFirstStep, std::max(FFirstStep, FNextStep - 1));
+    while (FQueued.size() > 1 && FQueued[1].frame <= taken)
+        FQueued.pop_front();
+    return FQueued.empty() ? FNextStep : FQueued.front().step;
 }
 
 void SongPlayer::Tick() {
@@ -93,16 +117,22 @@ void SongPlayer::Tick() {
         // Another sound has taken the output; go on once it has ended.
         if (platform::IsSoundPlaying())
             return;
-        const int step = PlayingStep();
-        if (step >= SongSteps(FSong)) {
+        FNextStep = PlayingStep();
+        if (!HasNextStep()) {
             Finish();
             return;
         }
-        Start(step);
+        Start(FNextStep);
         return;
     }
     // Still the latest play: once ended, the stream has finished when it no longer plays.
     const bool finished = FEnded && !platform::IsSoundPlaying();
+    if (finished && FLoop && FFirst <= LastStep()) {
+        // The loop was turned on after the last step had been queued: the next pass follows in
+        // a stream of its own.
+        Start(FFirst);
+        return;
+    }
     if (finished || !Feed()) {
         Finish();
         return;

@@ -16,7 +16,8 @@ class TStringGrid::MarkDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const bool played = index.column() == FGrid->FPlayColumn;
+        const bool played = index.column() == FGrid->FPlayColumn &&
+                            (FGrid->FPlayRow < 0 || index.row() + 1 == FGrid->FPlayRow);
         const bool selected = FGrid->FSelection.contains(QPoint(index.column(), index.row() + 1));
         QStyleOptionViewItem cell(option);
         if (selected) {
@@ -256,13 +257,16 @@ void TStringGrid::RepaintColumn(int ACol) {
         QRect(columnViewportPosition(ACol), 0, columnWidth(ACol), viewport()->height()));
 }
 
-void TStringGrid::SetPlayColumn(int ACol) {
+void TStringGrid::SetPlayCell(int ACol, int ARow) {
     if (ACol < 0 || ACol >= columnCount())
         ACol = -1;
-    if (ACol == FPlayColumn)
+    if (ACol < 0 || ARow < 1 || ARow >= RowCount())
+        ARow = -1;
+    if (ACol == FPlayColumn && ARow == FPlayRow)
         return;
     RepaintColumn(FPlayColumn);
     FPlayColumn = ACol;
+    FPlayRow = ARow;
     if (ACol < 0)
         return;
     // The row of the current cell, so that following the music never scrolls the grid up or

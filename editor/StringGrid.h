@@ -52,8 +52,13 @@ class TStringGrid : public QTableWidget {
 
     // Marks column ACol as the one being played, over all its ordinary cells, and scrolls it
     // into view; -1, or a column outside the grid, removes the mark.
-    void SetPlayColumn(int ACol);
+    void SetPlayColumn(int ACol) { SetPlayCell(ACol, -1); }
+    // Marks only the cell (ACol, ARow) as the one being played, as SetPlayColumn marks a column;
+    // a row outside the ordinary cells marks the whole column.
+    void SetPlayCell(int ACol, int ARow);
     int PlayColumn() const { return FPlayColumn; }
+    // The marked cell's row; -1 while the mark is the whole column or there is none.
+    int PlayRow() const { return FPlayRow; }
     // Marks the cell (ACol, ARow) as the point where the next entry goes, with a frame that shows
     // apart from the play mark and the selection, makes it the current cell and scrolls it into
     // view. A column past the grid, or a row outside it, shows no frame; the current cell then
@@ -95,6 +100,7 @@ class TStringGrid : public QTableWidget {
     QPoint KeyTarget(int key) const;
 
     int FPlayColumn = -1;
+    int FPlayRow = -1;
     QPoint FEditCell{-1, -1};
     QPoint FCursor{1, 1};
     QPoint FAnchor{1, 1};

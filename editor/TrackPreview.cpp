@@ -5,9 +5,23 @@
 #include <QCoreApplication>
 
 void TForm1::Button6Click(QObject*) {
+    PlayTrackFrom(0);
+}
+
+void TForm1::PlayTrackFromHereClick(QObject*) {
+    PlayTrackFrom(EditPoint);
+}
+
+void TForm1::PlayTrackFrom(int first) {
     SongPlayer1->Stop();
     StopRequested = 0;
-    for (int i = 0; i < SongLength && StopRequested == 0; ++i) {
+    // Counted until the preview returns, also when an error ends it.
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    } running(FPreviewsRunning);
+    for (int i = first; i < SongLength && StopRequested == 0; ++i) {
         // The track is read afresh at every step: choosing another one while the preview runs
         // goes on there with the next step.
         const int t = RadioGroup1->ItemIndex();
@@ -24,7 +38,7 @@ void TForm1::Button6Click(QObject*) {
         // A note blocks the thread while it sounds, so its step is marked and painted first; a
         // rest takes no time, and only its number is shown.
         if (sounds) {
-            ShowPlayStep(i, true);
+            ShowPlayStep(i, t, true);
             PlayInTrackSound(t);
         } else {
             Label29->SetCaption(QString::number(i));
@@ -34,7 +48,7 @@ void TForm1::Button6Click(QObject*) {
     }
     // A song started meanwhile shows its own step.
     if (!SongPlayer1->IsPlaying())
-        ShowPlayStep(-1, false);
+        ShowPlayStep(-1, -1, false);
 }
 
 void TForm1::PlayInTrackSound(int t) {
@@ -59,8 +73,31 @@ void TForm1::PlaySongClick(QObject*) {
     SongPlayer1->Play();
 }
 
-void TForm1::ShowPlayStep(int i, bool paintNow) {
-    StringGrid1->SetPlayColumn(i < 0 ? -1 : i + 1);
+void TForm1::PlaySongFromHereClick(QObject*) {
+    StopRequested = 1;
+    SongPlayer1->PlayFrom(EditPoint);
+}
+
+void TForm1::PlaySelectionClick(QObject* Sender) {
+    const std::optional<StepSelection> selection = Selection();
+    if (!selection) {
+        PlaySongFromHereClick(Sender);
+        return;
+    }
+    StopRequested = 1;
+    // The selection's steps in all four tracks, whichever tracks it covers.
+    SongPlayer1->PlaySteps(selection->FirstStep, selection->LastStep);
+}
+
+void TForm1::PlayOrStopClick(QObject* Sender) {
+    if (SongPlayer1->IsPlaying() || FPreviewsRunning > 0)
+        Button7Click(Sender);
+    else
+        PlaySongFromHereClick(Sender);
+}
+
+void TForm1::ShowPlayStep(int i, int t, bool paintNow) {
+    StringGrid1->SetPlayCell(i < 0 ? -1 : i + 1, t < 0 ? -1 : t + 1);
     if (i >= 0)
         Label29->SetCaption(QString::number(i));
     if (paintNow) {

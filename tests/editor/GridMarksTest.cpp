@@ -97,13 +97,47 @@ TEST_F(EditorTest, MarksArePaintedApartFromEachOther) {
     EXPECT_EQ(after.pixelColor(played), after.pixelColor(plain)) << "the mark is gone";
 }
 
+TEST_F(EditorTest, PlayMarkIsTheColumnOrOneTracksCell) {
+    TStringGrid* grid = Form->StringGrid1;
+    struct Case {
+        const char* name;
+        int row; // the cell's row, -1 for the column
+        std::vector<int> marked;
+    };
+    const Case cases[] = {
+        {"the column", -1, {1, 2, 3, 4}},
+        {"Left's cell", 3, {3}},
+        {"Front's cell", 1, {1}},
+        {"a row outside the tracks", 5, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        grid->SetPlayCell(6, c.row);
+        EXPECT_EQ(grid->PlayColumn(), 6) << c.name;
+        const QImage image = grid->viewport()->grab().toImage();
+        for (int row = 1; row <= 4; ++row) {
+            const QPoint corner =
+                grid->visualRect(grid->model()->index(row - 1, 6)).bottomRight() - QPoint(4, 4);
+            const bool marked = std::count(c.marked.begin(), c.marked.end(), row) == 1;
+            EXPECT_EQ(image.pixelColor(corner) == TStringGrid::PlayMarkColour(), marked)
+                << c.name << ", row " << row;
+        }
+    }
+    grid->SetPlayColumn(-1);
+    EXPECT_EQ(grid->PlayRow(), -1);
+}
+
 TEST_F(EditorTest, PreviewShowsEachStepBeforeItsNoteSounds) {
-    std::fill(SongPatterns[0].begin(), SongPatterns[0].end(), 255);
+    // Left's track, so that its row is neither the first nor the grid's current one.
+    std::fill(SongPatterns[2].begin(), SongPatterns[2].end(), 255);
     const std::vector<std::uint8_t> steps = {10, 0, 13, 15, 42, 17};
-    std::copy(steps.begin(), steps.end(), SongPatterns[0].begin());
+    std::copy(steps.begin(), steps.end(), SongPatterns[2].begin());
+    QTest::mouseClick(Form->RadioGroup1->Item(2), Qt::LeftButton);
     PaintLog label(Form->Label29, [this] { return Form->Label29->text(); });
-    PaintLog grid(Form->StringGrid1->viewport(),
-                  [this] { return QString::number(Form->StringGrid1->PlayColumn()); });
+    PaintLog grid(Form->StringGrid1->viewport(), [this] {
+        return QStringLiteral("%1,%2")
+            .arg(Form->StringGrid1->PlayColumn())
+            .arg(Form->StringGrid1->PlayRow());
+    });
     const std::uint64_t before = platform::LastPlaySerial();
     QTest::mouseClick(Form->Button6, Qt::LeftButton);
 
@@ -117,8 +151,8 @@ TEST_F(EditorTest, PreviewShowsEachStepBeforeItsNoteSounds) {
         const int step = sounding[n];
         EXPECT_EQ(label.Before(notes[n].submittedNs), QString::number(step))
             << "PlayPos on screen as step " << step << " sounds";
-        EXPECT_EQ(grid.Before(notes[n].submittedNs), QString::number(step + 1))
-            << "the column marked as step " << step << " sounds";
+        EXPECT_EQ(grid.Before(notes[n].submittedNs), QStringLiteral("%1,3").arg(step + 1))
+            << "Left's cell alone marked as step " << step << " sounds";
     }
     EXPECT_EQ(Form->Label29->text(), "5");
     EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1) << "the mark goes when the preview ends";

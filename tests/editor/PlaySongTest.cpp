@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -29,6 +30,24 @@ std::size_t FirstSound(const std::vector<std::int16_t>& samples) {
         std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }) -
         samples.begin());
 }
+
+// The stereo samples of steps first to last of a whole song's render; past the song's end, the
+// steps of its shorter tracks are silence.
+std::vector<std::int16_t> Steps(const std::vector<std::int16_t>& render, int first, int last) {
+    const int end = static_cast<int>(render.size() / (9600 * 2));
+    const auto at = [&](int step) { return render.begin() + std::min(step, end) * 9600 * 2; };
+    std::vector<std::int16_t> steps(at(first), at(last + 1));
+    steps.resize(static_cast<std::size_t>(last - first + 1) * 9600 * 2, 0);
+    return steps;
+}
+
+std::vector<std::int16_t> Joined(std::vector<std::int16_t> a, const std::vector<std::int16_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const QKeySequence SongFromHere(Qt::SHIFT | Qt::Key_F5);
+const QKeySequence Space(Qt::Key_Space);
 
 } // namespace
 
@@ -69,6 +88,45 @@ class PlaySongTest : public EditorTest {
         return QTest::qWaitFor([this] { return !Form->SongPlayer1->IsPlaying(); }, seconds * 1000);
     }
 
+    // Types keys with the focus on focus, as the user puts it there, and returns the stream of
+    // the song they started.
+    std::uint64_t TypeWithFocus(QWidget* focus, const QKeySequence& keys) {
+        TypeKeys(QKeySequence()); // makes the window active, typing nothing
+        focus->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        TypeKeys(keys);
+        return Form->SongPlayer1->StreamSerial();
+    }
+
+    QAction* Loop() const { return Window->PlayActions().Loop; }
+
+    // Checks that the device was given expected from its first sound on, and silence after it.
+    void ExpectPlayed(const std::vector<std::int16_t>& expected, const std::string& name) {
+        const std::vector<std::int16_t> played = Played();
+        ASSERT_LT(FirstSound(expected), expected.size()) << name << ": a song that sounds";
+        ASSERT_GE(FirstSound(played), FirstSound(expected)) << name;
+        const std::size_t start = FirstSound(played) - FirstSound(expected);
+        ASSERT_GE(played.size(), start + expected.size()) << name;
+        const auto mismatch =
+            std::mismatch(expected.begin(), expected.end(), played.begin() + start).first;
+        EXPECT_EQ(mismatch, expected.end())
+            << name << ": frame " << (mismatch - expected.begin()) / 2 << " differs";
+        const auto after = played.begin() + static_cast<std::ptrdiff_t>(start + expected.size());
+        EXPECT_EQ(std::count(after, played.end(), 0), played.end() - after)
+            << name << ": silence after the song";
+    }
+
+    // Checks that the stream serial carried frames frames, the device taking them one after the
+    // other without waiting.
+    void ExpectWholeStream(std::uint64_t serial, std::uint64_t frames, const std::string& name) {
+        const std::optional<platform::PlayRecord> record = platform::FindPlay(serial);
+        ASSERT_TRUE(record) << name;
+        EXPECT_TRUE(record->finished) << name;
+        EXPECT_EQ(record->framesTaken, frames) << name;
+        EXPECT_EQ(record->lastFrame - record->firstFrame + 1, record->framesTaken)
+            << name << ": the device never waited for a step";
+    }
+
     TempFolder FFolder;
 };
 
@@ -82,9 +140,11 @@ TEST_F(PlaySongTest, TheDeviceGetsTheStereoRenderWithNoGapAndTheGridFollows) {
 
     // What the window shows on each tick while the song plays.
     std::vector<std::pair<int, QString>> shown;
+    std::set<int> rows;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         shown.emplace_back(Form->StringGrid1->PlayColumn(), Form->Label29->text());
+        rows.insert(Form->StringGrid1->PlayRow());
     });
     watcher.start(5);
     // The song plays at full device volume, whatever the volume was.
@@ -115,6 +175,7 @@ TEST_F(PlaySongTest, TheDeviceGetsTheStereoRenderWithNoGapAndTheGridFollows) {
     EXPECT_TRUE(std::is_sorted(columns.begin(), columns.end()));
     EXPECT_GE(columns.size(), 5u) << "the mark moved from step to step";
     EXPECT_EQ(columns.front(), 1);
+    EXPECT_EQ(rows, std::set<int>{-1}) << "the whole column is marked, never a track's cell";
 
     const std::vector<std::int16_t> played = Played();
     const std::size_t start = FirstSound(played) - FirstSound(expected);
@@ -176,19 +237,33 @@ TEST_F(PlaySongTest, TwoTracksOfDifferentSoundsSoundEachAsTheGeneratorBuildsItsN
 }
 
 TEST_F(PlaySongTest, StopEndsItAtOnce) {
-    for (const std::string how : {"Stop button", "F8", "closing the window"}) {
-        SetTrack(0, Repeat(12, 250));
-        const std::uint64_t serial = PressPlaySong();
+    struct Case {
+        std::string how;
+        bool loop;
+    };
+    const Case cases[] = {
+        {"Stop button", false},       {"F8", false}, {"Space", false},
+        {"Stop button", true},        {"F8", true},  {"Space", true},
+        {"closing the window", true},
+    };
+    for (const Case& c : cases) {
+        const std::string how = c.how + (c.loop ? " during a loop" : "");
+        Loop()->setChecked(c.loop);
+        // A loop of two steps has gone round twice before it is stopped.
+        SetTrack(0, Repeat(12, c.loop ? 2 : 250));
+        const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F5));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const auto record = platform::FindPlay(serial);
-                return record && record->framesTaken > 2 * 9600;
+                return record && record->framesTaken > (c.loop ? 5 : 2) * 9600;
             },
             10000))
             << how;
-        if (how == "F8")
+        if (c.how == "F8")
             TypeKeys(QKeySequence(Qt::Key_F8));
-        else if (how == "closing the window")
+        else if (c.how == "Space")
+            TypeKeys(Space);
+        else if (c.how == "closing the window")
             Window->close();
         else
             QTest::mouseClick(Form->Button7, Qt::LeftButton);
@@ -239,8 +314,221 @@ TEST_F(PlaySongTest, TheWindowStaysUsableAndTheSongGoesOnAfterAKeysNote) {
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
-TEST_F(PlaySongTest, AnEmptySongPlaysNothing) {
-    EXPECT_EQ(PressPlaySong(), 0u);
+TEST_F(PlaySongTest, NothingPlaysWithoutAStepToPlay) {
+    struct Case {
+        const char* name;
+        int steps;
+        int editPoint;
+        QKeySequence keys;
+    };
+    const Case cases[] = {
+        {"an empty song", 0, 0, QKeySequence(Qt::Key_F5)},
+        {"from the step after the end", 3, 3, SongFromHere},
+        {"Space after the end", 3, 200, Space},
+        {"Play Selection after the end", 3, 4, QKeySequence(Qt::Key_F7)},
+        {"from the edit point that names no step", 3, 255, SongFromHere},
+    };
+    Loop()->setChecked(true);
+    for (const Case& c : cases) {
+        SetTrack(0, Repeat(5, c.steps));
+        EditPoint = static_cast<std::uint8_t>(c.editPoint);
+        EXPECT_EQ(TypeWithFocus(Form->StringGrid1, c.keys), 0u) << c.name;
+        EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << c.name;
+        EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1) << c.name;
+        EXPECT_EQ(Form->Label29->text(), "0") << c.name;
+    }
+}
+
+TEST_F(PlaySongTest, FromTheEditPointTheDeviceGetsTheRenderFromThatStep) {
+    SetTrack(0, {10, 13, 0, 17, 22, 10, 5});
+    SetTrack(1, {1, 1});
+    SetTrack(2, {25, 0, 30, 30, 41, 0, 0, 2});
+    SetTrack(3, {6, 200, 6, 8, 9});
+    const std::vector<std::int16_t> song = RenderSong(SongPatterns, SongChannels::Stereo);
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        QKeySequence keys;
+        int editPoint;
+    };
+    const Case cases[] = {
+        {"Shift+F5 at step 3", Form->StringGrid1, SongFromHere, 3},
+        {"Shift+F5 at step 0", Form->Edit1, SongFromHere, 0},
+        {"Shift+F5 at the last step", Form->StringGrid1, SongFromHere, 7},
+        {"Space in the grid at step 5", Form->StringGrid1, Space, 5},
+        {"Space on the track choice at step 1", Form->RadioGroup1->Item(2), Space, 1},
+        {"F7 without a selection at step 2", Form->StringGrid1, QKeySequence(Qt::Key_F7), 2},
+    };
+    for (const Case& c : cases) {
+        EditPoint = static_cast<std::uint8_t>(c.editPoint);
+        std::set<QString> labels;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (Form->StringGrid1->PlayColumn() >= 0)
+                labels.insert(Form->Label29->text());
+        });
+        watcher.start(5);
+        const std::uint64_t serial = TypeWithFocus(c.focus, c.keys);
+        ASSERT_NE(serial, 0u) << c.name;
+        ASSERT_TRUE(WaitUntilEnded(20)) << c.name;
+        watcher.stop();
+        EXPECT_EQ(labels.count(QString::number(c.editPoint)), 1u) << c.name << ": shown first";
+        for (int step = 0; step < c.editPoint; ++step)
+            EXPECT_EQ(labels.count(QString::number(step)), 0u) << c.name << ": step " << step;
+        EXPECT_EQ(Form->Label29->text(), "7") << c.name;
+        ExpectWholeStream(serial, static_cast<std::uint64_t>(8 - c.editPoint) * 9600, c.name);
+        ExpectPlayed(Steps(song, c.editPoint, 7), c.name);
+    }
+}
+
+TEST_F(PlaySongTest, PlaySelectionSendsTheSelectedStepsOfAllFourTracks) {
+    SetTrack(0, {10, 13, 0, 17, 22, 10, 5});
+    SetTrack(1, {41, 41, 1, 1, 0, 3});
+    SetTrack(2, {0, 8, 8, 8, 8, 8, 8, 8, 8});
+    SetTrack(3, {0, 0, 30});
+    const std::vector<std::int16_t> song = RenderSong(SongPatterns, SongChannels::Stereo);
+    struct Case {
+        const char* name;
+        StepSelection selection;
+    };
+    const Case cases[] = {
+        {"steps 2 to 5 of Rear", StepSelection::Spanning(1, 2, 1, 5)},
+        {"steps 0 to 3 of every track", StepSelection::Spanning(3, 3, 0, 0)},
+        {"the last step of Left and Right", StepSelection::Spanning(2, 8, 3, 8)},
+        {"steps 6 to 12, past the song's end", StepSelection::Spanning(0, 12, 0, 6)},
+    };
+    for (const Case& c : cases) {
+        // Where the edit point is makes no difference.
+        EditPoint = 7;
+        Form->SetSelection(c.selection);
+        ASSERT_EQ(Form->Selection(), c.selection) << c.name;
+        const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F7));
+        ASSERT_NE(serial, 0u) << c.name;
+        ASSERT_TRUE(WaitUntilEnded(20)) << c.name;
+        EXPECT_EQ(Form->Label29->text(), QString::number(c.selection.LastStep)) << c.name;
+        ExpectWholeStream(serial, static_cast<std::uint64_t>(c.selection.Steps()) * 9600, c.name);
+        ExpectPlayed(Steps(song, c.selection.FirstStep, c.selection.LastStep), c.name);
+    }
+}
+
+TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
+    SetTrack(0, {10, 13, 0, 17, 22, 10, 5});
+    SetTrack(1, {41, 41, 1, 1, 0, 3});
+    SetTrack(3, {0, 0, 0, 0, 0, 0, 0, 33});
+    const std::vector<std::int16_t> song = RenderSong(SongPatterns, SongChannels::Stereo);
+    struct Case {
+        const char* name;
+        QKeySequence keys;
+        int editPoint;
+        std::optional<StepSelection> selection;
+        int first;
+        int last;
+    };
+    const Case cases[] = {
+        {"Play Song", QKeySequence(Qt::Key_F5), 4, std::nullopt, 0, 7},
+        {"Play Song from step 3", SongFromHere, 3, std::nullopt, 3, 7},
+        {"Space at step 1", Space, 1, std::nullopt, 1, 7},
+        {"Play Selection", QKeySequence(Qt::Key_F7), 0, StepSelection::Spanning(1, 1, 2, 5), 1, 5},
+        {"Play Selection past the song's end", QKeySequence(Qt::Key_F7), 0,
+         StepSelection::Spanning(3, 4, 3, 10), 4, 10},
+    };
+    ASSERT_FALSE(Loop()->isChecked()) << "off at the start";
+    for (const Case& c : cases) {
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
+        ASSERT_TRUE(Loop()->isChecked()) << c.name;
+        EditPoint = static_cast<std::uint8_t>(c.editPoint);
+        Form->SetSelection(c.selection);
+        // The steps shown, each once as it comes.
+        std::vector<int> shown;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            const int column = Form->StringGrid1->PlayColumn();
+            if (column < 0 || (!shown.empty() && shown.back() == column - 1))
+                return;
+            EXPECT_EQ(Form->Label29->text(), QString::number(column - 1)) << c.name;
+            shown.push_back(column - 1);
+        });
+        watcher.start(5);
+        const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, c.keys);
+        ASSERT_NE(serial, 0u) << c.name;
+        // Once the second pass has begun, the loop is turned off: it ends with that pass.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !std::is_sorted(shown.begin(), shown.end()); }, 10000))
+            << c.name;
+        TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
+        ASSERT_FALSE(Loop()->isChecked()) << c.name;
+        ASSERT_TRUE(WaitUntilEnded(20)) << c.name;
+        watcher.stop();
+
+        const auto wrap = std::is_sorted_until(shown.begin(), shown.end());
+        ASSERT_NE(wrap, shown.end()) << c.name;
+        EXPECT_EQ(shown.front(), c.first) << c.name;
+        EXPECT_EQ(*wrap, c.first) << c.name << ": the second pass starts where the first did";
+        EXPECT_EQ(*(wrap - 1), c.last) << c.name << ": after the last step";
+        EXPECT_TRUE(std::is_sorted(wrap, shown.end())) << c.name << ": two passes only";
+        EXPECT_EQ(shown.back(), c.last) << c.name;
+        const std::vector<std::int16_t> pass = Steps(song, c.first, c.last);
+        ExpectWholeStream(serial, 2 * static_cast<std::uint64_t>(c.last - c.first + 1) * 9600,
+                          c.name);
+        ExpectPlayed(Joined(pass, pass), c.name);
+    }
+}
+
+TEST_F(PlaySongTest, ALoopTurnedOnAtTheLastStepStillStartsAgain) {
+    SetTrack(0, Repeat(9, 8));
+    EditPoint = 5;
+    TypeWithFocus(Form->StringGrid1, SongFromHere);
+    // At the last step nothing is left to queue, and the stream has been told so.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "7"; }, 10000));
+    Loop()->setChecked(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "5"; }, 10000))
+        << "a second pass from the step the song started at";
+    EXPECT_TRUE(Form->SongPlayer1->IsPlaying());
+    TypeKeys(QKeySequence(Qt::Key_F8));
     EXPECT_FALSE(Form->SongPlayer1->IsPlaying());
-    EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1);
+}
+
+TEST_F(PlaySongTest, EditsDuringALoopAreHeardOnTheNextPassFromTheEditedStep) {
+    SetTrack(0, Repeat(1, 8));
+    SetTrack(2, Repeat(20, 8));
+    const std::vector<std::int16_t> before = RenderSong(SongPatterns, SongChannels::Stereo);
+    Loop()->setChecked(true);
+    const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "6"; }, 10000));
+    // Steps 2 to 4 have been played in this pass and are not queued again before the next.
+    std::fill(SongPatterns[0].begin() + 2, SongPatterns[0].begin() + 5, 41);
+    SongPatterns[3][3] = 12;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "1"; }, 10000));
+    Loop()->setChecked(false);
+    ASSERT_TRUE(WaitUntilEnded(20));
+    ExpectWholeStream(serial, 16u * 9600, "two passes");
+    ExpectPlayed(Joined(before, RenderSong(SongPatterns, SongChannels::Stereo)),
+                 "the first pass as it was, the second as edited");
+}
+
+TEST_F(PlaySongTest, SpaceKeepsItsMeaningInTheBoxesAndOnAFocusedButton) {
+    SetTrack(0, Repeat(5, 10));
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        QString tone;         // Tone Length afterwards
+        int multiplier;       // Tone Multiplier afterwards
+        std::uint8_t entered; // step 4 of Front afterwards
+    };
+    const Case cases[] = {
+        {"Tone Length", Form->Edit1, "512 ", 1, 5},
+        {"Tone Multiplier", Form->CSpinEdit1, "512", 1, 5},
+        {"Pause", Form->Button1, "512", 1, RestStep},
+    };
+    for (const Case& c : cases) {
+        Form->Edit1->setText("512");
+        Form->Edit1->end(false);
+        EditPoint = 4;
+        EXPECT_EQ(TypeWithFocus(c.focus, Space), 0u) << c.name;
+        EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << c.name << ": nothing plays";
+        EXPECT_EQ(Form->Edit1->text(), c.tone) << c.name;
+        EXPECT_EQ(Form->CSpinEdit1->Value(), c.multiplier) << c.name;
+        EXPECT_EQ(SongPatterns[0][4], c.entered) << c.name;
+        SongPatterns[0][4] = 5;
+    }
 }

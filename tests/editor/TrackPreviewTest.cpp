@@ -1,5 +1,9 @@
 #include "EditorTestSupport.h"
 
+#include "SoundOutput.h"
+#include "SoundOutputProbe.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <vector>
 
@@ -161,4 +165,46 @@ TEST_F(TrackPreviewTest, ClosingTheWindowEndsThePreview) {
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(PlayPos(), "0");
     EXPECT_LT(FElapsed, 5000);
+}
+
+TEST_F(TrackPreviewTest, FromHereStartsAtTheEditPoint) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> steps;
+        int editPoint;
+        const char* playPos;
+        std::ptrdiff_t notes;
+    };
+    const Case cases[] = {
+        {"from step 2", {10, 0, 13, 15, 255}, 2, "3", 2},
+        {"from a rest", {10, 13, 0, 0, 15, 255}, 2, "4", 1},
+        {"at the end mark", {10, 13, 255}, 2, "7", 0},
+        {"from step 249 without an end mark", Repeat(10, 255), 249, "249", 1},
+        {"from the edit point that names no step", Repeat(10, 255), 255, "7", 0},
+    };
+    for (const Case& c : cases) {
+        SetTrack(0, c.steps);
+        EditPoint = static_cast<std::uint8_t>(c.editPoint);
+        Form->Label29->SetCaption("7");
+        const std::uint64_t before = platform::LastPlaySerial();
+        TypeKeys(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+        EXPECT_EQ(PlayPos(), c.playPos) << c.name;
+        const auto plays = platform::RecentPlays();
+        EXPECT_EQ(std::count_if(plays.begin(), plays.end(),
+                                [&](const platform::PlayRecord& r) { return r.serial > before; }),
+                  c.notes)
+            << c.name << ": notes played";
+        EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1) << c.name;
+    }
+}
+
+TEST_F(TrackPreviewTest, SpaceEndsThePreviewAtTheNextStep) {
+    SetTrack(0, Repeat(10, 250));
+    Form->StringGrid1->setFocus();
+    QCoreApplication::postEvent(
+        Form->StringGrid1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+    Form->Button6->click();
+    EXPECT_EQ(PlayPos(), "0");
+    EXPECT_EQ(StopRequested, 1);
+    EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << "Space stopped; it started nothing";
 }
