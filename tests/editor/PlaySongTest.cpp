@@ -411,6 +411,39 @@ TEST_F(PlaySongTest, PlaySelectionSendsTheSelectedStepsOfAllFourTracks) {
     }
 }
 
+TEST_F(PlaySongTest, PlaySelectionAndTheLoopSoundEachTrackInItsSound) {
+    SetTrack(0, {10, 13, 0, 17, 22});
+    SetTrack(1, {41, 41, 1, 1, 0, 3});
+    SetTrack(2, {0, 8, 8, 20, 8});
+    SongSounds[1].Waveform = tgSine;
+    SongSounds[1].Envelope = true;
+    SongSounds[1].Attack = 40;
+    SongSounds[2].Waveform = tgNoise;
+    SongSounds[2].AMLevels[0] = {50, tgTriangle, 300.0f};
+    const std::vector<std::int16_t> song =
+        RenderSong(SongPatterns, SongSounds, SongChannels::Stereo);
+    const std::vector<std::int16_t> pass = Steps(song, 1, 3);
+    ASSERT_NE(pass, Steps(RenderSong(SongPatterns, SongChannels::Stereo), 1, 3))
+        << "the sounds change what the steps sound like";
+
+    Form->SetSelection(StepSelection::Spanning(0, 1, 2, 3));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
+    ASSERT_TRUE(Loop()->isChecked());
+    const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F7));
+    ASSERT_NE(serial, 0u);
+    // Off again once the second pass has been queued: it ends with that pass.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto record = platform::FindPlay(serial);
+            return record && record->framesTaken > 3 * 9600;
+        },
+        10000));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
+    ASSERT_TRUE(WaitUntilEnded(20));
+    ExpectWholeStream(serial, 2 * 3 * 9600, "two passes");
+    ExpectPlayed(Joined(pass, pass), "two passes of steps 1 to 3 in the tracks' sounds");
+}
+
 TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
     SetTrack(0, {10, 13, 0, 17, 22, 10, 5});
     SetTrack(1, {41, 41, 1, 1, 0, 3});
