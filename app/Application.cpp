@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <exception>
 
 std::function<void(const QString& message)> TApplication::ErrorHook;
@@ -54,11 +55,16 @@ QString CurrentErrorText() {
 
 } // namespace
 
-int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm) {
+int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm,
+                      const std::function<void(QWidget& mainForm)>& started) {
     try {
         const std::unique_ptr<QWidget> mainForm = createMainForm();
         PlaceWindow(mainForm.get(), mainForm->pos());
         mainForm->show();
+        if (started) {
+            QWidget* form = mainForm.get();
+            QTimer::singleShot(0, form, [form, started] { RunHandler([&] { started(*form); }); });
+        }
         return exec();
     } catch (...) {
         ShowException(CurrentErrorText());

@@ -25,10 +25,12 @@ class TApplication : public QApplication {
     // left the event loop.
     static constexpr int StartFailed = 1;
 
-    // Creates the main window with createMainForm, shows it and runs the event loop until the
-    // window closes, returning the loop's status (0 when the window was closed); an exception on
-    // the way is shown in the error box and returns StartFailed.
-    int Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm);
+    // Creates the main window with createMainForm, shows it, calls started with it from the
+    // event loop once the window is up (when given), and runs the event loop until the window
+    // closes, returning the loop's status (0 when the window was closed); an exception on the
+    // way is shown in the error box and returns StartFailed.
+    int Run(const std::function<std::unique_ptr<QWidget>()>& createMainForm,
+            const std::function<void(QWidget& mainForm)>& started = {});
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

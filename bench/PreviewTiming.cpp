@@ -7,6 +7,7 @@
 #include "SoundOutputProbe.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +107,9 @@ void MeasurePreview(TForm1& form) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The notes it enters leave recovery copies; they go to a folder that ends with the program.
+    const QTemporaryDir state;
+    setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     TForm1 form;
     form.show();

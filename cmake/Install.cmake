@@ -60,7 +60,7 @@ add_custom_target(compressed_docs ALL DEPENDS ${qmv_compressed})
 if(TARGET qmv-editor)
     install(FILES ${qmv_packaging}/qmv-editor.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT runtime)
-    install(FILES ${qmv_packaging}/qmv-sound.xml
+    install(FILES ${qmv_packaging}/qmv-song.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME qmv-editor.xml
             COMPONENT runtime)
     install(FILES ${qmv_packaging}/icons/qmv-editor.svg

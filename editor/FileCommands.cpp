@@ -1,6 +1,8 @@
 #include "Mainfrm.h"
 
+#include "DialogPlace.h"
 #include "Exceptions.h"
+#include "RecentFiles.h"
 #include "SongFile.h"
 #include "SongHistory.h"
 #include "StrToInt.h"
@@ -19,6 +21,7 @@ std::optional<std::string> ChooseFile(QFileDialog& dialog) {
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
+    SetLastFolder(QFileInfo(files.first()).absolutePath());
     return QFile::encodeName(files.first()).toStdString();
 }
 
@@ -44,6 +47,7 @@ void CheckToneLength(const QString& toneLength) {
 
 void TForm1::Button2Click(QObject*) {
     CheckToneLength(Edit1->text());
+    PlaceFileDialog(*SaveDialog1, History->FileName(), QStringLiteral("snd"));
     const std::optional<std::string> path = ChooseFile(*SaveDialog1);
     if (!path)
         return;
@@ -66,43 +70,53 @@ void TForm1::WriteSongFile(const std::string& path) {
     }
     // Only a save that went through to its end makes the file the song's.
     History->SetSaved(path);
+    AddRecentFile(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
 void TForm1::Button3Click(QObject*) {
+    PlaceFileDialog(*OpenDialog1, History->FileName(), QString());
     const std::optional<std::string> path = ChooseFile(*OpenDialog1);
     if (!path)
         return;
+    LoadSongFile(*path);
+}
+
+std::vector<SoundProblem> TForm1::ShowSong(const platform::TIniFile& ini) {
+    // The sounds come first: a track with a bad field still sounds as its file says.
+    LoadedSounds sounds = LoadTrackSounds(ini);
+    SongSounds = sounds.Sounds;
+    int track = 0;
+    int value = 0;
+    std::uint16_t toneLength = 0;
+    try {
+        toneLength = LoadSong(
+            ini, SongPatterns,
+            [this](int ACol, int ARow, const std::string& text) {
+                StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
+            },
+            &track, &value);
+    } catch (const platform::EConvertError& error) {
+        // The message names the file and the field, so that a damaged file can be mended.
+        throw platform::EConvertError(
+            QFileInfo(QFile::decodeName(QByteArray::fromStdString(ini.FileName())))
+                .fileName()
+                .toStdString() +
+            ": " + PatternKey(track) + ", value " + std::to_string(value) + ": " + error.what());
+    }
+    Edit1->setText(QString::number(toneLength));
+    return std::move(sounds.Problems);
+}
+
+void TForm1::LoadSongFile(const std::string& path) {
     // A load that stops at a bad field is one step too, and leaves the song unsaved.
     std::vector<SoundProblem> problems;
     History->Record(tr("Load From File"), [&] {
-        const platform::TIniFile ini(*path);
-        // The sounds come first: a track with a bad field still sounds as its file says.
-        LoadedSounds sounds = LoadTrackSounds(ini);
-        SongSounds = sounds.Sounds;
-        problems = std::move(sounds.Problems);
-        int track = 0;
-        int value = 0;
-        std::uint16_t toneLength = 0;
-        try {
-            toneLength = LoadSong(
-                ini, SongPatterns,
-                [this](int ACol, int ARow, const std::string& text) {
-                    StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
-                },
-                &track, &value);
-        } catch (const platform::EConvertError& error) {
-            // The message names the file and the field, so that a damaged file can be mended.
-            throw platform::EConvertError(
-                QFileInfo(QFile::decodeName(QByteArray::fromStdString(*path)))
-                    .fileName()
-                    .toStdString() +
-                ": " + PatternKey(track) + ", value " + std::to_string(value) + ": " +
-                error.what());
-        }
-        Edit1->setText(QString::number(toneLength));
-        History->SetFileName(*path);
+        const platform::TIniFile ini(path);
+        problems = ShowSong(ini);
+        History->SetFileName(path);
     });
-    History->SetSaved(*path);
+    History->SetSaved(path);
+    AddRecentFile(QFile::decodeName(QByteArray::fromStdString(path)));
     ShowSoundProblems(problems);
 }
 

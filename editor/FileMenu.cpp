@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
 #include "MidiCommands.h"
+#include "RecentFiles.h"
 #include "SongExport.h"
+#include "SongHistory.h"
 
 #include <QMenuBar>
 
@@ -12,6 +14,8 @@ void MainWindow::CreateFileMenu() {
         AddFormAction(menu, tr("&Load From File..."),
                       StandardKeys(QKeySequence::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)}),
                       &TForm1::Button3Click, FForm->Button3);
+    FFile.OpenRecent = menu->addMenu(tr("Open &Recent"));
+    FillRecentMenu(*FFile.OpenRecent, *FForm);
     FFile.Save = AddFormAction(
         menu, tr("&Save"), StandardKeys(QKeySequence::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}),
         &TForm1::SaveClick);
@@ -21,8 +25,9 @@ void MainWindow::CreateFileMenu() {
         &TForm1::Button2Click, FForm->Button2);
     FExportDialog = CreateExportDialog(this);
     FFile.ExportSong =
-        AddAction(menu, tr("&Export Song as WAV..."), {QKeySequence(Qt::CTRL | Qt::Key_E)},
-                  [this] { ExportSong(*FExportDialog, SongPatterns, SongSounds); });
+        AddAction(menu, tr("&Export Song as WAV..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] {
+            ExportSong(*FExportDialog, SongPatterns, SongSounds, FForm->History->FileName());
+        });
     FMidiExportDialog = CreateMidiExportDialog(this);
     FFile.ExportMidi = AddAction(menu, tr("Export Song as &MIDI..."),
                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},

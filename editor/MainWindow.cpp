@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "HandlerGuard.h"
+#include "SongDrop.h"
 #include "SongHistory.h"
 #include "SpaceKey.h"
 #include "TrackerKeys.h"
@@ -35,6 +36,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // being destroyed.
     connect(&FForm->History->Stack(), &QUndoStack::cleanChanged, FForm,
             [this](bool clean) { setWindowModified(!clean); });
+    new TSongDrop(*this, *FForm);
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());
     move(247, 245);

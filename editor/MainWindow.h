@@ -24,6 +24,8 @@ class MainWindow : public QMainWindow {
     // The actions of each menu, in their order there.
     struct TFileActions {
         QAction* Load = nullptr;
+        // The songs last loaded or saved, filled each time it opens (RecentFiles.h).
+        QMenu* OpenRecent = nullptr;
         QAction* Save = nullptr;
         QAction* SaveAs = nullptr;
         QAction* ExportSong = nullptr;

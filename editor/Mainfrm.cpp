@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "SongHistory.h"
+#include "SongRecovery.h"
 #include "SpaceKey.h"
 #include "ToneGenLayout.h"
 #include "WindowFont.h"
@@ -50,6 +51,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     CreateEditCommands();
     CreateBlockCommands();
     FormCreate(this);
+    Recovery = std::make_unique<TSongRecovery>(*this);
     SongPlayer1 = new SongPlayer(SongPatterns, SongSounds, this);
     SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, -1, false); };
     new TSpaceKey(*this);
@@ -178,6 +180,8 @@ void TForm1::StringGrid1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The close question has let the window close: the song is saved or its changes discarded.
+    Recovery->WindowClosed();
     StopRequested = 1;
     SongPlayer1->Stop();
     QWidget::closeEvent(event);

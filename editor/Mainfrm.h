@@ -3,6 +3,7 @@
 // flag live at module level, for the whole process, not in the window; the grid is a view of the
 // song that nothing reads back.
 
+#include "IniFile.h"
 #include "KeyPanel.h"
 #include "Label.h"
 #include "NoteTable.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 class TSongHistory;
+class TSongRecovery;
 class TTrackerKeys;
 
 // The song: steps 0..249 of every track are end marks after the window's creation; 250..254
@@ -220,10 +222,19 @@ class TForm1 : public QWidget {
     // "Save to File" and "Load From File": ask for a file name and write or read the song.
     void Button2Click(QObject* Sender);
     void Button3Click(QObject* Sender);
+    // What "Load From File" does once it has a file: reads the song of path as one step of the
+    // history, makes path the song's file and puts it first among the recent files. A damaged
+    // file raises the error of its first bad field, with what was read before it kept.
+    void LoadSongFile(const std::string& path);
+    // Reads the song of ini into the store, the tracks' sounds, the grid and the Tone Length box,
+    // as a load does; returns the sound values that could not be read.
+    std::vector<SoundProblem> ShowSong(const platform::TIniFile& ini);
 
     // Beside the seed's controls: the song's history with the saved state and the computer
     // keyboard's note keys. The commands that only the menus show are the window's actions.
     TSongHistory* History = nullptr;
+    // The recovery copy of the song while it has unsaved changes.
+    std::unique_ptr<TSongRecovery> Recovery;
     TTrackerKeys* TrackerKeys = nullptr;
 
     // addTone with the note table's name of i, as one step of the history.

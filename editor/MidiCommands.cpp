@@ -1,12 +1,15 @@
 #include "MidiCommands.h"
 
+#include "DialogPlace.h"
 #include "Exceptions.h"
 #include "MidiReader.h"
+#include "RecentFiles.h"
 #include "SongFile.h"
 #include "SongHistory.h"
 #include "SongMidi.h"
 #include "TrackSoundPrograms.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <optional>
 #include <system_error>
@@ -29,9 +32,13 @@ QFileDialog* CreateDialog(QWidget* parent, const QString& title, QFileDialog::Ac
     return dialog;
 }
 
-std::optional<std::string> ChosenFile(QFileDialog& dialog) {
+// Opened where the song's own file is, suggesting its name with suffix for an export.
+std::optional<std::string> ChosenFile(QFileDialog& dialog, const TForm1& form,
+                                      const QString& suffix) {
+    PlaceFileDialog(dialog, form.History->FileName(), suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    SetLastFolder(QFileInfo(dialog.selectedFiles().first()).absolutePath());
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }
 
@@ -77,7 +84,7 @@ QFileDialog* CreateMidiImportDialog(QWidget* parent) {
 }
 
 void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form) {
-    const std::optional<std::string> path = ChosenFile(dialog);
+    const std::optional<std::string> path = ChosenFile(dialog, form, QStringLiteral("mid"));
     if (!path)
         return;
     const std::string& songFile = form.History->FileName();
@@ -86,7 +93,7 @@ void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form) {
 }
 
 void ImportMidi(QFileDialog& dialog, TForm1& form) {
-    const std::optional<std::string> path = ChosenFile(dialog);
+    const std::optional<std::string> path = ChosenFile(dialog, form, QString());
     if (!path)
         return;
     TMidiImport imported;

@@ -1,6 +1,10 @@
 #include "SongExport.h"
 
+#include "DialogPlace.h"
+#include "RecentFiles.h"
 #include "SongWave.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -25,9 +29,12 @@ QFileDialog* CreateExportDialog(QWidget* parent) {
     return dialog;
 }
 
-void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds) {
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds,
+                const std::string& songFile) {
+    PlaceFileDialog(dialog, songFile, QStringLiteral("wav"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    SetLastFolder(QFileInfo(dialog.selectedFiles().first()).absolutePath());
     const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
     const SongChannels channels = dialog.selectedNameFilter() == FourChannelFilter()
                                       ? SongChannels::Four

@@ -7,10 +7,13 @@
 #include "TrackSound.h"
 
 #include <QFileDialog>
+#include <string>
 
 // The dialog, with the two layouts as its name filters, stereo first.
 QFileDialog* CreateExportDialog(QWidget* parent);
 
-// Runs dialog and writes song, each track in its sound, to the file chosen, in the layout of the
-// filter chosen; nothing when the dialog is cancelled.
-void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds);
+// Runs dialog, opened where the song's own file songFile is and suggesting its name, and writes
+// song, each track in its sound, to the file chosen, in the layout of the filter chosen; nothing
+// when the dialog is cancelled.
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds,
+                const std::string& songFile);

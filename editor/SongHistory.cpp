@@ -90,6 +90,7 @@ void TSongHistory::SetSaved(const std::string& path) {
     RecordTypedToneLength();
     FFileName = path;
     FToneLength = FForm.Edit1->text();
+    ++FSaveCount;
     FStack.setClean();
 }
 

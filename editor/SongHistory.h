@@ -59,6 +59,8 @@ class TSongHistory : public QObject {
     void SetFileName(const std::string& path) { FFileName = path; }
     // Empty until a load or a save succeeds.
     const std::string& FileName() const { return FFileName; }
+    // How many times the song has been marked saved (by a save or a load) since the start.
+    int SaveCount() const { return FSaveCount; }
 
     // A Tone Length typed since the last step becomes a step of its own when its editing ends,
     // so that it is saved or asked about like any change of the song.
@@ -74,6 +76,7 @@ class TSongHistory : public QObject {
     QUndoStack FStack;
     std::string FFileName;
     bool FRecording = false;
+    int FSaveCount = 0;
     // The Tone Length text as the latest step, load or save left it.
     QString FToneLength;
 };

@@ -55,21 +55,25 @@ void WritePatterns(platform::TIniFile& ini, const TSongPatterns& patterns,
 
 } // namespace
 
-void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
-              const std::string& toneLength) {
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const std::function<void(platform::TIniFile& ini)>& alsoWrite) {
     // One replace of the file for all four keys: a crash or a failure never leaves a mix of
     // tracks from two songs.
     platform::TIniBatch batch(ini);
     WritePatterns(ini, patterns, toneLength);
+    if (alsoWrite)
+        alsoWrite(ini);
     batch.Commit();
 }
 
 void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
-              const TrackSounds& sounds) {
-    platform::TIniBatch batch(ini);
-    WritePatterns(ini, patterns, toneLength);
-    WriteTrackSounds(ini, sounds);
-    batch.Commit();
+              const TrackSounds& sounds,
+              const std::function<void(platform::TIniFile& ini)>& alsoWrite) {
+    SaveSong(ini, patterns, toneLength, [&](platform::TIniFile& batched) {
+        WriteTrackSounds(batched, sounds);
+        if (alsoWrite)
+            alsoWrite(batched);
+    });
 }
 
 std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,

@@ -21,14 +21,15 @@ std::string StepText(std::uint8_t value);
 std::string PatternKey(int track);
 
 // Writes the four tracks of patterns, each with toneLength as its first field, in track order,
-// with one replace of the file. A save that fails raises platform::EIniFileException and leaves
-// the file as it was.
-void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns,
-              const std::string& toneLength);
-// The same, with the tracks' sounds in their sections (TrackSoundFile.h) in the same replace: a
+// then whatever alsoWrite writes through ini, with one replace of the file. A save that fails
+// raises platform::EIniFileException and leaves the file as it was.
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const std::function<void(platform::TIniFile& ini)>& alsoWrite = {});
+// The same, with the tracks' sounds in their sections (TrackSoundFile.h) before alsoWrite's: a
 // song whose tracks all have the window's generator's sound writes what the plain save writes.
 void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
-              const TrackSounds& sounds);
+              const TrackSounds& sounds,
+              const std::function<void(platform::TIniFile& ini)>& alsoWrite = {});
 
 // Receives the text of the grid cell (column, row) of each step that a load stores.
 using TCellWriter = std::function<void(int ACol, int ARow, const std::string& text)>;

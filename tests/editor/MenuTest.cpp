@@ -72,6 +72,7 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
         for (const QAction* action : menu->actions())
             order << (action->isSeparator() ? QString("-") : action->text().remove('&'));
     EXPECT_EQ(order, (QStringList{"Load From File...",
+                                  "Open Recent",
                                   "Save",
                                   "Save to File...",
                                   "Export Song as WAV...",

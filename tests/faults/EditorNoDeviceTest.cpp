@@ -29,6 +29,8 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
     const ChildOutcome child = RunInChild([&] {
         ChooseMissingDevice(device, folder.Path());
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The notes entered leave a recovery copy, in the test's folder.
+        qputenv("XDG_STATE_HOME", folder.Path().c_str());
         RedirectStderr(errors);
         int argc = 1;
         char name[] = "editor-no-device";

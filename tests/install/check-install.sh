@@ -88,7 +88,9 @@ fi
 options() {
     grep -oE -- '(^|[^[:alnum:]-])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sort -u
 }
-for program in qmv-tone qmv-render; do
+programs=(qmv-tone qmv-render)
+[ "$have_editor" = 1 ] && programs+=(qmv-editor)
+for program in "${programs[@]}"; do
     "$prefix/bin/$program" --help | options >"$work/help-options"
     zcat "$prefix/share/man/man1/$program.1.gz" | sed 's/\\-/-/g' | options >"$work/page-options"
     if cmp -s "$work/help-options" "$work/page-options"; then
@@ -109,7 +111,9 @@ fi
 
 if [ "$have_editor" = 1 ]; then
     # A healthy editor is still running when the time is up (timeout's status 124).
-    timeout -k 10 3 "$prefix/bin/qmv-editor" >"$work/editor.log" 2>&1
+    # With a state and settings folder of its own, so that no copy of the user's is offered.
+    XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" \
+        timeout -k 10 3 "$prefix/bin/qmv-editor" >"$work/editor.log" 2>&1
     rc=$?
     if [ $rc -eq 124 ]; then
         pass "qmv-editor was running after 3 s"
@@ -136,18 +140,39 @@ if [ "$have_editor" = 1 ]; then
     icon=$(sed -n 's/^Icon=//p' "$entry")
     [ -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon named '$icon'"
 
-    if command -v update-mime-database >/dev/null; then
-        mkdir -p "$work/mime/packages"
-        cp "$prefix/share/mime/packages/qmv-editor.xml" "$work/mime/packages/"
-        update-mime-database "$work/mime" >"$work/mime.log" 2>&1 ||
-            fail "update-mime-database exited $?"
-        if grep -qx 'application/x-qmv-sound:\*.snd' "$work/mime/globs"; then
-            pass "shared-mime-info takes application/x-qmv-sound for *.snd"
-        else
-            fail "update-mime-database: $(cat "$work/mime.log")"
-        fi
+    grep -qx 'MimeType=application/x-qmv-song;' "$entry" || fail "desktop entry declares no song type"
+    grep -q '^Exec=[^ ]* %f$' "$entry" || fail "desktop entry does not pass the file (%f)"
+
+    # The database built from the installed tree, beside the system's own: a song (plain, after
+    # a UTF-8 byte order mark and a comment, in UTF-16) is ours, a Sun audio file of the same
+    # extension stays audio/basic.
+    if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
+        update-mime-database "$prefix/share/mime" >"$work/mime.log" 2>&1 ||
+            fail "update-mime-database exited $?: $(cat "$work/mime.log")"
+        mkdir -p "$work/types"
+        printf '[Patterns]\r\npattern_0="512,1,5,255"\r\n' >"$work/types/plain.snd"
+        printf '\357\273\277; by hand\r\n[Patterns]\r\npattern_0="512,1,255"\r\n' \
+            >"$work/types/bom.snd"
+        printf '\377\376[\0P\0a\0t\0t\0e\0r\0n\0s\0]\0\r\0\n\0' >"$work/types/utf16.snd"
+        # A Sun audio header (magic, offset 24, unknown size, 8-bit mu-law, 8000 Hz, mono), then
+        # samples.
+        printf '.snd\0\0\0\030\377\377\377\377\0\0\0\001\0\0\037\100\0\0\0\001' \
+            >"$work/types/sun.snd"
+        head -c 800 /dev/urandom >>"$work/types/sun.snd"
+        for f in plain:application/x-qmv-song bom:application/x-qmv-song \
+            utf16:application/x-qmv-song sun:audio/basic; do
+            name=${f%%:*} want=${f#*:}
+            got=$(XDG_DATA_HOME="$work/no-user-data" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+                gio info -a standard::content-type "$work/types/$name.snd" 2>&1 |
+                sed -n 's/^ *standard::content-type: //p')
+            if [ "$got" = "$want" ]; then
+                pass "$name.snd is $want"
+            else
+                fail "$name.snd is '$got', not $want"
+            fi
+        done
     else
-        skip "update-mime-database is not installed; MIME type not checked"
+        skip "update-mime-database or gio is not installed; MIME type not checked"
     fi
 else
     skip "the editor is not part of this build"

@@ -1,0 +1,128 @@
+#include "RecoveryCopy.h"
+
+#include "Exceptions.h"
+#include "SongFile.h"
+
+#include <gtest/gtest.h>
+
+#include "FileBytes.h"
+#include "TempFolder.h"
+
+#include <algorithm>
+
+namespace {
+
+using testfiles::ReadBytes;
+using testfiles::WriteBytes;
+
+TSongPatterns EmptySong() {
+    TSongPatterns song{};
+    for (auto& track : song)
+        std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    return song;
+}
+
+// A song with a track of its own length in each track: length notes, then the end mark.
+TSongPatterns SongOfLengths(const std::array<int, TrackCount>& lengths) {
+    TSongPatterns song = EmptySong();
+    for (int t = 0; t < TrackCount; ++t)
+        for (int i = 0; i < lengths[static_cast<std::size_t>(t)]; ++i)
+            song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>((i * 7 + t) % 42);
+    return song;
+}
+
+struct CopyCase {
+    const char* name;
+    std::array<int, TrackCount> lengths;
+    std::string toneLength;
+    TRecoveryNote note;
+};
+
+const CopyCase CopyCases[] = {
+    {"a new song", {0, 0, 0, 0}, "512", {"", "2026-12-25T10:00:00.000Z"}},
+    {"a song with its file",
+     {3, 1, 0, 7},
+     "90",
+     {"/home/u/songs/tune.snd", "2026-01-02T03:04:05Z"}},
+    {"a name with blanks around it", {1, 2, 3, 4}, "1", {"  odd name .snd ", "t"}},
+    {"full tracks", {250, 250, 250, 250}, "65535", {"/x/y.snd", "2026-12-25T23:59:59.999Z"}},
+};
+
+TEST(RecoveryCopy, HoldsTheTracksSoundsAsASaveWritesThem) {
+    TempFolder folder;
+    TrackSounds sounds{};
+    sounds[0].Waveform = tgSawtooth;
+    sounds[3].Envelope = true;
+    sounds[3].Release = 40;
+    sounds[3].AMLevels[2] = {25, tgSine, 3.0f};
+    const TSongPatterns song = SongOfLengths({2, 0, 1, 3});
+    const std::string copy = folder / "sounds.snd";
+    const std::string saved = folder / "sounds.saved.snd";
+    WriteRecoveryCopy(copy, song, "512", sounds, {"/songs/tune.snd", "t"});
+    platform::TIniFile savedIni(saved);
+    SaveSong(savedIni, song, "512", sounds);
+    const std::string bytes = ReadBytes(copy);
+    const std::string save = ReadBytes(saved);
+    EXPECT_EQ(bytes.substr(0, save.size()), save) << "a save's bytes first";
+    EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u);
+    EXPECT_EQ(ReadRecoveryCopy(copy, EmptySong()).Sounds, sounds);
+}
+
+TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
+    TempFolder folder;
+    for (const CopyCase& c : CopyCases) {
+        const TSongPatterns song = SongOfLengths(c.lengths);
+        const std::string copy = folder / (std::string(c.name) + ".snd");
+        const std::string saved = folder / (std::string(c.name) + ".saved.snd");
+        // Over an older copy of another song, as each write of a running editor is.
+        WriteRecoveryCopy(copy, EmptySong(), "7", TrackSounds{}, {"/old.snd", "old"});
+        WriteRecoveryCopy(copy, song, c.toneLength, TrackSounds{}, c.note);
+        platform::TIniFile savedIni(saved);
+        SaveSong(savedIni, song, c.toneLength);
+
+        const std::string bytes = ReadBytes(copy);
+        const std::string save = ReadBytes(saved);
+        EXPECT_EQ(bytes.substr(0, save.size()), save) << c.name << ": a save's bytes first";
+        EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u) << c.name;
+        EXPECT_EQ(bytes.find("old"), std::string::npos) << c.name << ": the older copy is gone";
+
+        const TRecoveredSong back = ReadRecoveryCopy(copy, EmptySong());
+        EXPECT_EQ(back.Patterns, song) << c.name;
+        EXPECT_EQ(back.ToneLength, std::stoi(c.toneLength)) << c.name;
+        EXPECT_EQ(back.Note.SongFile, c.note.SongFile) << c.name;
+        EXPECT_EQ(back.Note.Time, c.note.Time) << c.name;
+
+        // Load From File reads the copy as any song.
+        TSongPatterns loaded = EmptySong();
+        EXPECT_EQ(LoadSong(platform::TIniFile(copy), loaded, {}), std::stoi(c.toneLength));
+        EXPECT_EQ(loaded, song) << c.name;
+    }
+}
+
+TEST(RecoveryCopy, DamagedOrUnreadableCopiesRaiseAndGiveNothing) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::string bytes; // none: the copy is missing
+        bool exists;
+    } cases[] = {
+        {"empty", "", true},
+        {"no song in it", "[Recovery]\r\nFile=\"\"\r\nTime=t\r\n", true},
+        {"cut short in a track",
+         "[Patterns]\r\npattern_0=\"512,1,2,3,255\"\r\npattern_1=\"512,4,5,", true},
+        {"a bad field in the last track",
+         "[Patterns]\r\npattern_0=\"1,255\"\r\npattern_1=\"1,255\"\r\npattern_2=\"1,255\"\r\n"
+         "pattern_3=\"1,2,x,255\"\r\n[Recovery]\r\nFile=\"\"\r\n",
+         true},
+        {"gone", "", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / (std::string(c.name) + ".snd");
+        if (c.exists)
+            WriteBytes(path, c.bytes);
+        EXPECT_THROW(ReadRecoveryCopy(path, EmptySong()), platform::EConvertError) << c.name;
+    }
+}
+
+} // namespace
