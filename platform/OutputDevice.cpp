@@ -33,8 +33,10 @@ constexpr auto kStuckPatience = 500ms;
 // How often an open device is looked at.
 constexpr auto kWatchInterval = 20ms;
 // What has been played is heard out before a close, while the server goes on taking it: the
-// drain gives up once no buffer has been taken for this long, or at the close's own deadline.
+// drain gives up once no buffer has been taken for this long, or when no more than the reserve
+// is left of the close's own deadline, for closing the device and SDL's audio within it.
 constexpr auto kDrainPatience = 2500ms;
+constexpr auto kCloseReserve = 500ms;
 // How long the process's exit waits at most for what has been played to be heard.
 constexpr auto kExitDrainDeadline = 4s;
 
@@ -330,7 +332,7 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     if (FState == State::Closed) {
         return;
     }
-    const Clock::time_point drainDeadline = FCloseDeadline;
+    const Clock::time_point drainDeadline = FCloseDeadline - kCloseReserve;
     const State from = FState;
     const SDL_AudioDeviceID device = FDevice;
     const bool viaSubsystem = FViaSubsystem;

@@ -103,6 +103,7 @@ std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound, std::int64_
     if (*end != nullptr) {
         (*end)->queueNext = nullptr;
     }
+    FPostedNs.store(now, std::memory_order_relaxed);
     FPosted.store(chain != nullptr ? chain : &stopMark, std::memory_order_release);
     FBusy.store(true, std::memory_order_relaxed);
     return std::unique_ptr<Sound>(displaced);
@@ -154,6 +155,9 @@ void SoundFeed::TakePosted(std::int64_t now) {
     if (posted == &stopMark) {
         posted = nullptr;
     }
+    // What was let go by the time of the post is kept, though this buffer's clock was read
+    // before it: the play that let it go may have returned in between.
+    now = std::max(now, FPostedNs.load(std::memory_order_relaxed));
     Sound* kept = nullptr;
     Sound** end = &kept;
     for (Sound* s = FHead; s != nullptr;) {

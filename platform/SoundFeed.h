@@ -44,6 +44,7 @@ class SoundFeed {
 
     // A chain of sounds linked through queueNext, oldest first; a stop stands alone.
     std::atomic<Sound*> FPosted{nullptr};
+    std::atomic<std::int64_t> FPostedNs{0}; // when the latest post was made
     std::atomic<Sound*> FRetired{nullptr};
     std::atomic<bool> FBusy{false};
     // The callback's: the sound playing, then the sounds queued behind it.

@@ -93,4 +93,20 @@ TEST_F(SlowDeviceTest, SynchronousPlaysReturnInTimeAndEverySoundIsPlayedWholeInO
     }
 }
 
+// More let go than the device can take before the close's deadline: the drain gives up in time
+// for the device to be closed within that deadline, so that the output opens again at once.
+TEST_F(SlowDeviceTest, ACloseWithMoreQueuedThanItCanDrainStillClosesTheDevice) {
+    platform::OpenSoundOutput();
+    // 1.8 s of sound, which this device takes in eighteen.
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        std::vector<std::int16_t> samples = Pattern16(96 * 300, 200 + i);
+        const std::vector<std::uint8_t> image = MakeWave({}, Bytes16(samples));
+        ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY));
+    }
+    platform::CloseSoundOutput();
+    const platform::OutputInfo info = platform::OpenSoundOutput();
+    EXPECT_TRUE(info.open && !info.fallback) << "the device is still being closed";
+    EXPECT_EQ(platform::GetSoundAvailability(), platform::SoundAvailability::Real);
+}
+
 } // namespace
