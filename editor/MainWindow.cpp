@@ -86,9 +86,12 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
             QStringList keys;
             for (const QKeySequence& shortcut : action->shortcuts())
                 keys << shortcut.toString(QKeySequence::NativeText);
+            // Undo and Redo name the step they would take; the table names the command.
+            const QString text = action == FEdit.Undo   ? tr("Undo")
+                                 : action == FEdit.Redo ? tr("Redo")
+                                                        : action->text().remove(QLatin1Char('&'));
             if (!keys.isEmpty())
-                rows.append(
-                    {keys.join(QStringLiteral(", ")), action->text().remove(QLatin1Char('&'))});
+                rows.append({keys.join(QStringLiteral(", ")), text});
         }
     };
     for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu})

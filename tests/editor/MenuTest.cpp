@@ -191,9 +191,10 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
                 // Each cell's text whole, wrapped where its column is narrower.
                 for (int col = 0; col < 2; ++col) {
                     const QTableWidgetItem* cell = table->item(row, col);
-                    const QRect text = QFontMetrics(cell->font()).boundingRect(
-                        QRect(0, 0, table->columnWidth(col), 10000), Qt::TextWordWrap,
-                        cell->text());
+                    const QRect text =
+                        QFontMetrics(cell->font())
+                            .boundingRect(QRect(0, 0, table->columnWidth(col), 10000),
+                                          Qt::TextWordWrap, cell->text());
                     if (text.width() > table->columnWidth(col) ||
                         text.height() > table->rowHeight(row))
                         unfit << cell->text();
@@ -262,8 +263,8 @@ TEST_F(MenuTest, ANoticeStandsWholeInTheCornerRightOfTheMenus) {
         Window->EditActions().Paste->trigger();
         ASSERT_TRUE(notice->isVisible()) << text;
         // The bar lays out again once the events posted by the notice's change have run.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return notice->width() >= notice->sizeHint().width(); }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return notice->width() >= notice->sizeHint().width(); }, 5000))
             << text << ": " << notice->width() << " of " << notice->sizeHint().width();
         const QRect shown(notice->mapTo(bar, QPoint(0, 0)), notice->size());
         EXPECT_GE(notice->height(), notice->fontMetrics().height()) << text;
@@ -288,5 +289,45 @@ TEST_F(MenuTest, NoKeyRunsTwoCommands) {
         if (it.value().size() > 1)
             clashes << it.key().toString() + ": " + it.value().join(", ");
     EXPECT_TRUE(clashes.isEmpty()) << clashes.join('\n').toStdString();
-    EXPECT_EQ(owners.value(QKeySequence("F5")), QStringList{"Play Song"}) << "the commands were read";
+    EXPECT_EQ(owners.value(QKeySequence("F5")), QStringList{"Play Song"})
+        << "the commands were read";
+}
+
+// Alt and a letter must reach one command: within a menu no two entries share their underlined
+// letter, and every entry has one.
+TEST_F(MenuTest, EveryEntryOfAMenuHasALetterOfItsOwn) {
+    std::function<void(const QMenu*)> check = [&](const QMenu* menu) {
+        QMap<QChar, QString> owners;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            ASSERT_TRUE(at >= 0 && at + 1 < text.size())
+                << text.toStdString() << " in " << menu->title().toStdString();
+            const QChar letter = text.at(at + 1).toLower();
+            EXPECT_FALSE(owners.contains(letter))
+                << "'" << QString(letter).toStdString() << "' of " << text.toStdString() << " and "
+                << owners.value(letter).toStdString() << " in " << menu->title().toStdString();
+            owners.insert(letter, text);
+            if (action->menu() != nullptr)
+                check(action->menu());
+        }
+    };
+    for (const QAction* title : Window->menuBar()->actions())
+        check(title->menu());
+}
+
+// The keys table names Undo and Redo as commands, not as the step they would take now.
+TEST_F(MenuTest, TheKeysTableNamesUndoAndRedoWhateverTheyWouldTake) {
+    TypeKeys(QKeySequence(Qt::Key_Z));
+    TypeKeys(QKeySequence(Qt::Key_X));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ASSERT_NE(Window->EditActions().Undo->text().remove('&'), QString("Undo"));
+    ASSERT_NE(Window->EditActions().Redo->text().remove('&'), QString("Redo"));
+    QStringList commands;
+    for (const auto& row : Window->KeyRows())
+        commands << row.second;
+    EXPECT_TRUE(commands.contains("Undo")) << commands.join(" | ").toStdString();
+    EXPECT_TRUE(commands.contains("Redo")) << commands.join(" | ").toStdString();
 }
