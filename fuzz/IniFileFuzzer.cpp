@@ -5,6 +5,8 @@
 // after a header when the section was missing), keeps the mark and every other byte, and its
 // key then reads back as written. Several writes in a batch give, byte for byte, what the same
 // writes made one at a time give, or, when one of those is refused, leave the file as it was.
+// An erase of a section, alone or among the writes, takes out exactly the lines of every section
+// of that name, is never refused, and leaves no key of the section to read.
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "ScratchFile.h"
@@ -25,6 +27,7 @@ struct Write {
     std::string section;
     std::string key;
     std::string value;
+    bool erase = false; // of the whole section; key and value only name a key to look for
 };
 
 std::string_view Trim(std::string_view text) {
@@ -172,6 +175,9 @@ bool IsLineOfKey(std::string_view text, std::string_view key) {
 }
 
 bool Refused(const Write& w, std::size_t unit) {
+    if (w.erase) {
+        return false;
+    }
     const std::string_view section = Trim(w.section);
     const std::string_view key = Trim(w.key);
     const auto breaks = [](std::string_view s) {
@@ -236,6 +242,35 @@ void CheckOnlyTheKeyChanged(std::string_view old, std::string_view now, const Wr
     }
 }
 
+// The section a header line opens, when it is one.
+bool IsHeaderOf(std::string_view text, std::string_view section, bool& isHeader) {
+    const std::string_view trimmed = Trim(text);
+    const std::size_t close = trimmed.find(']');
+    isHeader = trimmed.starts_with('[') && close != std::string_view::npos;
+    return isHeader && SameName(Trim(trimmed.substr(1, close - 1)), section);
+}
+
+void CheckOnlyTheSectionErased(std::string_view old, std::string_view now, const Write& w) {
+    const Layout before = LayoutOf(old);
+    const Layout after = LayoutOf(now);
+    if (after.mark != before.mark || after.tail != before.tail) {
+        InvariantBroken("an erase changed the file's mark or its odd last byte");
+    }
+    std::string kept;
+    bool inside = false;
+    for (const std::string_view raw : RawLines(before.body, before.unit)) {
+        bool isHeader = false;
+        const bool opens = IsHeaderOf(Text(raw, before.unit), Trim(w.section), isHeader);
+        inside = isHeader ? opens : inside;
+        if (!inside) {
+            kept += raw;
+        }
+    }
+    if (kept != after.body) {
+        InvariantBroken("an erase changed other lines than its section's");
+    }
+}
+
 std::string ExpectedRead(std::string_view value) {
     std::string_view v = Trim(value);
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
@@ -247,10 +282,16 @@ std::string ExpectedRead(std::string_view value) {
 void CheckReadsBack(const platform::TIniFile& ini, const std::vector<Write>& writes) {
     std::map<std::pair<std::string, std::string>, const Write*> last;
     for (const Write& w : writes) {
+        if (w.erase) {
+            std::erase_if(last, [&](const auto& entry) {
+                return entry.first.first == Lower(Trim(w.section));
+            });
+        }
         last[{Lower(Trim(w.section)), Lower(Trim(w.key))}] = &w;
     }
     for (const auto& [names, w] : last) {
-        if (ini.ReadString(w->section, w->key, "\x01missing") != ExpectedRead(w->value)) {
+        const std::string expected = w->erase ? "\x01missing" : ExpectedRead(w->value);
+        if (ini.ReadString(w->section, w->key, "\x01missing") != expected) {
             InvariantBroken("a key does not read back as written");
         }
     }
@@ -260,7 +301,12 @@ void CheckReadsBack(const platform::TIniFile& ini, const std::vector<Write>& wri
 bool OneAtATime(const ScratchFile& file, const std::vector<Write>& writes) {
     for (const Write& w : writes) {
         try {
-            platform::TIniFile(file.Path()).WriteString(w.section, w.key, w.value);
+            platform::TIniFile one(file.Path());
+            if (w.erase) {
+                one.EraseSection(w.section);
+            } else {
+                one.WriteString(w.section, w.key, w.value);
+            }
         } catch (const platform::EIniFileException&) {
             return false;
         }
@@ -298,7 +344,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned kind = mode & 3u;
     const std::size_t count = 1 + (mode >> 2 & 3u);
     std::vector<Write> writes(count);
-    for (Write& w : writes) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Write& w = writes[i];
+        w.erase = (mode >> (4 + i) & 1u) != 0;
         w.section = in.ConsumeRandomLengthString(32);
         w.key = in.ConsumeRandomLengthString(32);
         w.value = in.ConsumeRandomLengthString(3000);
@@ -310,12 +358,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TIniFile ini(file.Path());
     bool refused = false;
     try {
+        const auto make = [&ini](const Write& w) {
+            if (w.erase) {
+                ini.EraseSection(w.section);
+            } else {
+                ini.WriteString(w.section, w.key, w.value);
+            }
+        };
         if (count == 1) {
-            ini.WriteString(writes[0].section, writes[0].key, writes[0].value);
+            make(writes[0]);
         } else {
             platform::TIniBatch batch(ini);
             for (const Write& w : writes) {
-                ini.WriteString(w.section, w.key, w.value);
+                make(w);
             }
             batch.Commit();
         }
@@ -338,7 +393,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (count == 1) {
+    if (count == 1 && writes[0].erase) {
+        CheckOnlyTheSectionErased(old, now, writes[0]);
+    } else if (count == 1) {
         CheckOnlyTheKeyChanged(old, now, writes[0]);
     } else {
         copy.Write(old);

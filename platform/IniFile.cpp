@@ -4,6 +4,7 @@
 #include "FileReplacement.h"
 #include "IniText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -69,6 +70,14 @@ bool CannotBeWritten(std::string_view section, std::string_view key, std::string
 
 } // namespace
 
+bool TIniFile::Apply(TIniText& text, const THeldWrite& write) {
+    if (write.erase) {
+        text.EraseSection(write.section);
+        return true;
+    }
+    return text.Write(write.section, write.key, write.value);
+}
+
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -79,7 +88,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     }
     TIniText text(std::move(file.bytes));
     for (const THeldWrite& held : FHeld) {
-        text.Write(held.section, held.key, held.value);
+        Apply(text, held);
     }
     const std::optional<std::string_view> found = text.Find(TrimBlanks(section), TrimBlanks(key));
     if (!found) {
@@ -106,6 +115,18 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     Update({write});
 }
 
+void TIniFile::EraseSection(const std::string& section) {
+    THeldWrite erase{std::string(TrimBlanks(section)), {}, {}, true};
+    if (FFileName.empty()) {
+        throw EIniFileException("Unable to write to " + FFileName);
+    }
+    if (FHolding) {
+        FHeld.push_back(std::move(erase));
+        return;
+    }
+    Update({erase});
+}
+
 void TIniFile::Update(const std::vector<THeldWrite>& writes) const {
     const auto failure = [this] { return EIniFileException("Unable to write to " + FFileName); };
     try {
@@ -114,13 +135,18 @@ void TIniFile::Update(const std::vector<THeldWrite>& writes) const {
         if (!ReadOldFile(file.Target(), old)) {
             throw failure();
         }
-        TIniText text(std::move(old.bytes));
+        TIniText text(old.bytes);
         for (const THeldWrite& write : writes) {
-            if (!text.Write(write.section, write.key, write.value)) {
+            if (!Apply(text, write)) {
                 throw failure();
             }
         }
         const std::string bytes = text.Bytes();
+        const bool onlyErases = std::all_of(writes.begin(), writes.end(),
+                                            [](const THeldWrite& write) { return write.erase; });
+        if (onlyErases && bytes == old.bytes) {
+            return; // the replacement, never committed, removes its temporary file
+        }
         file.Write(bytes.data(), bytes.size());
         file.Commit();
     } catch (const std::system_error&) {

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class TIniText;
+
 class TIniFile {
   public:
     explicit TIniFile(std::string fileName);
@@ -33,15 +35,25 @@ class TIniFile {
     // that is not valid UTF-8.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
+    // Takes the section out of the file, its header and all its lines, as a write of no key
+    // does to a private profile; or holds the erase while a batch is open. The rest of the file
+    // stays byte for byte. A file without the section is left as it was, not written. Raises
+    // EIniFileException "Unable to write to <path>" when the file cannot be written.
+    void EraseSection(const std::string& section);
+
   private:
     friend class TIniBatch;
     struct THeldWrite {
         std::string section;
         std::string key;
         std::string value;
+        bool erase = false; // of the whole section; key and value unused
     };
 
-    // Applies writes, in order, to the file as it now stands, with one replace.
+    // False when the line cannot be written in the file's encoding.
+    static bool Apply(TIniText& text, const THeldWrite& write);
+    // Applies writes, in order, to the file as it now stands, with one replace; none when they
+    // are all erases of sections the file does not hold.
     void Update(const std::vector<THeldWrite>& writes) const;
 
     std::string FFileName;
@@ -60,9 +72,9 @@ class TIniBatch {
     TIniBatch(const TIniBatch&) = delete;
     TIniBatch& operator=(const TIniBatch&) = delete;
 
-    // Makes the held writes, as WriteString would one by one, and ends the holding. Raises
-    // EIniFileException "Unable to write to <path>" when the file cannot be written; the file
-    // then stays as it was.
+    // Makes the held writes and erases, as WriteString and EraseSection would one by one, and ends
+    // the holding. Raises EIniFileException "Unable to write to <path>" when the file cannot be
+    // written; the file then stays as it was.
     void Commit();
 
   private:

@@ -3,6 +3,7 @@
 #include "AsciiCase.h"
 
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -148,6 +149,25 @@ bool TIniText::Write(std::string_view section, std::string_view key, std::string
         FLines[insert - 1].ended = true;
     }
     FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(insert), added.begin(), added.end());
+    return true;
+}
+
+bool TIniText::EraseSection(std::string_view section) {
+    std::vector<TLine> kept;
+    kept.reserve(FLines.size());
+    bool inside = false;
+    for (const TLine& line : FLines) {
+        if (line.isSection) {
+            inside = SameAsciiName(line.name, section);
+        }
+        if (!inside) {
+            kept.push_back(line);
+        }
+    }
+    if (kept.size() == FLines.size()) {
+        return false;
+    }
+    FLines = std::move(kept);
     return true;
 }
 

@@ -12,6 +12,8 @@
 // section (where the private-profile functions put it too, so that the blank lines that separate
 // it from the next section stay below it), or appends the section at the end. A line it writes
 // ends CR LF and is in the file's encoding; every other byte of the file stays as it was.
+// Erasing a section takes out its header and every line up to the next header, comments and
+// blank lines included.
 
 #include "TextEncoding.h"
 
@@ -39,6 +41,10 @@ class TIniText {
     // Writes key=value into section, whose names come without surrounding blanks. False, with
     // nothing changed, when the line cannot be written in the file's encoding.
     bool Write(std::string_view section, std::string_view key, std::string_view value);
+
+    // Takes out every section of the name (a name without surrounding blanks), so that no
+    // reading finds it again. False, with nothing changed, when the file has no such section.
+    bool EraseSection(std::string_view section);
 
     // The whole file as it now stands.
     std::string Bytes() const;

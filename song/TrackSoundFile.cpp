@@ -23,16 +23,6 @@ constexpr std::array<std::pair<const char*, std::int16_t TrackSound::*>, 5> Enve
     {"Release", &TrackSound::Release},
 }};
 
-// Every key of a section, to tell whether the file holds the section at all.
-std::vector<std::string> SectionKeys() {
-    std::vector<std::string> keys = {WaveformKey, EnvelopeKey};
-    for (const auto& [key, field] : EnvelopeKeys)
-        keys.emplace_back(key);
-    keys.push_back(MultiplierKey);
-    keys.push_back(TableKey);
-    return keys;
-}
-
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text;
@@ -133,15 +123,6 @@ TrackSound ReadSound(const platform::TIniFile& ini, int track,
     return sound;
 }
 
-bool HasSection(const platform::TIniFile& ini, int track) {
-    std::vector<SoundProblem> ignored;
-    const SectionReader reader(ini, track, ignored);
-    for (const std::string& key : SectionKeys())
-        if (reader.Text(key))
-            return true;
-    return false;
-}
-
 void WriteSound(platform::TIniFile& ini, int track, const TrackSound& sound) {
     const std::string section = SoundSection(track);
     ini.WriteString(section, WaveformKey, std::string(WaveformName(sound.Waveform)));
@@ -168,8 +149,10 @@ LoadedSounds LoadTrackSounds(const platform::TIniFile& ini) {
 void WriteTrackSounds(platform::TIniFile& ini, const TrackSounds& sounds) {
     for (int t = 0; t < TrackCount; ++t) {
         const TrackSound& sound = sounds[static_cast<std::size_t>(t)];
-        if (sound != TrackSound{} || HasSection(ini, t))
+        if (sound != TrackSound{})
             WriteSound(ini, t, sound);
+        else
+            ini.EraseSection(SoundSection(t));
     }
 }
 

@@ -35,8 +35,9 @@ struct LoadedSounds {
 LoadedSounds LoadTrackSounds(const platform::TIniFile& ini);
 
 // Writes the section of every track whose sound differs from the window's generator's, all its
-// keys. A track of that sound gets no section; one that the file already holds is written back
-// with that sound's values, so that the file reads as the song is. Raises as WriteString does.
+// keys. A track of that sound gets no section: one that the file already holds is erased, so
+// that the file reads as the song is and a song without sounds has no sound sections. Raises
+// as WriteString does.
 void WriteTrackSounds(platform::TIniFile& ini, const TrackSounds& sounds);
 
 // "Sound Front: Waveform "organ"", for the box that names the problems of a load.

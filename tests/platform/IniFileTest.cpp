@@ -450,6 +450,97 @@ TEST_F(IniFileTest, BatchMakesAllItsWritesWithOneReplace) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"song.snd"});
 }
 
+ino_t InodeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
+// A file as pieces that alternate: kept, erased, kept, ... The erase must leave exactly the
+// kept pieces, byte for byte, and replace the file only when there was something to erase.
+struct TEraseCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    const char* section;
+};
+
+const TEraseCase EraseCases[] = {
+    {"the first section, below lines that belong to none",
+     {"; songs\r\nk=top\r\n", "[Sound Front]\r\nWaveform=sine\r\n", "[Patterns]\r\np=1\r\n"},
+     "Sound Front"},
+    {"a section in the middle",
+     {"[A]\r\nx=1\r\n", "[Sound Rear]\r\nk=1\r\n", "[B]\r\ny=2\r\n"},
+     "Sound Rear"},
+    {"the last section, its last line unterminated",
+     {"[Patterns]\r\np=1\r\n", "[S]\r\nk=1", ""},
+     "S"},
+    {"a missing section leaves the file", {"[A]\r\nx=1\r\n[B]\r\n"}, "C"},
+    {"a name like a key is no section", {"[A]\r\nC=1\r\n"}, "C"},
+    {"LF lines", {"[A]\nx=1\n", "[S]\nk=1\n\n", "[B]\n"}, "S"},
+    {"CR lines", {"[A]\rx=1\r", "[S]\rk=1\r", "[B]\r"}, "S"},
+    {"without regard to case or the blanks and remark of its header",
+     {"[A]\n", "  [ sound front ] ; x\nk=1\n", "[B]\n"},
+     "Sound Front"},
+    // A section runs to the next header, so a comment just above the next section goes with the
+    // erased one; one above the erased header belongs to the section before and stays.
+    {"comments and blank lines between sections",
+     {"[A]\r\nx=1\r\n\r\n; sounds\r\n", "[S]\r\nk=1\r\n\r\n; patterns\r\n\r\n", "[B]\r\n"},
+     "S"},
+    {"every section of the name, so that no reading finds one",
+     {"[S]\nk=1\n", "[Sound Left]\nk=2\n", "[T]\n", "[sound left]\nk=3\n", ""},
+     "Sound Left"},
+    {"after a UTF-8 mark", {Utf8Mark, "[S]\r\nk=1\r\n", "[B]\r\n"}, "S"},
+    {"a UTF-16 file, its mark and odd last byte kept",
+     {Utf16LeFile(U"[A]\r\n"), Utf16Le(U"[S]\r\nk=\u00e4\r\n"), Utf16Le(U"[B]\r\n") + "x"},
+     "S"},
+};
+
+TEST_F(IniFileTest, EraseSectionTakesOutOnlyItsLines) {
+    for (const auto& c : EraseCases) {
+        std::string before;
+        std::string after;
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            before += c.pieces[i];
+            after += i % 2 == 0 ? c.pieces[i] : "";
+        }
+        const std::string path = Path("erase.ini");
+        WriteBytes(path, before);
+        const ino_t inode = InodeOf(path);
+        TIniFile(path).EraseSection(c.section);
+        EXPECT_EQ(ReadBytes(path), after) << c.name;
+        EXPECT_EQ(InodeOf(path) != inode, after != before) << c.name << ": replaced or not";
+        EXPECT_EQ(TIniFile(path).ReadString(c.section, "k", "<none>"), "<none>") << c.name;
+    }
+    // Erasing from a file that is not there makes none.
+    TIniFile(Path("missing.ini")).EraseSection("S");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"erase.ini"});
+}
+
+TEST_F(IniFileTest, BatchHoldsErasesWithItsWrites) {
+    const std::string path = Path("song.snd");
+    const std::string old =
+        "[Sound Front]\r\nk=1\r\n[Patterns]\r\np=old\r\n[Sound Rear]\r\nk=2\r\n";
+    WriteBytes(path, old);
+    TIniFile ini(path);
+    {
+        TIniBatch batch(ini);
+        FolderWatch watch(FFolder);
+        ini.EraseSection("Sound Front");
+        ini.WriteString("Patterns", "p", "new");
+        ini.EraseSection("Sound Rear");
+        ini.WriteString("Sound Rear", "k", "3");
+        EXPECT_EQ(ReadBytes(path), old) << "a held erase reached the file";
+        EXPECT_EQ(ini.ReadString("Sound Front", "k", "none"), "none") << "its own reads see it";
+        EXPECT_EQ(ini.ReadString("Sound Rear", "k", "none"), "3");
+        batch.Commit();
+        watch.Drain();
+        EXPECT_EQ(watch.renamed, 1) << "one replace of the file";
+    }
+    // A write after the erase starts the section afresh at the end.
+    EXPECT_EQ(ReadBytes(path), "[Patterns]\r\np=new\r\n[Sound Rear]\r\nk=3\r\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"song.snd"});
+}
+
 // However a batch ends without its writes (dropped, a refused write, a commit that fails), the
 // file stays byte for byte, nothing is left beside it, and the object writes at once again.
 TEST_F(IniFileTest, BatchThatDoesNotCommitLeavesTheFile) {

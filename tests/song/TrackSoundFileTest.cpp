@@ -14,6 +14,7 @@
 #include "TrackSoundPrint.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -165,6 +166,47 @@ TEST_F(TrackSoundFileTest, ASoundSetBackToTheDefaultNoLongerComesBackFromAnOlder
     const LoadedSounds loaded = LoadTrackSounds(platform::TIniFile(path));
     EXPECT_EQ(loaded.Sounds, sounds);
     EXPECT_TRUE(loaded.Problems.empty());
+}
+
+// Saved over a file that holds its section, a track set back to the default loses the section,
+// and a song set back to no sounds at all gives the file that the plain save gives.
+TEST_F(TrackSoundFileTest, ASaveOverAnOlderOneDropsTheSectionsOfDefaultSounds) {
+    const std::string other = "[Window]\r\nTop=3\r\n[Patterns]\r\npattern_0=\"1,255\"\r\n\r\n";
+    TrackSounds shaped{};
+    shaped[0] = Shaped(tgTriangle, false, 0, 0);
+    shaped[1] = WithLevels(Shaped(tgSine, true, 20, 60), true);
+    shaped[3] = Shaped(tgNoise, true, 5, 80);
+    const struct {
+        const char* name;
+        std::vector<int> setBack;
+    } cases[] = {
+        {"the first", {0}}, {"one in the middle", {1}}, {"the last", {3}}, {"all", {0, 1, 3}}};
+    for (const auto& c : cases) {
+        const std::string path = Path("again.snd");
+        WriteBytes(path, other);
+        platform::TIniFile ini(path);
+        TrackSounds sounds = shaped;
+        SaveSong(ini, ShortSong(), "512", sounds);
+        for (const int t : c.setBack)
+            sounds[static_cast<std::size_t>(t)] = TrackSound{};
+        SaveSong(ini, ShortSong(), "512", sounds);
+
+        const std::string text = ReadBytes(path);
+        for (int t = 0; t < TrackCount; ++t) {
+            const bool own = sounds[static_cast<std::size_t>(t)] != TrackSound{};
+            EXPECT_EQ(text.find("[" + SoundSection(t) + "]") != std::string::npos, own)
+                << c.name << ", track " << t;
+        }
+        EXPECT_EQ(LoadTrackSounds(platform::TIniFile(path)).Sounds, sounds) << c.name;
+        EXPECT_NE(text.find("[Window]\r\nTop=3\r\n[Patterns]\r\n"), std::string::npos) << c.name;
+        if (sounds == TrackSounds{}) {
+            const std::string plain = Path("plain.snd");
+            WriteBytes(plain, other);
+            platform::TIniFile plainIni(plain);
+            SaveSong(plainIni, ShortSong(), "512");
+            EXPECT_EQ(text, ReadBytes(plain)) << c.name;
+        }
+    }
 }
 
 TEST_F(TrackSoundFileTest, BadValuesAreNamedAndKeepTheDefaultWhileTheRestLoads) {
