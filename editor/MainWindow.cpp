@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -36,6 +37,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // being destroyed.
     connect(&FForm->History->Stack(), &QUndoStack::cleanChanged, FForm,
             [this](bool clean) { setWindowModified(!clean); });
+    // A Tone Length being typed is a change before its editing ends and it becomes a step.
+    connect(FForm->Edit1, &QLineEdit::textChanged, FForm,
+            [this] { setWindowModified(!FForm->History->IsClean()); });
     new TSongDrop(*this, *FForm);
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());
