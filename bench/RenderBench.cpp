@@ -1,7 +1,9 @@
 // Rendering the longest song (four tracks of 250 notes, 25 s of sound), each layout measured
 // beside memsets of the WAV file's size, so that run-all prints the render as a multiple of
 // writing the file's bytes. "render/..._fresh" builds the 41 notes' images too, as a render
-// that finds none built would.
+// that finds none built would. "images/four_sounds" builds the images of a song whose four
+// tracks each have a sound of their own, as Play Song does before it starts, and
+// "images/one_note" the one note that the Track Sound dialog draws at every change.
 
 #include "SongSound.h"
 #include "SongWave.h"
@@ -61,6 +63,57 @@ void RenderFresh(benchmark::State& state, SongChannels channels) {
     state.counters["bytes"] = static_cast<double>(FileSize(channels));
 }
 
+// Four sounds unlike each other: every waveform, envelopes, AM levels as factors and in Hz.
+TrackSounds FourSounds() {
+    TrackSounds sounds{};
+    sounds[0].Waveform = tgSine;
+    sounds[0].Envelope = true;
+    sounds[0].Attack = 10;
+    sounds[0].Decay = 20;
+    sounds[0].Sustain = 50;
+    sounds[0].Release = 30;
+    sounds[1].Waveform = tgTriangle;
+    sounds[1].AMUseMultiplier = true;
+    sounds[1].AMLevels[0] = {30, tgSine, 2.0f};
+    sounds[1].AMLevels[1] = {20, tgSquare, 3.0f};
+    sounds[1].AMLevels[2] = {10, tgSawtooth, 0.5f};
+    sounds[2].Waveform = tgSawtooth;
+    sounds[2].Envelope = true;
+    sounds[2].Attack = 5;
+    sounds[2].Sustain = 80;
+    sounds[2].Release = 40;
+    sounds[2].AMLevels[4] = {25, tgTriangle, 660.0f};
+    sounds[3].Waveform = tgNoise;
+    sounds[3].Envelope = true;
+    sounds[3].Decay = 60;
+    sounds[3].Release = 40;
+    return sounds;
+}
+
+constexpr double ImageBytes = double{NoteCount - 1} * StepFrames * sizeof(std::int16_t);
+
+void FourSoundImages(benchmark::State& state) {
+    const TrackSounds sounds = FourSounds();
+    for (auto _ : state) {
+        for (const TrackSound& sound : sounds) {
+            const NoteImageTable images = BuildNoteImages(sound);
+            benchmark::DoNotOptimize(images[1].data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = TrackCount * ImageBytes;
+}
+
+void OneNote(benchmark::State& state) {
+    const TrackSound sound = FourSounds()[1];
+    for (auto _ : state) {
+        const std::vector<std::int16_t> samples = BuildNoteSamples(sound, 25);
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = StepFrames * sizeof(std::int16_t);
+}
+
 void Register() {
     const std::pair<const char*, SongChannels> layouts[] = {{"mono", SongChannels::Mono},
                                                             {"stereo", SongChannels::Stereo},
@@ -74,6 +127,11 @@ void Register() {
     }
     benchmark::RegisterBenchmark("render/longest_stereo_fresh", RenderFresh, SongChannels::Stereo)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("images/four_sounds", FourSoundImages)
+        ->Unit(benchmark::kMillisecond);
+    sizes.insert(static_cast<std::size_t>(TrackCount * ImageBytes));
+    benchmark::RegisterBenchmark("images/one_note", OneNote)->Unit(benchmark::kMicrosecond);
+    sizes.insert(StepFrames * sizeof(std::int16_t));
     RegisterMemsetYardsticks(sizes);
 }
 

@@ -75,6 +75,10 @@ void MainWindow::CreateEditMenu() {
     FEdit.OctaveDown = AddFormAction(transpose, tr("Octave Do&wn"),
                                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
                                      &TForm1::OctaveDownClick);
+    menu->addSeparator();
+    FEdit.TrackSound =
+        AddFormAction(menu, tr("Track &Sound..."), {QKeySequence(Qt::CTRL | Qt::Key_T)},
+                      &TForm1::TrackSoundClick);
 
     // The number boxes keep every key of these commands for themselves.
     new TNumberBoxKeys({FForm->Edit1, FForm->CSpinEdit1},

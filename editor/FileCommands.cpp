@@ -6,9 +6,11 @@
 #include "SongFile.h"
 #include "SongHistory.h"
 #include "StrToInt.h"
+#include "TrackSoundFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
@@ -64,7 +66,7 @@ void TForm1::SaveClick(QObject* Sender) {
 void TForm1::WriteSongFile(const std::string& path) {
     {
         platform::TIniFile ini(path);
-        SaveSong(ini, SongPatterns, Edit1->text().toStdString());
+        SaveSong(ini, SongPatterns, Edit1->text().toStdString(), SongSounds);
     }
     // Only a save that went through to its end makes the file the song's.
     History->SetSaved(path);
@@ -79,7 +81,10 @@ void TForm1::Button3Click(QObject*) {
     LoadSongFile(*path);
 }
 
-void TForm1::ShowSong(const platform::TIniFile& ini) {
+std::vector<SoundProblem> TForm1::ShowSong(const platform::TIniFile& ini) {
+    // The sounds come first: a track with a bad field still sounds as its file says.
+    LoadedSounds sounds = LoadTrackSounds(ini);
+    SongSounds = sounds.Sounds;
     int track = 0;
     int value = 0;
     std::uint16_t toneLength = 0;
@@ -99,14 +104,31 @@ void TForm1::ShowSong(const platform::TIniFile& ini) {
             ": " + PatternKey(track) + ", value " + std::to_string(value) + ": " + error.what());
     }
     Edit1->setText(QString::number(toneLength));
+    return std::move(sounds.Problems);
 }
 
 void TForm1::LoadSongFile(const std::string& path) {
     // A load that stops at a bad field is one step too, and leaves the song unsaved.
+    std::vector<SoundProblem> problems;
     History->Record(tr("Load From File"), [&] {
-        ShowSong(platform::TIniFile(path));
+        const platform::TIniFile ini(path);
+        problems = ShowSong(ini);
         History->SetFileName(path);
     });
     History->SetSaved(path);
     AddRecentFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    ShowSoundProblems(problems);
+}
+
+void TForm1::ShowSoundProblems(const std::vector<SoundProblem>& problems) {
+    if (problems.empty())
+        return;
+    QStringList lines;
+    for (const SoundProblem& problem : problems)
+        lines << QString::fromStdString(SoundProblemText(problem));
+    QMessageBox::warning(
+        this, tr("Load From File"),
+        tr("These values of the tracks' sounds cannot be read; the tracks keep the default for "
+           "them:\n%1")
+            .arg(lines.join(QLatin1Char('\n'))));
 }

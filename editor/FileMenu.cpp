@@ -25,8 +25,9 @@ void MainWindow::CreateFileMenu() {
         &TForm1::Button2Click, FForm->Button2);
     FExportDialog = CreateExportDialog(this);
     FFile.ExportSong =
-        AddAction(menu, tr("&Export Song as WAV..."), {QKeySequence(Qt::CTRL | Qt::Key_E)},
-                  [this] { ExportSong(*FExportDialog, SongPatterns, FForm->History->FileName()); });
+        AddAction(menu, tr("&Export Song as WAV..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] {
+            ExportSong(*FExportDialog, SongPatterns, SongSounds, FForm->History->FileName());
+        });
     FMidiExportDialog = CreateMidiExportDialog(this);
     FFile.ExportMidi = AddAction(menu, tr("Export Song as &MIDI..."),
                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},

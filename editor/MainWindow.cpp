@@ -108,6 +108,7 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
     rows.append({tr("Click a key"), tr("sound the note and enter it at the edit point")});
     rows.append({tr("Click a cell"), tr("move the edit point there and choose its track")});
     rows.append({tr("Shift+click, drag"), tr("select the steps between two cells")});
+    rows.append({tr("Double-click a track"), tr("shape its sound (Track Sound...)")});
     return rows;
 }
 

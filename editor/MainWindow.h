@@ -53,6 +53,7 @@ class MainWindow : public QMainWindow {
         QAction* SemitoneDown = nullptr;
         QAction* OctaveUp = nullptr;
         QAction* OctaveDown = nullptr;
+        QAction* TrackSound = nullptr;
     };
     struct TPlayActions {
         QAction* PlaySong = nullptr;

@@ -13,6 +13,7 @@
 #include <QPalette>
 
 TSongPatterns SongPatterns{};
+TrackSounds SongSounds{};
 std::uint8_t EditPoint = 0;
 std::uint8_t StopRequested = 0;
 
@@ -51,11 +52,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     CreateBlockCommands();
     FormCreate(this);
     Recovery = std::make_unique<TSongRecovery>(*this);
-    SongPlayer1 = new SongPlayer(SongPatterns, this);
+    SongPlayer1 = new SongPlayer(SongPatterns, SongSounds, this);
     SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, -1, false); };
     new TSpaceKey(*this);
     for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
         connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
+    RadioGroup1->OnItemDoubleClick = [this](int) {
+        RunHandler([this] { TrackSoundClick(RadioGroup1); });
+    };
     ShowEditPoint();
 }
 

@@ -14,6 +14,8 @@
 #include "StepSelection.h"
 #include "StringGrid.h"
 #include "Tonegen.h"
+#include "TrackSound.h"
+#include "TrackSoundFile.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TSongHistory;
 class TSongRecovery;
@@ -31,6 +34,8 @@ class TTrackerKeys;
 // The song: steps 0..249 of every track are end marks after the window's creation; 250..254
 // start as 0.
 extern TSongPatterns SongPatterns;
+// Each track's sound, in track order; a new window's tracks have ToneGen1's own.
+extern TrackSounds SongSounds;
 // The step that the next entered note is written to; 255 names no step.
 extern std::uint8_t EditPoint;
 // Set by Stop (and by closing the window) to end the track preview at its next step.
@@ -221,8 +226,9 @@ class TForm1 : public QWidget {
     // history, makes path the song's file and puts it first among the recent files. A damaged
     // file raises the error of its first bad field, with what was read before it kept.
     void LoadSongFile(const std::string& path);
-    // Reads the song of ini into the store, the grid and the Tone Length box, as a load does.
-    void ShowSong(const platform::TIniFile& ini);
+    // Reads the song of ini into the store, the tracks' sounds, the grid and the Tone Length box,
+    // as a load does; returns the sound values that could not be read.
+    std::vector<SoundProblem> ShowSong(const platform::TIniFile& ini);
 
     // Beside the seed's controls: the song's history with the saved state and the computer
     // keyboard's note keys. The commands that only the menus show are the window's actions.
@@ -274,6 +280,14 @@ class TForm1 : public QWidget {
     // Shows a short message of the block commands (a refused paste or transposition).
     std::function<void(const QString&)> OnNotice;
 
+    // Edit > Track Sound... and a double click on a track's radio button: shapes the selected
+    // track's sound in a dialog; OK makes it one step of the history, Cancel changes nothing.
+    void TrackSoundClick(QObject* Sender);
+    // Plays ToneGen1's tone as it stands (frequency and duration) in the sound of track t, or in
+    // its own sound when t names no track; with the sound's envelope on, as PlayADSR plays it.
+    void PlayInTrackSound(int t);
+    void PlayInSound(const TrackSound& sound);
+
   protected:
     // A preview running when the window closes ends at its next step.
     void closeEvent(QCloseEvent* event) override;
@@ -307,6 +321,8 @@ class TForm1 : public QWidget {
     void Notice(const QString& text);
     void Transpose(int semitones);
     void InsertOrRemove(bool insert, bool allTracks);
+    // Names the sound values that a load could not read, in one box.
+    void ShowSoundProblems(const std::vector<SoundProblem>& problems);
     // Writes the song to path and marks it saved there.
     void WriteSongFile(const std::string& path);
 

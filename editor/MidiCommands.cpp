@@ -7,6 +7,7 @@
 #include "SongFile.h"
 #include "SongHistory.h"
 #include "SongMidi.h"
+#include "TrackSoundPrograms.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -87,7 +88,8 @@ void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form) {
     if (!path)
         return;
     const std::string& songFile = form.History->FileName();
-    ExportSongMidi(*path, SongPatterns, SongMidiName(songFile.empty() ? *path : songFile));
+    ExportSongMidi(*path, SongPatterns, SongMidiName(songFile.empty() ? *path : songFile),
+                   MidiPrograms(SongSounds));
 }
 
 void ImportMidi(QFileDialog& dialog, TForm1& form) {

@@ -1,10 +1,14 @@
 #include "RadioGroup.h"
 
+#include <QEvent>
+#include <QMouseEvent>
+
 TRadioGroup::TRadioGroup(const QStringList& items, QWidget* parent) : QGroupBox(parent) {
     for (const QString& caption : items) {
         auto* button = new QRadioButton(caption, this);
         FButtons.addButton(button, static_cast<int>(FItems.size()));
         FItems.push_back(button);
+        button->installEventFilter(this);
     }
     ArrangeButtons();
 }
@@ -19,6 +23,20 @@ void TRadioGroup::SetItemIndex(int index) {
     for (QRadioButton* button : FItems)
         button->setChecked(false);
     FButtons.setExclusive(true);
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && OnItemDoubleClick) {
+        for (int i = 0; i < ItemCount(); ++i)
+            if (watched == Item(i)) {
+                // The first click of the two has selected it already.
+                Item(i)->setChecked(true);
+                OnItemDoubleClick(i);
+                return true;
+            }
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TRadioGroup : public QGroupBox {
@@ -18,8 +19,12 @@ class TRadioGroup : public QGroupBox {
     QRadioButton* Item(int index) const { return FItems.at(static_cast<std::size_t>(index)); }
     int ItemCount() const { return static_cast<int>(FItems.size()); }
 
+    // Hears of a double click on an item, with its index, after the item has been selected.
+    std::function<void(int index)> OnItemDoubleClick;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ArrangeButtons();

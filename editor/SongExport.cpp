@@ -29,7 +29,8 @@ QFileDialog* CreateExportDialog(QWidget* parent) {
     return dialog;
 }
 
-void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const std::string& songFile) {
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds,
+                const std::string& songFile) {
     PlaceFileDialog(dialog, songFile, QStringLiteral("wav"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
@@ -38,5 +39,5 @@ void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const std::strin
     const SongChannels channels = dialog.selectedNameFilter() == FourChannelFilter()
                                       ? SongChannels::Four
                                       : SongChannels::Stereo;
-    ExportSongWave(path, song, channels);
+    ExportSongWave(path, song, sounds, channels);
 }

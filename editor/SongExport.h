@@ -4,6 +4,7 @@
 // all; a failure raises std::system_error naming the file and the reason.
 
 #include "SongStore.h"
+#include "TrackSound.h"
 
 #include <QFileDialog>
 #include <string>
@@ -12,6 +13,7 @@
 QFileDialog* CreateExportDialog(QWidget* parent);
 
 // Runs dialog, opened where the song's own file songFile is and suggesting its name, and writes
-// song to the file chosen, in the layout of the filter chosen; nothing when the dialog is
-// cancelled.
-void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const std::string& songFile);
+// song, each track in its sound, to the file chosen, in the layout of the filter chosen; nothing
+// when the dialog is cancelled.
+void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds,
+                const std::string& songFile);

@@ -72,8 +72,8 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
         FRecording = false;
         TSongState after = Capture();
         FToneLength = after.ToneLength;
-        if (after.Patterns != before.Patterns || after.ToneLength != before.ToneLength ||
-            after.FileName != before.FileName)
+        if (after.Patterns != before.Patterns || after.Sounds != before.Sounds ||
+            after.ToneLength != before.ToneLength || after.FileName != before.FileName)
             FStack.push(new TSongChange(*this, text, std::move(before), std::move(after)));
     };
     try {
@@ -96,6 +96,7 @@ void TSongHistory::SetSaved(const std::string& path) {
 
 TSongState TSongHistory::Capture() const {
     return {SongPatterns,
+            SongSounds,
             EditPoint,
             FForm.Label25->Caption(),
             FForm.Edit1->text(),
@@ -119,6 +120,7 @@ void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool wi
             FForm.StringGrid1->SetCells(i + 1, t + 1, QString::fromStdString(StepText(value)));
         }
     }
+    SongSounds = state.Sounds;
     EditPoint = state.EditPoint;
     FForm.Label25->SetCaption(state.EditPointCaption);
     FForm.ShowEditPoint();

@@ -2,11 +2,12 @@
 // The song's history: one undo stack of the window's changes to the song, and the file that the
 // song was last loaded from or saved to. A change is recorded around the handler that makes it:
 // the song before, the handler, the song after; it becomes one step of the history when the song
-// differs. Undo and redo put back the store, the grid cells of every step they change, the edit
-// point with its label, the grid's selection and, for a load, the Tone Length text. The stack is
-// clean while the song is the one last loaded or saved.
+// differs. Undo and redo put back the store, the tracks' sounds, the grid cells of every step they
+// change, the edit point with its label, the grid's selection and, for a load, the Tone Length
+// text. The stack is clean while the song is the one last loaded or saved.
 
 #include "SongStore.h"
+#include "TrackSound.h"
 
 #include <QObject>
 #include <QPoint>
@@ -22,6 +23,7 @@ class TForm1;
 // What a step of the history takes back: the song and where the next note goes.
 struct TSongState {
     TSongPatterns Patterns{};
+    TrackSounds Sounds{};
     std::uint8_t EditPoint = 0;
     // "Current Edit Point:" shows -1 for column 0, where EditPoint holds 255.
     QString EditPointCaption;
@@ -42,9 +44,9 @@ class TSongHistory : public QObject {
 
     QUndoStack& Stack() { return FStack; }
 
-    // Runs change and, when it changed the song (steps or Tone Length), pushes one step named
-    // text. A change that raises part way is recorded too, with what it changed before, and the
-    // exception goes on to the caller. A change recorded inside another one belongs to it.
+    // Runs change and, when it changed the song (steps, sounds or Tone Length), pushes one step
+    // named text. A change that raises part way is recorded too, with what it changed before, and
+    // the exception goes on to the caller. A change recorded inside another one belongs to it.
     void Record(const QString& text, const std::function<void()>& change);
 
     // The song is the one last loaded from or saved to FileName(), Tone Length text included,

@@ -12,8 +12,8 @@ constexpr std::size_t QueueAhead = 2 * StepFrames;
 
 } // namespace
 
-SongPlayer::SongPlayer(const TSongPatterns& song, QObject* parent)
-    : QObject(parent), FSong(song), FStep(2 * StepFrames) {
+SongPlayer::SongPlayer(const TSongPatterns& song, const TrackSounds& sounds, QObject* parent)
+    : QObject(parent), FSong(song), FSounds(sounds), FRenderer(sounds), FStep(2 * StepFrames) {
     FTimer.setInterval(TickMs);
     FTimer.setTimerType(Qt::PreciseTimer);
     connect(&FTimer, &QTimer::timeout, this, [this] { Tick(); });
@@ -38,6 +38,9 @@ void SongPlayer::Begin(int first, std::optional<int> last) {
     FLast = last;
     if (FFirst > LastStep())
         return;
+    // Every image the song needs exists before its first frame, so that playing never waits.
+    if (FRenderer.Sounds() != FSounds)
+        FRenderer = SongRenderer(FSounds);
     platform::waveOutSetVolume(0, 0xFFFFFFFF);
     Start(FFirst);
 }
@@ -83,6 +86,9 @@ bool SongPlayer::HasNextStep() {
 }
 
 bool SongPlayer::Feed() {
+    // A sound changed while the song plays is heard from the next step made.
+    if (FRenderer.Sounds() != FSounds)
+        FRenderer = SongRenderer(FSounds);
     while (!FEnded && HasNextStep() &&
            platform::StreamFramesQueued(FSerial) + StepFrames <= QueueAhead) {
         FRenderer.RenderStep(FSong, FNextStep, SongChannels::Stereo, FStep);

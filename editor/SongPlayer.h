@@ -25,9 +25,10 @@
 
 class SongPlayer : public QObject {
   public:
-    // Plays song, which must outlive the player; it is read afresh for every step. The notes'
-    // images are built here, if nothing has built them yet, ending any sound that is playing.
-    explicit SongPlayer(const TSongPatterns& song, QObject* parent = nullptr);
+    // Plays song, each track in its sound of sounds; both must outlive the player and are read
+    // afresh for every step. The images of every sound are built before the song starts, and
+    // again before the next step when a sound has changed.
+    SongPlayer(const TSongPatterns& song, const TrackSounds& sounds, QObject* parent = nullptr);
     ~SongPlayer() override;
 
     // Plays the song from step 0 at full device volume, replacing whatever sound is playing. A
@@ -75,6 +76,7 @@ class SongPlayer : public QObject {
     void Finish();
 
     const TSongPatterns& FSong;
+    const TrackSounds& FSounds;
     SongRenderer FRenderer;
     QTimer FTimer;
     std::vector<std::int16_t> FStep;

@@ -112,7 +112,7 @@ void TSongRecovery::Write() {
             FPath = path;
         }
         const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        WriteRecoveryCopy(FPath, SongPatterns, toneLength.toStdString(),
+        WriteRecoveryCopy(FPath, SongPatterns, toneLength.toStdString(), SongSounds,
                           {FForm.History->FileName(), now.toStdString()});
     } catch (const std::exception& error) {
         SayFailure(QString::fromStdString(error.what()));

@@ -1,5 +1,7 @@
 #include "Mainfrm.h"
 
+#include "TrackSoundLayout.h"
+
 #include <QCoreApplication>
 
 void TForm1::Button6Click(QObject*) {
@@ -37,7 +39,7 @@ void TForm1::PlayTrackFrom(int first) {
         // rest takes no time, and only its number is shown.
         if (sounds) {
             ShowPlayStep(i, t, true);
-            ToneGen1->Play();
+            PlayInTrackSound(t);
         } else {
             Label29->SetCaption(QString::number(i));
         }
@@ -47,6 +49,18 @@ void TForm1::PlayTrackFrom(int first) {
     // A song started meanwhile shows its own step.
     if (!SongPlayer1->IsPlaying())
         ShowPlayStep(-1, -1, false);
+}
+
+void TForm1::PlayInTrackSound(int t) {
+    PlayInSound(t >= 0 && t < TrackCount ? SongSounds[static_cast<std::size_t>(t)] : TrackSound{});
+}
+
+void TForm1::PlayInSound(const TrackSound& sound) {
+    ApplyTrackSound(*ToneGen1, sound);
+    if (sound.Envelope)
+        ToneGen1->PlayADSR();
+    else
+        ToneGen1->Play();
 }
 
 void TForm1::Button7Click(QObject*) {

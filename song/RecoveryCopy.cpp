@@ -1,6 +1,7 @@
 #include "RecoveryCopy.h"
 
 #include "SongFile.h"
+#include "TrackSoundFile.h"
 
 namespace {
 
@@ -14,9 +15,10 @@ std::string Quoted(const std::string& text) {
 } // namespace
 
 void WriteRecoveryCopy(const std::string& path, const TSongPatterns& patterns,
-                       const std::string& toneLength, const TRecoveryNote& note) {
+                       const std::string& toneLength, const TrackSounds& sounds,
+                       const TRecoveryNote& note) {
     platform::TIniFile ini(path);
-    SaveSong(ini, patterns, toneLength, [&note](platform::TIniFile& copy) {
+    SaveSong(ini, patterns, toneLength, sounds, [&note](platform::TIniFile& copy) {
         copy.WriteString(Section, "File", Quoted(note.SongFile));
         copy.WriteString(Section, "Time", note.Time);
     });
@@ -28,8 +30,9 @@ TRecoveryNote ReadRecoveryNote(const platform::TIniFile& ini) {
 
 TRecoveredSong ReadRecoveryCopy(const std::string& path, const TSongPatterns& base) {
     const platform::TIniFile ini(path);
-    TRecoveredSong song{base, 0, {}};
+    TRecoveredSong song{base, 0, {}, {}};
     song.ToneLength = LoadSong(ini, song.Patterns, {});
+    song.Sounds = LoadTrackSounds(ini).Sounds;
     song.Note = ReadRecoveryNote(ini);
     return song;
 }

@@ -2,6 +2,7 @@
 
 #include "NoteTable.h"
 #include "StrToInt.h"
+#include "TrackSoundFile.h"
 
 #include <string_view>
 
@@ -33,11 +34,10 @@ std::string PatternKey(int track) {
     return "pattern_" + std::to_string(track);
 }
 
-void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
-              const std::function<void(platform::TIniFile& ini)>& alsoWrite) {
-    // One replace of the file for all four keys: a crash or a failure never leaves a mix of
-    // tracks from two songs.
-    platform::TIniBatch batch(ini);
+namespace {
+
+void WritePatterns(platform::TIniFile& ini, const TSongPatterns& patterns,
+                   const std::string& toneLength) {
     for (int t = 0; t < TrackCount; ++t) {
         const auto& track = patterns[static_cast<std::size_t>(t)];
         std::string value = "\"" + toneLength;
@@ -51,9 +51,29 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std:
         value += '"';
         ini.WriteString(Section, PatternKey(t), value);
     }
+}
+
+} // namespace
+
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const std::function<void(platform::TIniFile& ini)>& alsoWrite) {
+    // One replace of the file for all four keys: a crash or a failure never leaves a mix of
+    // tracks from two songs.
+    platform::TIniBatch batch(ini);
+    WritePatterns(ini, patterns, toneLength);
     if (alsoWrite)
         alsoWrite(ini);
     batch.Commit();
+}
+
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const TrackSounds& sounds,
+              const std::function<void(platform::TIniFile& ini)>& alsoWrite) {
+    SaveSong(ini, patterns, toneLength, [&](platform::TIniFile& batched) {
+        WriteTrackSounds(batched, sounds);
+        if (alsoWrite)
+            alsoWrite(batched);
+    });
 }
 
 std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,

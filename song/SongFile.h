@@ -6,6 +6,7 @@
 
 #include "IniFile.h"
 #include "SongStore.h"
+#include "TrackSound.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,11 @@ std::string PatternKey(int track);
 // then whatever alsoWrite writes through ini, with one replace of the file. A save that fails
 // raises platform::EIniFileException and leaves the file as it was.
 void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const std::function<void(platform::TIniFile& ini)>& alsoWrite = {});
+// The same, with the tracks' sounds in their sections (TrackSoundFile.h) before alsoWrite's: a
+// song whose tracks all have the window's generator's sound writes what the plain save writes.
+void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std::string& toneLength,
+              const TrackSounds& sounds,
               const std::function<void(platform::TIniFile& ini)>& alsoWrite = {});
 
 // Receives the text of the grid cell (column, row) of each step that a load stores.

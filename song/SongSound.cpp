@@ -1,11 +1,8 @@
 #include "SongSound.h"
 
 #include "NoteTable.h"
-#include "ToneGenLayout.h"
-#include "ToneSamples.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -25,18 +22,6 @@ std::array<std::uint8_t, TrackCount> SoundingValues(const TSongPatterns& song, i
     return values;
 }
 
-// The samples of the image that the window's generator builds when it plays the note.
-std::vector<std::int16_t> NoteSamples(std::uint8_t value) {
-    static_assert(std::endian::native == std::endian::little, "16-bit samples lie little-endian");
-    const std::vector<std::uint8_t> bytes =
-        tonegen::MakeToneSamples(ToneGen1Tone(NoteFrequencies[value], 100));
-    if (bytes.size() != StepFrames * sizeof(std::int16_t))
-        throw std::logic_error("a note's image is not one step of 16-bit mono samples");
-    std::vector<std::int16_t> samples(StepFrames);
-    std::memcpy(samples.data(), bytes.data(), bytes.size());
-    return samples;
-}
-
 } // namespace
 
 int SongSteps(const TSongPatterns& song) {
@@ -47,25 +32,24 @@ int SongSteps(const TSongPatterns& song) {
     return static_cast<int>(steps);
 }
 
-NoteImageTable BuildNoteImages() {
-    NoteImageTable images;
-    images[RestStep].assign(StepFrames, 0);
-    for (int note = 1; note < NoteCount; ++note)
-        images[static_cast<std::size_t>(note)] = NoteSamples(static_cast<std::uint8_t>(note));
-    return images;
+SongRenderer::SongRenderer() : SongRenderer(TrackSounds{}) {}
+
+SongRenderer::SongRenderer(const NoteImageTable& images) {
+    // Borrowed, not owned: the caller keeps the images alive.
+    const std::shared_ptr<const NoteImageTable> borrowed(std::shared_ptr<void>(), &images);
+    FImages.fill(borrowed);
 }
 
-const NoteImageTable& NoteImages() {
-    static const NoteImageTable images = BuildNoteImages();
-    return images;
+SongRenderer::SongRenderer(const TrackSounds& sounds) : FSounds(sounds) {
+    for (std::size_t t = 0; t < TrackCount; ++t)
+        FImages[t] =
+            sounds[t] == TrackSound{}
+                ? std::shared_ptr<const NoteImageTable>(std::shared_ptr<void>(), &NoteImages())
+                : SoundImages(sounds[t]);
 }
 
-SongRenderer::SongRenderer() : FImages(NoteImages()) {}
-
-SongRenderer::SongRenderer(const NoteImageTable& images) : FImages(images) {}
-
-std::span<const std::int16_t> SongRenderer::StepSamples(std::uint8_t value) const {
-    return FImages[value < NoteCount ? value : RestStep];
+std::span<const std::int16_t> SongRenderer::StepSamples(int track, std::uint8_t value) const {
+    return (*FImages[static_cast<std::size_t>(track)])[value < NoteCount ? value : RestStep];
 }
 
 void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels channels,
@@ -75,10 +59,10 @@ void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels 
         throw std::invalid_argument("a step's frames need StepFrames * channels samples");
     const std::array<std::uint8_t, TrackCount> values = SoundingValues(song, step);
     // The images never overlap the output, which lets the loops run in vector registers.
-    const std::int16_t* __restrict front = StepSamples(values[0]).data();
-    const std::int16_t* __restrict rear = StepSamples(values[1]).data();
-    const std::int16_t* __restrict left = StepSamples(values[2]).data();
-    const std::int16_t* __restrict right = StepSamples(values[3]).data();
+    const std::int16_t* __restrict front = StepSamples(0, values[0]).data();
+    const std::int16_t* __restrict rear = StepSamples(1, values[1]).data();
+    const std::int16_t* __restrict left = StepSamples(2, values[2]).data();
+    const std::int16_t* __restrict right = StepSamples(3, values[3]).data();
     std::int16_t* __restrict to = out.data();
     switch (channels) {
     case SongChannels::Four:
@@ -104,7 +88,8 @@ void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels 
     }
 }
 
-void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<std::int16_t> out,
+void RenderSongInto(const TSongPatterns& song, const TrackSounds& sounds, SongChannels channels,
+                    std::span<std::int16_t> out,
                     const std::function<void(int done, int total)>& onStep) {
     const int steps = SongSteps(song);
     const std::size_t stepSamples =
@@ -112,7 +97,7 @@ void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<
     if (out.size() != stepSamples * static_cast<std::size_t>(steps))
         throw std::invalid_argument(
             "the song's frames need SongSteps * StepFrames * channels samples");
-    const SongRenderer renderer;
+    const SongRenderer renderer(sounds);
     for (int step = 0; step < steps; ++step) {
         renderer.RenderStep(song, step, channels,
                             out.subspan(stepSamples * static_cast<std::size_t>(step), stepSamples));
@@ -121,11 +106,22 @@ void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<
     }
 }
 
-std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
+void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<std::int16_t> out,
+                    const std::function<void(int done, int total)>& onStep) {
+    RenderSongInto(song, TrackSounds{}, channels, out, onStep);
+}
+
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, const TrackSounds& sounds,
+                                     SongChannels channels,
                                      const std::function<void(int done, int total)>& onStep) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(StepFrames) *
                                       static_cast<std::size_t>(channels) *
                                       static_cast<std::size_t>(SongSteps(song)));
-    RenderSongInto(song, channels, samples, onStep);
+    RenderSongInto(song, sounds, channels, samples, onStep);
     return samples;
+}
+
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
+                                     const std::function<void(int done, int total)>& onStep) {
+    return RenderSong(song, TrackSounds{}, channels, onStep);
 }

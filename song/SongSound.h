@@ -1,9 +1,9 @@
 #pragma once
-// The sound of a song: its four tracks side by side, step by step, 100 ms a step, each note the
-// image that the editor's tone generator (ToneGen1's settings: square wave, 16-bit, 96 000
-// frames a second, mono) builds for it with a duration of 100 ms, made through the face of
-// synthesis (ToneSamples.h), so that no sound output or device volume is touched. Play Song, the
-// export and qmv-render all sound a song through this one rule.
+// The sound of a song: its four tracks side by side, step by step, 100 ms a step, each note of a
+// track the image that its sound builds for it (NoteImages.h; a track without a sound of its own
+// has ToneGen1's: square wave, 16-bit, 96 000 frames a second, mono), made through the face of
+// synthesis, so that no sound output or device volume is touched. Play Song, the export and
+// qmv-render all sound a song through this one rule.
 //
 // A track runs from step 0 up to its first end mark (at most SongLength steps). A note step
 // (1..41) is that image's samples; a rest, and any value without a note (42..254, only from
@@ -14,18 +14,17 @@
 //   stereo: left = (2 Left + Front + Rear) / 4, right = (2 Right + Front + Rear) / 4;
 //   mono: (Front + Rear + Left + Right) / 4.
 
+#include "NoteImages.h"
 #include "NoteTable.h"
 #include "SongStore.h"
+#include "TrackSound.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
-
-// Frames a second, and frames in one step of 100 ms.
-inline constexpr int SongRate = 96000;
-inline constexpr int StepFrames = SongRate / 10;
 
 // The channel layouts a song sounds in; the value is the number of channels.
 enum class SongChannels { Mono = 1, Stereo = 2, Four = 4 };
@@ -33,22 +32,18 @@ enum class SongChannels { Mono = 1, Stereo = 2, Four = 4 };
 // The number of steps the song sounds for: the length of its longest track, 0..SongLength.
 int SongSteps(const TSongPatterns& song);
 
-// The samples of the image that the generator builds for each step value 0..NoteCount - 1 that
-// sounds: StepFrames of them, silence for the rest.
-using NoteImageTable = std::array<std::vector<std::int16_t>, NoteCount>;
-
-// Builds every note's image afresh.
-NoteImageTable BuildNoteImages();
-// The images, built once for the whole process at the first call. Thread-safe.
-const NoteImageTable& NoteImages();
-
 // Makes a song's frames step by step, from images that are built already.
 class SongRenderer {
   public:
-    // With the process's images (NoteImages()).
+    // Every track with the window's generator's sound (NoteImages()).
     SongRenderer();
-    // With images, which must outlive the renderer.
+    // Every track with images, which must outlive the renderer.
     explicit SongRenderer(const NoteImageTable& images);
+    // Each track with its own sound; the images of a sound not kept yet are built here.
+    explicit SongRenderer(const TrackSounds& sounds);
+
+    // The sounds the renderer makes, when it was made from sounds.
+    const TrackSounds& Sounds() const { return FSounds; }
 
     // Writes the StepFrames interleaved frames of step (0..SongLength - 1) of song, in channels,
     // to out, which holds StepFrames * channels samples. A step past a track's end is silence in
@@ -56,19 +51,29 @@ class SongRenderer {
     void RenderStep(const TSongPatterns& song, int step, SongChannels channels,
                     std::span<std::int16_t> out) const;
 
-    // The image's samples for a step value; silence for a rest and any value that is not a note.
-    std::span<const std::int16_t> StepSamples(std::uint8_t value) const;
+    // The samples of track's image for a step value; silence for a rest and any value that is
+    // not a note.
+    std::span<const std::int16_t> StepSamples(int track, std::uint8_t value) const;
 
   private:
-    const NoteImageTable& FImages;
+    std::array<std::shared_ptr<const NoteImageTable>, TrackCount> FImages;
+    TrackSounds FSounds{};
 };
 
 // Writes every frame of the song in channels to out, which holds exactly SongSteps(song) *
 // StepFrames * channels samples; onStep as for RenderSong.
+void RenderSongInto(const TSongPatterns& song, const TrackSounds& sounds, SongChannels channels,
+                    std::span<std::int16_t> out,
+                    const std::function<void(int done, int total)>& onStep = {});
+// The same with every track in the window's generator's sound.
 void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<std::int16_t> out,
                     const std::function<void(int done, int total)>& onStep = {});
 
 // Every frame of the song in channels, interleaved: SongSteps(song) * StepFrames frames.
 // onStep, when given, hears of every step made (steps made so far, steps in all).
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, const TrackSounds& sounds,
+                                     SongChannels channels,
+                                     const std::function<void(int done, int total)>& onStep = {});
+// The same with every track in the window's generator's sound.
 std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
                                      const std::function<void(int done, int total)>& onStep = {});

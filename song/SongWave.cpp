@@ -33,6 +33,11 @@ void WriteSongWave(const std::string& path, SongChannels channels,
     file.Commit();
 }
 
+void ExportSongWave(const std::string& path, const TSongPatterns& song, const TrackSounds& sounds,
+                    SongChannels channels) {
+    WriteSongWave(path, channels, RenderSong(song, sounds, channels));
+}
+
 void ExportSongWave(const std::string& path, const TSongPatterns& song, SongChannels channels) {
-    WriteSongWave(path, channels, RenderSong(song, channels));
+    ExportSongWave(path, song, TrackSounds{}, channels);
 }

@@ -21,5 +21,8 @@ std::vector<std::uint8_t> SongWaveHeader(SongChannels channels, std::uint32_t fr
 void WriteSongWave(const std::string& path, SongChannels channels,
                    std::span<const std::int16_t> samples);
 
-// Renders song and writes it as WriteSongWave does.
+// Renders song, each track in its sound, and writes it as WriteSongWave does.
+void ExportSongWave(const std::string& path, const TSongPatterns& song, const TrackSounds& sounds,
+                    SongChannels channels);
+// The same with every track in the window's generator's sound.
 void ExportSongWave(const std::string& path, const TSongPatterns& song, SongChannels channels);

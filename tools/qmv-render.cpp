@@ -1,6 +1,8 @@
 // qmv-render: renders a song (".snd") as a WAV file, with the editor's own loading rules and the
-// song's sound rule, or writes its notes as a Standard MIDI File; a song the editor would refuse
-// gives no file.
+// song's sound rule, each track in its own sound, or writes its notes as a Standard MIDI File,
+// each track with the General MIDI program of its sound; a song the editor would refuse gives no
+// file. A sound value that cannot be read is named on standard error and keeps its default, as
+// the editor's box names it.
 
 #include "Exceptions.h"
 #include "IniFile.h"
@@ -10,6 +12,8 @@
 #include "SongMidi.h"
 #include "SongSound.h"
 #include "SongWave.h"
+#include "TrackSoundFile.h"
+#include "TrackSoundPrograms.h"
 
 #include <cerrno>
 #include <chrono>
@@ -73,15 +77,21 @@ int Render(const RenderRequest& request) {
     for (auto& track : song)
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
     int track = 0;
+    const platform::TIniFile ini(request.Song);
     try {
-        LoadSong(platform::TIniFile(request.Song), song, nullptr, &track);
+        LoadSong(ini, song, nullptr, &track);
     } catch (const platform::EConvertError& error) {
         return Fail(ExitFailed, request.Song + ": " + PatternKey(track) + ": " + error.what());
     }
+    const LoadedSounds sounds = LoadTrackSounds(ini);
+    for (const SoundProblem& problem : sounds.Problems)
+        Say(request.Song + ": " + SoundProblemText(problem) +
+            " cannot be read; the track keeps the default for it");
 
     if (request.Format == RenderFormat::Midi) {
         try {
-            ExportSongMidi(request.Output, song, SongMidiName(request.Song));
+            ExportSongMidi(request.Output, song, SongMidiName(request.Song),
+                           MidiPrograms(sounds.Sounds));
         } catch (const std::system_error& error) {
             return Fail(ExitFailed, error.what());
         }
@@ -89,8 +99,9 @@ int Render(const RenderRequest& request) {
     }
     try {
         Progress progress;
-        const std::vector<std::int16_t> samples = RenderSong(
-            song, request.Channels, [&](int done, int total) { progress.Step(done, total); });
+        const std::vector<std::int16_t> samples =
+            RenderSong(song, sounds.Sounds, request.Channels,
+                       [&](int done, int total) { progress.Step(done, total); });
         WriteSongWave(request.Output, request.Channels, samples);
     } catch (const std::system_error& error) {
         return Fail(ExitFailed, error.what());

@@ -24,6 +24,7 @@ class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SongPatterns = {};
+        SongSounds = {};
         EditPoint = 0;
         StopRequested = 0;
         TApplication::ErrorHook = [this](const QString& message) { Errors << message; };

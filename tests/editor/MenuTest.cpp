@@ -46,6 +46,7 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
         {Window->EditMenu(), edit.RemoveStep, "Remove Step", QKeySequence("Backspace")},
         {Window->EditMenu(), edit.RemoveStepAll, "Remove Step in All Tracks",
          QKeySequence("Shift+Backspace")},
+        {Window->EditMenu(), edit.TrackSound, "Track Sound...", QKeySequence("Ctrl+T")},
         {Window->PlayMenu(), play.PlaySong, "Play Song", QKeySequence("F5")},
         {Window->PlayMenu(), play.PlaySongFromHere, "Play Song from Here",
          QKeySequence("Shift+F5")},
@@ -96,9 +97,12 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
                                   "Insert Step in All Tracks",
                                   "Remove Step",
                                   "Remove Step in All Tracks",
-                                  "Transpose"}));
-    // Transpose is a submenu of its four steps.
-    const QAction* transpose = Window->EditMenu()->actions().constLast();
+                                  "Transpose",
+                                  "-",
+                                  "Track Sound..."}));
+    // Transpose is a submenu of its four steps, before the last group, Track Sound....
+    const QList<QAction*> editActions = Window->EditMenu()->actions();
+    const QAction* transpose = editActions.at(editActions.size() - 3);
     ASSERT_NE(transpose->menu(), nullptr);
     EXPECT_EQ(transpose->menu()->actions(), (QList<QAction*>{edit.SemitoneUp, edit.SemitoneDown,
                                                              edit.OctaveUp, edit.OctaveDown}));

@@ -111,6 +111,19 @@ TEST_F(MidiCommandsTest, ExportWritesTheSongNamedAfterItsFile) {
     EXPECT_FALSE(QDir(Path("missing")).exists());
 }
 
+TEST_F(MidiCommandsTest, EachTrackIsExportedWithTheGeneralMidiProgramOfItsSound) {
+    SongSounds[1].Waveform = tgSine;
+    SongSounds[2].Waveform = tgSawtooth;
+    SongSounds[2].Envelope = true;
+    SongSounds[3].Waveform = tgNoise;
+    Export(Path("sounds.mid"));
+    // Lead 1 (square), Ocarina, Lead 2 (sawtooth), Seashore: General MIDI's numbers less one.
+    const std::vector<std::uint8_t> bytes =
+        MidiFileBytes(SongToMidi(SongPatterns, "sounds", {80, 79, 81, 122}));
+    EXPECT_EQ(Bytes("sounds.mid"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
 TEST_F(MidiCommandsTest, ImportReplacesTheSongAsOneStepAndSaysWhatItChanged) {
     SaveThroughDialog(*Form, Path("own.snd"));
     const std::string own = Bytes("own.snd");

@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "GeneratorNote.h"
 #include "SongSound.h"
 #include "SoundOutput.h"
 #include "SoundOutputProbe.h"
@@ -188,6 +189,53 @@ TEST_F(PlaySongTest, TheDeviceGetsTheStereoRenderWithNoGapAndTheGridFollows) {
         << "silence after the song";
 }
 
+TEST_F(PlaySongTest, TwoTracksOfDifferentSoundsSoundEachAsTheGeneratorBuildsItsNotes) {
+    SetTrack(0, {13, 25, 0, 8});
+    SetTrack(2, {1, 41, 20});
+    SongSounds[0].Waveform = tgTriangle;
+    SongSounds[2].Waveform = tgSawtooth;
+    SongSounds[2].Envelope = true;
+    SongSounds[2].Attack = 20;
+    SongSounds[2].Decay = 30;
+    SongSounds[2].Sustain = 60;
+    SongSounds[2].Release = 20;
+    const GeneratorShape front = [](TToneGen& g) { g.SetWaveform(tgTriangle); };
+    const GeneratorShape left = [](TToneGen& g) {
+        g.SetWaveform(tgSawtooth);
+        SetEnvelope(g, 20, 0, 30, 60, 20);
+    };
+    // The stereo mix of the generator's own notes: Front in the middle, Left on the left.
+    std::vector<std::int16_t> expected(4 * 9600 * 2);
+    for (std::size_t step = 0; step < 4; ++step) {
+        const std::uint8_t f = SongPatterns[0][step];
+        const std::uint8_t l = step < 3 ? SongPatterns[2][step] : 0;
+        const std::vector<std::int16_t> silence(9600);
+        const std::vector<std::int16_t> fs = f ? GeneratorNote(front, false, f) : silence;
+        const std::vector<std::int16_t> ls = l ? GeneratorNote(left, true, l) : silence;
+        for (std::size_t i = 0; i < 9600; ++i) {
+            const std::size_t at = 2 * (step * 9600 + i);
+            expected[at] = static_cast<std::int16_t>((2 * ls[i] + fs[i]) / 4);
+            expected[at + 1] = static_cast<std::int16_t>(fs[i] / 4);
+        }
+    }
+
+    const std::uint64_t serial = PressPlaySong();
+    ASSERT_NE(serial, 0u);
+    ASSERT_TRUE(WaitUntilEnded(20));
+    const std::optional<platform::PlayRecord> record = platform::FindPlay(serial);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->lastFrame - record->firstFrame + 1, record->framesTaken)
+        << "the device never waited for a step";
+
+    const std::vector<std::int16_t> played = Played();
+    const std::size_t start = FirstSound(played) - FirstSound(expected);
+    ASSERT_GE(played.size(), start + expected.size());
+    const auto mismatch =
+        std::mismatch(expected.begin(), expected.end(), played.begin() + start).first;
+    EXPECT_EQ(mismatch, expected.end())
+        << "frame " << (mismatch - expected.begin()) / 2 << " differs";
+}
+
 TEST_F(PlaySongTest, StopEndsItAtOnce) {
     struct Case {
         std::string how;
@@ -361,6 +409,39 @@ TEST_F(PlaySongTest, PlaySelectionSendsTheSelectedStepsOfAllFourTracks) {
         ExpectWholeStream(serial, static_cast<std::uint64_t>(c.selection.Steps()) * 9600, c.name);
         ExpectPlayed(Steps(song, c.selection.FirstStep, c.selection.LastStep), c.name);
     }
+}
+
+TEST_F(PlaySongTest, PlaySelectionAndTheLoopSoundEachTrackInItsSound) {
+    SetTrack(0, {10, 13, 0, 17, 22});
+    SetTrack(1, {41, 41, 1, 1, 0, 3});
+    SetTrack(2, {0, 8, 8, 20, 8});
+    SongSounds[1].Waveform = tgSine;
+    SongSounds[1].Envelope = true;
+    SongSounds[1].Attack = 40;
+    SongSounds[2].Waveform = tgNoise;
+    SongSounds[2].AMLevels[0] = {50, tgTriangle, 300.0f};
+    const std::vector<std::int16_t> song =
+        RenderSong(SongPatterns, SongSounds, SongChannels::Stereo);
+    const std::vector<std::int16_t> pass = Steps(song, 1, 3);
+    ASSERT_NE(pass, Steps(RenderSong(SongPatterns, SongChannels::Stereo), 1, 3))
+        << "the sounds change what the steps sound like";
+
+    Form->SetSelection(StepSelection::Spanning(0, 1, 2, 3));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
+    ASSERT_TRUE(Loop()->isChecked());
+    const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F7));
+    ASSERT_NE(serial, 0u);
+    // Off again once the second pass has been queued: it ends with that pass.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto record = platform::FindPlay(serial);
+            return record && record->framesTaken > 3 * 9600;
+        },
+        10000));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
+    ASSERT_TRUE(WaitUntilEnded(20));
+    ExpectWholeStream(serial, 2 * 3 * 9600, "two passes");
+    ExpectPlayed(Joined(pass, pass), "two passes of steps 1 to 3 in the tracks' sounds");
 }
 
 TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {

@@ -190,6 +190,11 @@ TEST_F(RecoveryTest, EveryChangeIsInTheCopyWithinASecond) {
     std::printf("the copy was %d rests behind at the end of a stream of %zu\n", lastLag,
                 enteredAt.size());
 
+    // A track's sound, given as the Track Sound dialog's OK gives it.
+    Form->History->Record(QStringLiteral("Track Sound"), [] { SongSounds[2].Waveform = tgNoise; });
+    EXPECT_TRUE(
+        CopyShows([](const TRecoveredSong& copy) { return copy.Sounds[2].Waveform == tgNoise; }));
+
     // A typed Tone Length, before it is a step of its own.
     Form->Edit1->setFocus();
     QTest::keyClicks(Form->Edit1, QStringLiteral("7"));
@@ -263,11 +268,11 @@ namespace {
 
 // A copy left by an editor that ended, written as an editor writes it, dated age seconds ago.
 void LeaveCopy(const std::string& name, const TSongPatterns& song, const std::string& toneLength,
-               const std::string& songFile, int age) {
+               const std::string& songFile, int age, const TrackSounds& sounds = {}) {
     MakeRecoveryFolder(RecoveryFolder());
     const std::string path = RecoveryFolder() + "/" + name;
     const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-age);
-    WriteRecoveryCopy(path, song, toneLength,
+    WriteRecoveryCopy(path, song, toneLength, sounds,
                       {songFile, when.toString(Qt::ISODateWithMs).toStdString()});
     const timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
     utimensat(AT_FDCWD, path.c_str(), times, 0);
@@ -298,7 +303,10 @@ TEST_F(RecoveryTest, StartOffersTheCopiesOfEndedEditorsNewestFirst) {
     timespec damagedTime[2] = {{time(nullptr) - 20, 0}, {time(nullptr) - 20, 0}};
     utimensat(AT_FDCWD, (RecoveryFolder() + "/b-damaged.snd").c_str(), damagedTime, 0);
     LeaveCopy("c-new-song.snd", Tune(3, 2), "300", "", 30);
-    LeaveCopy("d-recovered.snd", Tune(4, 5), "77", own, 40);
+    TrackSounds sounds{};
+    sounds[1].Waveform = tgTriangle;
+    sounds[1].Envelope = true;
+    LeaveCopy("d-recovered.snd", Tune(4, 5), "77", own, 40, sounds);
     LeaveCopy("e-oldest.snd", Tune(5, 1), "300", "", 50);
     // A copy of an editor that still runs: never offered, never touched.
     LeaveCopy("f-running.snd", Tune(6, 1), "300", "", 5);
@@ -334,6 +342,7 @@ TEST_F(RecoveryTest, StartOffersTheCopiesOfEndedEditorsNewestFirst) {
     // until the song has been saved.
     const TSongPatterns recovered = Tune(4, 5);
     EXPECT_EQ(SongPatterns, recovered);
+    EXPECT_EQ(SongSounds, sounds) << "the tracks' sounds come back with the song";
     EXPECT_EQ(Form->Edit1->text(), QStringLiteral("77"));
     EXPECT_EQ(Cell(1, 1), QString::fromStdString(StepText(recovered[0][0])));
     EXPECT_TRUE(Window->isWindowModified());
@@ -341,6 +350,7 @@ TEST_F(RecoveryTest, StartOffersTheCopiesOfEndedEditorsNewestFirst) {
     EXPECT_TRUE(Held("d-recovered.snd"));
     Undo();
     EXPECT_EQ(SongPatterns, EmptySong());
+    EXPECT_EQ(SongSounds, TrackSounds{});
     QTest::qWait(3 * TSongRecovery::Delay);
     EXPECT_TRUE(Exists("d-recovered.snd")) << "undoing the recovery keeps the copy";
     TypeKeys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));

@@ -49,6 +49,26 @@ const CopyCase CopyCases[] = {
     {"full tracks", {250, 250, 250, 250}, "65535", {"/x/y.snd", "2026-12-25T23:59:59.999Z"}},
 };
 
+TEST(RecoveryCopy, HoldsTheTracksSoundsAsASaveWritesThem) {
+    TempFolder folder;
+    TrackSounds sounds{};
+    sounds[0].Waveform = tgSawtooth;
+    sounds[3].Envelope = true;
+    sounds[3].Release = 40;
+    sounds[3].AMLevels[2] = {25, tgSine, 3.0f};
+    const TSongPatterns song = SongOfLengths({2, 0, 1, 3});
+    const std::string copy = folder / "sounds.snd";
+    const std::string saved = folder / "sounds.saved.snd";
+    WriteRecoveryCopy(copy, song, "512", sounds, {"/songs/tune.snd", "t"});
+    platform::TIniFile savedIni(saved);
+    SaveSong(savedIni, song, "512", sounds);
+    const std::string bytes = ReadBytes(copy);
+    const std::string save = ReadBytes(saved);
+    EXPECT_EQ(bytes.substr(0, save.size()), save) << "a save's bytes first";
+    EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u);
+    EXPECT_EQ(ReadRecoveryCopy(copy, EmptySong()).Sounds, sounds);
+}
+
 TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
     TempFolder folder;
     for (const CopyCase& c : CopyCases) {
@@ -56,8 +76,8 @@ TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
         const std::string copy = folder / (std::string(c.name) + ".snd");
         const std::string saved = folder / (std::string(c.name) + ".saved.snd");
         // Over an older copy of another song, as each write of a running editor is.
-        WriteRecoveryCopy(copy, EmptySong(), "7", {"/old.snd", "old"});
-        WriteRecoveryCopy(copy, song, c.toneLength, c.note);
+        WriteRecoveryCopy(copy, EmptySong(), "7", TrackSounds{}, {"/old.snd", "old"});
+        WriteRecoveryCopy(copy, song, c.toneLength, TrackSounds{}, c.note);
         platform::TIniFile savedIni(saved);
         SaveSong(savedIni, song, c.toneLength);
 

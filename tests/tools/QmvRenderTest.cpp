@@ -7,7 +7,10 @@
 #include "SongMidi.h"
 #include "SongWave.h"
 
+#include "GeneratorNote.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -101,6 +104,123 @@ TEST_F(QmvRender, WritesTheSongsSoundInEachLayout) {
     EXPECT_FALSE(fs::exists(In("-")));
 }
 
+TEST_F(QmvRender, EachTrackSoundsAsTheGeneratorBuildsItsNotesWithItsSound) {
+    std::array<AMBlockLevel, 8> partials = ToneGen1Levels();
+    partials[0] = {30, tgSine, 2.0f};
+    partials[3] = {20, tgTriangle, 3.0f};
+    partials[7] = {10, tgNoise, 0.5f};
+    std::array<AMBlockLevel, 8> hertz = ToneGen1Levels();
+    hertz[1] = {45, tgSquare, 300.0f};
+    hertz[2] = {25, tgSawtooth, 1234.9f};
+    std::array<AMBlockLevel, 8> crowded = ToneGen1Levels();
+    for (auto& level : crowded)
+        level = {60, tgSine, 1.5f};
+    std::array<AMBlockLevel, 8> loud = ToneGen1Levels();
+    loud[4] = {150, tgTriangle, 2.5f};
+    const struct {
+        const char* name;
+        std::string section;
+        bool envelope;
+        GeneratorShape shape;
+    } cases[] = {
+        {"sine", "Waveform=sine", false, [](TToneGen& g) { g.SetWaveform(tgSine); }},
+        {"square, values without the envelope",
+         "Waveform=square\r\nAttack=50\r\nSustain=20",
+         false,
+         {}},
+        {"triangle, envelope",
+         "Waveform=triangle\r\nEnvelope=1\r\nAttack=10\r\nHold=5\r\nDecay=20\r\n"
+         "Sustain=50\r\nRelease=30",
+         true,
+         [](TToneGen& g) {
+             g.SetWaveform(tgTriangle);
+             SetEnvelope(g, 10, 5, 20, 50, 30);
+         }},
+        {"sawtooth, factors",
+         "Waveform=sawtooth\r\nAMUseMultiplier=1\r\nAMArrayData=" + HexText(AMBlock(partials)),
+         false,
+         [&](TToneGen& g) {
+             g.SetWaveform(tgSawtooth);
+             g.SetAMMultiplier(tgTrue);
+             SetLevels(g, partials);
+         }},
+        {"noise, envelope, Hz",
+         "Waveform=noise\r\nEnvelope=1\r\nAttack=0\r\nHold=0\r\nDecay=60\r\nSustain=0"
+         "\r\nRelease=40\r\nAMArrayData=" +
+             HexText(AMBlock(hertz)),
+         true,
+         [&](TToneGen& g) {
+             g.SetWaveform(tgNoise);
+             SetEnvelope(g, 0, 0, 60, 0, 40);
+             SetLevels(g, hertz);
+         }},
+        {"levels summing past 100",
+         "Waveform=sine\r\nAMUseMultiplier=1\r\nAMArrayData=" + HexText(AMBlock(crowded)), false,
+         [&](TToneGen& g) {
+             g.SetWaveform(tgSine);
+             g.SetAMMultiplier(tgTrue);
+             SetLevels(g, crowded);
+         }},
+        {"clamped values",
+         "Envelope=1\r\nAttack=150\r\nHold=-3\r\nDecay=30\r\nSustain=400\r\nRelease=20"
+         "\r\nAMUseMultiplier=1\r\nAMArrayData=" +
+             HexText(AMBlock(loud)),
+         true,
+         [&](TToneGen& g) {
+             SetEnvelope(g, 150, -3, 30, 400, 20);
+             g.SetAMMultiplier(tgTrue);
+             SetLevels(g, loud);
+         }},
+    };
+    const std::vector<std::uint8_t> notes = {1, 13, 25, 41};
+    for (const auto& c : cases) {
+        // The sound on Rear; Front keeps the window's generator's.
+        Write("sound.snd", "[Patterns]\r\npattern_0=\"512,25,255\"\r\npattern_1=\"512,1,13,25,41,"
+                           "255\"\r\npattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n"
+                           "[Sound Rear]\r\n" +
+                               c.section + "\r\n");
+        const Outcome result = Render({"-c", "4", In("sound.snd"), "-o", In("sound.wav")});
+        ASSERT_EQ(result.Status, 0) << c.name << ": " << result.Err;
+        EXPECT_EQ(result.Err, "") << c.name;
+        const std::string file = ReadText(In("sound.wav"));
+        const std::size_t header = SongWaveHeader(SongChannels::Four, 0).size();
+        ASSERT_EQ(file.size(), header + notes.size() * StepFrames * 4 * 2) << c.name;
+        std::vector<std::int16_t> frames((file.size() - header) / 2);
+        std::memcpy(frames.data(), file.data() + header, frames.size() * 2);
+        const auto channel = [&](std::size_t step, int track) {
+            std::vector<std::int16_t> samples(StepFrames);
+            for (std::size_t i = 0; i < StepFrames; ++i)
+                samples[i] = frames[(step * StepFrames + i) * 4 + static_cast<std::size_t>(track)];
+            return samples;
+        };
+        for (std::size_t step = 0; step < notes.size(); ++step)
+            EXPECT_TRUE(channel(step, 1) == GeneratorNote(c.shape, c.envelope, notes[step]))
+                << c.name << ", note " << int(notes[step]);
+        EXPECT_TRUE(channel(0, 0) == GeneratorNote({}, false, 25)) << c.name << ", Front";
+    }
+}
+
+TEST_F(QmvRender, AnUnreadableSoundValueIsNamedAndTheSongStillRenders) {
+    Write("odd.snd", Song + "[Sound Left]\r\nWaveform=organ\r\nAttack=50\r\n");
+    const Outcome result = Render({In("odd.snd"), "-o", In("odd.wav")});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "qmv-render: " + In("odd.snd") +
+                              ": Sound Left: Waveform \"organ\" cannot be read; the track keeps "
+                              "the default for it\n");
+    TrackSounds sounds{};
+    sounds[2].Attack = 50;
+    TSongPatterns song{};
+    for (auto& track : song)
+        std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    platform::TIniFile ini(In("odd.snd"));
+    LoadSong(ini, song, nullptr);
+    const std::vector<std::int16_t> samples = RenderSong(song, sounds, SongChannels::Stereo);
+    const std::string file = ReadText(In("odd.wav"));
+    const std::size_t header = SongWaveHeader(SongChannels::Stereo, 0).size();
+    ASSERT_EQ(file.size(), header + samples.size() * 2);
+    EXPECT_EQ(std::memcmp(file.data() + header, samples.data(), samples.size() * 2), 0);
+}
+
 TEST_F(QmvRender, WritesTheSongsNotesAsMidiByNameOrByFormat) {
     Write("tune.snd", Song);
     const std::vector<std::uint8_t> bytes = MidiFileBytes(SongToMidi(TuneSong(), "tune"));
@@ -126,6 +246,36 @@ TEST_F(QmvRender, WritesTheSongsNotesAsMidiByNameOrByFormat) {
             << c.args.front() << " " << c.file;
     }
     EXPECT_FALSE(fs::exists(In("tune.wav")));
+}
+
+TEST_F(QmvRender, EachTrackOfAMidiFileTakesTheGeneralMidiProgramOfItsSound) {
+    // Front keeps the window's own square wave; the others' waveforms differ, whatever their
+    // envelopes and AM levels.
+    Write("sounds.snd", Song + "[Sound Rear]\r\nWaveform=sine\r\nEnvelope=1\r\nAttack=30\r\n"
+                               "[Sound Left]\r\nWaveform=noise\r\n"
+                               "[Sound Right]\r\nWaveform=triangle\r\nAMUseMultiplier=1\r\n");
+    Write("saw.snd", Song + "[Sound Front]\r\nWaveform=sawtooth\r\n[Sound Right]\r\n"
+                            "Waveform=square\r\nEnvelope=1\r\n");
+    // The program changes as Debian's python3-mido reads them: channel and program, by track.
+    const std::string list = "import sys, mido\n"
+                             "for t in mido.MidiFile(sys.argv[1]).tracks:\n"
+                             "    for m in t:\n"
+                             "        if m.type == 'program_change':\n"
+                             "            print(m.channel, m.program)\n";
+    const struct {
+        const char* song;
+        std::string programs; // General MIDI's numbers less one
+    } cases[] = {
+        {"sounds.snd", "0 80\n1 79\n2 122\n3 73\n"},
+        {"saw.snd", "0 81\n1 80\n2 80\n3 80\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = Render({In(c.song), "-o", In("notes.mid")});
+        ASSERT_EQ(result.Status, 0) << c.song << ": " << result.Err;
+        const Outcome read = Run("/usr/bin/python3", {"-c", list, In("notes.mid")});
+        ASSERT_EQ(read.Status, 0) << "Debian's python3-mido is needed: " << read.Err;
+        EXPECT_EQ(read.Out, c.programs) << c.song;
+    }
 }
 
 TEST_F(QmvRender, AnEmptySongIsAFileWithNoFrames) {
