@@ -39,16 +39,16 @@ void MainWindow::CreateEditMenu() {
     FEdit.Cut = AddFormAction(menu, tr("Cu&t"),
                               keysOf(QKeySequence::Cut, QKeySequence(Qt::CTRL | Qt::Key_X)),
                               &TForm1::CutClick);
-    FEdit.Copy = AddFormAction(menu, tr("&Copy"),
+    FEdit.Copy = AddFormAction(menu, tr("C&opy"),
                                keysOf(QKeySequence::Copy, QKeySequence(Qt::CTRL | Qt::Key_C)),
                                &TForm1::CopyClick);
-    FEdit.Paste = AddFormAction(menu, tr("&Paste"),
+    FEdit.Paste = AddFormAction(menu, tr("Pa&ste"),
                                 keysOf(QKeySequence::Paste, QKeySequence(Qt::CTRL | Qt::Key_V)),
                                 &TForm1::PasteClick);
     FEdit.Delete =
         AddFormAction(menu, tr("&Delete"), {QKeySequence(Qt::Key_Delete)}, &TForm1::ClearClick);
     FEdit.SelectAll =
-        AddFormAction(menu, tr("Select &All"),
+        AddFormAction(menu, tr("Select A&ll"),
                       keysOf(QKeySequence::SelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)),
                       &TForm1::SelectAllClick);
     menu->addSeparator();
@@ -57,12 +57,12 @@ void MainWindow::CreateEditMenu() {
     FEdit.InsertStepAll =
         AddFormAction(menu, tr("Insert Step in All Trac&ks"),
                       {QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, &TForm1::InsertAllClick);
-    FEdit.RemoveStep = AddFormAction(menu, tr("&Remove Step"), {QKeySequence(Qt::Key_Backspace)},
+    FEdit.RemoveStep = AddFormAction(menu, tr("Re&move Step"), {QKeySequence(Qt::Key_Backspace)},
                                      &TForm1::RemoveClick);
     FEdit.RemoveStepAll =
-        AddFormAction(menu, tr("Remove Step in All Track&s"),
+        AddFormAction(menu, tr("Remo&ve Step in All Tracks"),
                       {QKeySequence(Qt::SHIFT | Qt::Key_Backspace)}, &TForm1::RemoveAllClick);
-    QMenu* transpose = menu->addMenu(tr("Trans&pose"));
+    QMenu* transpose = menu->addMenu(tr("Tra&nspose"));
     FEdit.SemitoneUp =
         AddFormAction(transpose, tr("Semitone &Up"), {QKeySequence(Qt::CTRL | Qt::Key_Up)},
                       &TForm1::SemitoneUpClick);
@@ -77,7 +77,7 @@ void MainWindow::CreateEditMenu() {
                                      &TForm1::OctaveDownClick);
     menu->addSeparator();
     FEdit.TrackSound =
-        AddFormAction(menu, tr("Track &Sound..."), {QKeySequence(Qt::CTRL | Qt::Key_T)},
+        AddFormAction(menu, tr("Tr&ack Sound..."), {QKeySequence(Qt::CTRL | Qt::Key_T)},
                       &TForm1::TrackSoundClick);
 
     // The number boxes keep every key of these commands for themselves.

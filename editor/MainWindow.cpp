@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "HandlerGuard.h"
+#include "KeysDialog.h"
+#include "NoticeCorner.h"
 #include "SongDrop.h"
 #include "SongHistory.h"
 #include "SpaceKey.h"
@@ -10,7 +12,6 @@
 #include <QMessageBox>
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 
@@ -23,13 +24,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreatePlayMenu();
     CreateHelpMenu();
     // The notice corner: why an editing command changed nothing, and the sound output's notice.
-    auto* corner = new QWidget(menuBar());
-    auto* notices = new QHBoxLayout(corner);
-    notices->setContentsMargins(0, 0, 0, 0);
+    auto* corner = new NoticeCorner(menuBar());
     FEditNotice = new EditNotice(corner);
     FNotice = new SoundNotice(corner);
-    notices->addWidget(FEditNotice);
-    notices->addWidget(FNotice);
+    corner->AddNotice(FEditNotice);
+    corner->AddNotice(FNotice);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     FForm->OnNotice = [this](const QString& text) { FEditNotice->Show(text); };
     // The song's modified state, as a mark after the caption while the song is unsaved. The form
@@ -91,9 +90,12 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
             QStringList keys;
             for (const QKeySequence& shortcut : action->shortcuts())
                 keys << shortcut.toString(QKeySequence::NativeText);
+            // Undo and Redo name the step they would take; the table names the command.
+            const QString text = action == FEdit.Undo   ? tr("Undo")
+                                 : action == FEdit.Redo ? tr("Redo")
+                                                        : action->text().remove(QLatin1Char('&'));
             if (!keys.isEmpty())
-                rows.append(
-                    {keys.join(QStringLiteral(", ")), action->text().remove(QLatin1Char('&'))});
+                rows.append({keys.join(QStringLiteral(", ")), text});
         }
     };
     for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu})
@@ -119,19 +121,9 @@ QString MainWindow::KeysText() const {
     return lines.join(QLatin1Char('\n'));
 }
 
-QString MainWindow::KeysTable() const {
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-    for (const auto& [keys, text] : KeyRows())
-        html += QStringLiteral("<tr><td style=\"white-space:nowrap; padding-right:16px\"><b>%1</b>"
-                               "</td><td>%2</td></tr>")
-                    .arg(keys.toHtmlEscaped(), text.toHtmlEscaped());
-    return html + QStringLiteral("</table>");
-}
-
 void MainWindow::ShowKeys() {
-    QMessageBox box(QMessageBox::Information, tr("Keys"), KeysTable(), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::RichText);
-    box.exec();
+    KeysDialog dialog(KeyRows(), this);
+    dialog.exec();
 }
 
 QString MainWindow::AboutText() {

@@ -95,9 +95,7 @@ class MainWindow : public QMainWindow {
     QList<QPair<QString, QString>> KeyRows() const;
     // The rows as text, one a line, the keys and the command separated by a tab.
     QString KeysText() const;
-    // The rows as a table of two columns, which Help > Keys shows.
-    QString KeysTable() const;
-    // Help > Keys.
+    // Help > Keys: the rows in a table of two columns.
     void ShowKeys();
     // The text of Help > About, with the program's version.
     static QString AboutText();

@@ -17,7 +17,7 @@ void MainWindow::CreatePlayMenu() {
                       &TForm1::PlayTrackFromHereClick, FForm);
     FPlay.PlaySelection = AddFormAction(menu, tr("Play Sele&ction"), {QKeySequence(Qt::Key_F7)},
                                         &TForm1::PlaySelectionClick, FForm);
-    FPlay.Stop = AddFormAction(menu, tr("&Stop"), {QKeySequence(Qt::Key_F8)}, &TForm1::Button7Click,
+    FPlay.Stop = AddFormAction(menu, tr("St&op"), {QKeySequence(Qt::Key_F8)}, &TForm1::Button7Click,
                                FForm->Button7);
     menu->addSeparator();
     // A check mark, off at the start and kept while the window is open.

@@ -50,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TMidiImport imported = MidiToSong(file);
     if (!WholeSteps(imported.Song))
         InvariantBroken("an import left steps that are no note, rest or end mark in place");
+    // The song's name heads the file's first track, and may be one of the tracks' names.
+    const std::string name =
+        size % 2 == 0 ? std::string("fuzz") : SongMidiTrackNames[size / 2 % TrackCount];
     const TMidiImport again =
-        MidiToSong(ReadMidiFile(MidiFileBytes(SongToMidi(imported.Song, "fuzz"))));
+        MidiToSong(ReadMidiFile(MidiFileBytes(SongToMidi(imported.Song, name))));
     if (again.Song != imported.Song)
         InvariantBroken("an imported song does not export and import back the same");
     if (again.Dropped != 0 || again.Moved != 0 || again.Cut != 0)

@@ -145,16 +145,21 @@ std::array<std::optional<TVoice>, TrackCount> Voices(const TMidiFile& file) {
         }
         return voices;
     }
-    bool named = false;
-    for (const TMidiTrack& track : file.Tracks) {
-        const std::optional<int> t = NamedTrack(track);
-        if (!t || voices[static_cast<std::size_t>(*t)])
-            continue;
-        named = true;
-        CollectNotes(track, std::nullopt, voices[static_cast<std::size_t>(*t)].emplace());
-    }
-    if (named)
+    // The first track of a format 1 file carries the song's name, which may be "Front" too: a
+    // track so named that holds no notes gives way to a later one of the same name.
+    std::array<const TMidiTrack*, TrackCount> named{};
+    for (const TMidiTrack& track : file.Tracks)
+        if (const std::optional<int> t = NamedTrack(track)) {
+            const TMidiTrack*& holder = named[static_cast<std::size_t>(*t)];
+            if (holder == nullptr || !HoldsNotes(*holder))
+                holder = &track;
+        }
+    if (std::any_of(named.begin(), named.end(), [](const TMidiTrack* t) { return t != nullptr; })) {
+        for (std::size_t t = 0; t < named.size(); ++t)
+            if (named[t] != nullptr)
+                CollectNotes(*named[t], std::nullopt, voices[t].emplace());
         return voices;
+    }
     std::size_t next = 0;
     for (const TMidiTrack& track : file.Tracks) {
         if (next == voices.size())

@@ -1,7 +1,13 @@
 #include "EditorTestSupport.h"
 
+#include "EditNotice.h"
+#include "KeysDialog.h"
+
+#include <QClipboard>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTableWidget>
 
 class MenuTest : public EditorTest {
   protected:
@@ -170,37 +176,158 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
 }
 
 TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
-    struct Case {
-        QAction* action;
-        QString expected;
-    };
-    const Case cases[] = {
-        // One row of a table each, so that the keys stand in a column of their own.
-        {Window->HelpActions().Keys, "<b>F6</b></td><td>Play one Track</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+Shift+S</b></td><td>Save to File...</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+Shift+Up</b></td><td>Octave Up</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+Shift+Z, Ctrl+Y"},
-        {Window->HelpActions().Keys, "<b>Shift+F5</b></td><td>Play Song from Here</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+L</b></td><td>Loop</td>"},
-        {Window->HelpActions().Keys,
-         "<b>Space</b></td><td>Play Song from the edit point, or stop what plays</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+Shift+E</b></td><td>Export Song as MIDI...</td>"},
-        {Window->HelpActions().Keys, "<b>Ctrl+I</b></td><td>Import MIDI...</td>"},
-        {Window->HelpActions().About, "other music programs as MIDI files"},
-        {Window->HelpActions().About, "version " QMV_VERSION},
-    };
-    for (const Case& c : cases) {
-        QString text;
-        {
-            ModalAnswers answers({[&](QWidget* dialog) {
-                auto* box = qobject_cast<QMessageBox*>(dialog);
-                ASSERT_NE(box, nullptr) << c.action->text().toStdString();
-                text = box->text();
-                box->accept();
-            }});
-            c.action->trigger();
-        }
-        EXPECT_TRUE(text.contains(c.expected))
-            << c.action->text().toStdString() << ": " << text.toStdString();
+    // Help > Keys: a row of a table each, the keys in a column of their own.
+    QList<QPair<QString, QString>> rows;
+    QStringList unfit;
+    bool onScreen = false;
+    {
+        ModalAnswers answers({[&](QWidget* dialog) {
+            auto* keys = dynamic_cast<KeysDialog*>(dialog);
+            ASSERT_NE(keys, nullptr);
+            EXPECT_EQ(keys->windowTitle(), "Keys");
+            const QTableWidget* table = keys->Table();
+            for (int row = 0; row < table->rowCount(); ++row) {
+                rows.append({table->item(row, 0)->text(), table->item(row, 1)->text()});
+                // Each cell's text whole, wrapped where its column is narrower.
+                for (int col = 0; col < 2; ++col) {
+                    const QTableWidgetItem* cell = table->item(row, col);
+                    const QRect text =
+                        QFontMetrics(cell->font())
+                            .boundingRect(QRect(0, 0, table->columnWidth(col), 10000),
+                                          Qt::TextWordWrap, cell->text());
+                    if (text.width() > table->columnWidth(col) ||
+                        text.height() > table->rowHeight(row))
+                        unfit << cell->text();
+                }
+            }
+            // Both columns whole beside each other, the dialog no larger than the screen.
+            const int columns = table->columnWidth(0) + table->columnWidth(1);
+            if (table->viewport()->width() < columns)
+                unfit << QString("a viewport of %1 for columns of %2")
+                             .arg(table->viewport()->width())
+                             .arg(columns);
+            const QSize room = keys->screen()->availableGeometry().size();
+            onScreen = keys->frameGeometry().width() <= room.width() &&
+                       keys->frameGeometry().height() <= room.height();
+            keys->accept();
+        }});
+        Window->HelpActions().Keys->trigger();
     }
+    EXPECT_TRUE(unfit.isEmpty()) << unfit.join('\n').toStdString();
+    EXPECT_TRUE(onScreen);
+    const std::pair<const char*, const char*> expected[] = {
+        {"F6", "Play one Track"},
+        {"Ctrl+Shift+S", "Save to File..."},
+        {"Ctrl+Shift+Up", "Octave Up"},
+        {"Ctrl+Shift+Z, Ctrl+Y", "Redo"},
+        {"Shift+F5", "Play Song from Here"},
+        {"Ctrl+L", "Loop"},
+        {"Space", "Play Song from the edit point, or stop what plays"},
+        {"Ctrl+Shift+E", "Export Song as MIDI..."},
+        {"Ctrl+I", "Import MIDI..."},
+    };
+    for (const auto& row : expected) {
+        // A command's further keys, from the desktop's standard keys, may follow its own.
+        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const auto& shown) {
+            return shown.first.startsWith(row.first) && shown.second == row.second;
+        });
+        EXPECT_TRUE(listed) << row.first << " " << row.second;
+    }
+
+    const char* about[] = {"other music programs as MIDI files", "version " QMV_VERSION};
+    QString text;
+    {
+        ModalAnswers answers({[&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            box->accept();
+        }});
+        Window->HelpActions().About->trigger();
+    }
+    for (const char* part : about)
+        EXPECT_TRUE(text.contains(part)) << part << ": " << text.toStdString();
+}
+
+TEST_F(MenuTest, ANoticeStandsWholeInTheCornerRightOfTheMenus) {
+    // Each paste refused by its clipboard text; a longer notice replacing a shorter one, and the
+    // other way round, must still fit.
+    const char* texts[] = {"256", "1,2\nhello,3", "x"};
+    QMenuBar* bar = Window->menuBar();
+    int menusEnd = 0;
+    for (QAction* menu : bar->actions())
+        menusEnd = std::max(menusEnd, bar->actionGeometry(menu).right());
+    EditNotice* notice = Window->EditMessages();
+    for (const char* text : texts) {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        Window->EditActions().Paste->trigger();
+        ASSERT_TRUE(notice->isVisible()) << text;
+        // The bar lays out again once the events posted by the notice's change have run.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return notice->width() >= notice->sizeHint().width(); }, 5000))
+            << text << ": " << notice->width() << " of " << notice->sizeHint().width();
+        const QRect shown(notice->mapTo(bar, QPoint(0, 0)), notice->size());
+        EXPECT_GE(notice->height(), notice->fontMetrics().height()) << text;
+        EXPECT_TRUE(bar->rect().contains(shown)) << text;
+        EXPECT_GT(shown.left(), menusEnd) << text;
+        for (QAction* menu : bar->actions())
+            EXPECT_EQ(bar->actionAt(bar->actionGeometry(menu).center()), menu) << text;
+    }
+}
+
+TEST_F(MenuTest, NoKeyRunsTwoCommands) {
+    // Every key of the window's commands, the desktop's standard keys among them, and the keys the
+    // window reads itself: typing notes, the octave and Space.
+    QMap<QKeySequence, QStringList> owners;
+    for (const QAction* action : Window->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        for (const QKeySequence& key : action->shortcuts())
+            owners[key] << action->text().remove('&');
+    for (const char* own : {"Z", "Q", "1", "2", "Space", "PgUp", "PgDown", "+", "-"})
+        owners[QKeySequence(own)] << QString("typed in the window: ") + own;
+    QStringList clashes;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        if (it.value().size() > 1)
+            clashes << it.key().toString() + ": " + it.value().join(", ");
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join('\n').toStdString();
+    EXPECT_EQ(owners.value(QKeySequence("F5")), QStringList{"Play Song"})
+        << "the commands were read";
+}
+
+// Alt and a letter must reach one command: within a menu no two entries share their underlined
+// letter, and every entry has one.
+TEST_F(MenuTest, EveryEntryOfAMenuHasALetterOfItsOwn) {
+    std::function<void(const QMenu*)> check = [&](const QMenu* menu) {
+        QMap<QChar, QString> owners;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString text = action->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            ASSERT_TRUE(at >= 0 && at + 1 < text.size())
+                << text.toStdString() << " in " << menu->title().toStdString();
+            const QChar letter = text.at(at + 1).toLower();
+            EXPECT_FALSE(owners.contains(letter))
+                << "'" << QString(letter).toStdString() << "' of " << text.toStdString() << " and "
+                << owners.value(letter).toStdString() << " in " << menu->title().toStdString();
+            owners.insert(letter, text);
+            if (action->menu() != nullptr)
+                check(action->menu());
+        }
+    };
+    for (const QAction* title : Window->menuBar()->actions())
+        check(title->menu());
+}
+
+// The keys table names Undo and Redo as commands, not as the step they would take now.
+TEST_F(MenuTest, TheKeysTableNamesUndoAndRedoWhateverTheyWouldTake) {
+    TypeKeys(QKeySequence(Qt::Key_Z));
+    TypeKeys(QKeySequence(Qt::Key_X));
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ASSERT_NE(Window->EditActions().Undo->text().remove('&'), QString("Undo"));
+    ASSERT_NE(Window->EditActions().Redo->text().remove('&'), QString("Redo"));
+    QStringList commands;
+    for (const auto& row : Window->KeyRows())
+        commands << row.second;
+    EXPECT_TRUE(commands.contains("Undo")) << commands.join(" | ").toStdString();
+    EXPECT_TRUE(commands.contains("Redo")) << commands.join(" | ").toStdString();
 }

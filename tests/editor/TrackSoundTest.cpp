@@ -76,7 +76,7 @@ TEST_F(TrackSoundTest, TheDialogOpensForTheSelectedTrackFromTheMenuItsKeyAndADou
         {"Edit menu", 2,
          [&] {
              EXPECT_TRUE(Window->EditMenu()->actions().contains(TrackSoundAction()));
-             EXPECT_EQ(TrackSoundAction()->text(), "Track &Sound...");
+             EXPECT_EQ(TrackSoundAction()->text().remove('&'), "Track Sound...");
              TrackSoundAction()->trigger();
          }},
         {"Ctrl+T", 3, [&] { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_T)); }},

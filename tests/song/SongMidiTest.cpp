@@ -273,7 +273,9 @@ TEST_F(SongMidi, SongsComeBackStepForStep) {
     for (std::size_t s = 0; s < songs.size(); ++s) {
         const std::string ours = In("ours.mid");
         const std::string again = In("again.mid");
-        ExportSongMidi(ours, songs[s], "song");
+        // A song may carry a track's name, which then heads the file's first track too.
+        const char* names[] = {"song", "Front", "Rear", "Left", "Right"};
+        ExportSongMidi(ours, songs[s], names[s % std::size(names)]);
         // mido reads our file and writes it again in its own way (running status among others).
         const Outcome resaved =
             Run(Python, {"-c", "import sys, mido\nmido.MidiFile(sys.argv[1]).save(sys.argv[2])",

@@ -1,0 +1,20 @@
+#pragma once
+// Help > Keys: every key of the window in a table of two columns, the keys and what they do,
+// each column as wide as its widest cell, scrolled where the list is taller than the screen.
+
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QTableWidget;
+
+class KeysDialog : public QDialog {
+  public:
+    KeysDialog(const QList<QPair<QString, QString>>& rows, QWidget* parent);
+
+    QTableWidget* Table() const { return FTable; }
+
+  private:
+    QTableWidget* FTable;
+};
