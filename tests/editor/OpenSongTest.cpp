@@ -278,6 +278,14 @@ TEST_F(OpenSongTest, OpenRecentListsTheLastTenSongsNewestFirst) {
 
     ChooseRecent(QStringLiteral("&Clear Menu"));
     EXPECT_EQ(RecentMenu(), (QStringList{"-", "&Clear Menu (off)"}));
+
+    // A name with an ampersand shows it as it is, and choosing it loads it.
+    WriteBytes(Path("rock&roll.snd"), SongFile("7,255"));
+    Load(Path("rock&roll.snd"));
+    EXPECT_EQ(RecentMenu().value(0), QStringLiteral("&1 rock&&roll.snd"));
+    SongPatterns[0][0] = 0;
+    ChooseRecent(QStringLiteral("&1 rock&&roll.snd"));
+    EXPECT_EQ(SongPatterns[0][0], 7);
 }
 
 TEST_F(OpenSongTest, DialogsStartWhereTheSongIsAndSuggestItsName) {
