@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -35,6 +36,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // being destroyed.
     connect(&FForm->History->Stack(), &QUndoStack::cleanChanged, FForm,
             [this](bool clean) { setWindowModified(!clean); });
+    // A Tone Length being typed is a change before its editing ends and it becomes a step.
+    connect(FForm->Edit1, &QLineEdit::textChanged, FForm,
+            [this] { setWindowModified(!FForm->History->IsClean()); });
     new TSongDrop(*this, *FForm);
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());

@@ -104,7 +104,7 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
     } catch (const std::system_error& error) {
         Refuse(*path, QString::fromStdString(error.code().message()));
     }
-    form.History->Record(QStringLiteral("Import MIDI"), [&] {
+    form.History->Record(QObject::tr("Import MIDI"), [&] {
         for (int t = 0; t < TrackCount; ++t) {
             for (int i = 0; i < StepCount; ++i) {
                 const auto ti = static_cast<std::size_t>(t);

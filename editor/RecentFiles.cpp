@@ -76,7 +76,10 @@ void FillRecentMenu(QMenu& menu, TForm1& form) {
             const QString path = files[i];
             // The first nine get a key of their own within the menu.
             const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString();
-            QAction* open = menu.addAction(number + QFileInfo(path).fileName());
+            // A "&" of the name is shown as itself, not as the mark of a key.
+            QString name =
+                QFileInfo(path).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QAction* open = menu.addAction(number + name);
             open->setToolTip(QDir::toNativeSeparators(path));
             open->setData(path);
             QObject::connect(open, &QAction::triggered, &form,

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 TSongDrop::TSongDrop(QWidget& window, TForm1& form)
@@ -54,7 +55,12 @@ bool TSongDrop::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         drop->acceptProposedAction();
-        RunHandler([&] { FForm.LoadSongFile(QFile::encodeName(path).toStdString()); });
+        // Loaded once the drop has returned: the program it came from waits for that, and a
+        // damaged song's error box would keep it waiting.
+        QTimer::singleShot(0, &FForm,
+                           [form = &FForm, file = QFile::encodeName(path).toStdString()] {
+                               RunHandler([&] { form->LoadSongFile(file); });
+                           });
         return true;
     }
     default:

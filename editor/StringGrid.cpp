@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 // Paints the marks: the play column's background under the cell's own painting, the edit
@@ -304,4 +306,13 @@ void TStringGrid::SetEditCell(int ACol, int ARow) {
     if (!FSelectingByMouse)
         scrollTo(model()->index(ARow - 1, ACol));
     RepaintColumn(ACol);
+}
+
+void TStringGrid::showEvent(QShowEvent* event) {
+    QTableWidget::showEvent(event);
+    // The start cell was scrolled to while the grid had no width yet, which pushed the first
+    // column out of view; with its real width the grid shows it again, and the edit point too.
+    horizontalScrollBar()->setValue(0);
+    if (FEditCell.x() >= 0)
+        scrollTo(model()->index(FEditCell.y() - 1, FEditCell.x()));
 }

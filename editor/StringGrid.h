@@ -77,6 +77,7 @@ class TStringGrid : public QTableWidget {
     void keyPressEvent(QKeyEvent* event) override;
     // The second press of a double click selects as the first one does.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // Typing a letter would jump to a cell that starts with it; the grid has no such search.
     void keyboardSearch(const QString&) override {}

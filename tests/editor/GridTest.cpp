@@ -148,3 +148,14 @@ TEST_F(EditorTest, DraggingOverCellsSelectsEachOfThem) {
     EXPECT_EQ(grid->Col(), 5);
     EXPECT_EQ(grid->Row(), 3);
 }
+
+// The grid opens at its left edge, the column before step 0 in view, and entering notes far
+// enough to stay in view does not scroll it.
+TEST_F(EditorTest, TheGridOpensAtItsLeftEdgeAndStaysThereWhileTheEditPointIsInView) {
+    TStringGrid* grid = Form->StringGrid1;
+    EXPECT_EQ(grid->columnViewportPosition(0), 0) << "at start";
+    for (int i = 0; i < 9; ++i)
+        QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    ASSERT_EQ(EditPoint, 9);
+    EXPECT_EQ(grid->columnViewportPosition(0), 0) << "after nine rests";
+}

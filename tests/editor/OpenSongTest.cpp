@@ -204,6 +204,7 @@ TEST_F(OpenSongTest, ASongDroppedOnTheWindowLoadsAndAnythingElseIsRefused) {
             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
             if (accepted)
                 QApplication::sendEvent(target, &drop);
+            QCoreApplication::processEvents();
             EXPECT_EQ(accepted, c.first != EndMark) << c.name;
             EXPECT_EQ(SongPatterns[0][0], c.first) << c.name;
             if (accepted) {
@@ -217,6 +218,22 @@ TEST_F(OpenSongTest, ASongDroppedOnTheWindowLoadsAndAnythingElseIsRefused) {
         EXPECT_FALSE(Form->Edit1->text().contains(u'/')) << "a file name went into the box as text";
     }
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+
+    // The program the song is dragged from waits for the drop to return: a damaged song's error
+    // box comes once it has, not while it waits.
+    WriteBytes(Path("broken.snd"), SongFile("3,x,255"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("broken.snd"))});
+    const QPoint at = Form->StringGrid1->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(Form->StringGrid1->viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(Form->StringGrid1->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(Errors.isEmpty()) << "the box came while the drop was being made";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Errors.size(), 1) << Errors.join('\n').toStdString();
+    EXPECT_EQ(SongPatterns[0][0], 3) << "what was read before the bad field";
 }
 
 TEST_F(OpenSongTest, OpenRecentListsTheLastTenSongsNewestFirst) {
@@ -261,6 +278,14 @@ TEST_F(OpenSongTest, OpenRecentListsTheLastTenSongsNewestFirst) {
 
     ChooseRecent(QStringLiteral("&Clear Menu"));
     EXPECT_EQ(RecentMenu(), (QStringList{"-", "&Clear Menu (off)"}));
+
+    // A name with an ampersand shows it as it is, and choosing it loads it.
+    WriteBytes(Path("rock&roll.snd"), SongFile("7,255"));
+    Load(Path("rock&roll.snd"));
+    EXPECT_EQ(RecentMenu().value(0), QStringLiteral("&1 rock&&roll.snd"));
+    SongPatterns[0][0] = 0;
+    ChooseRecent(QStringLiteral("&1 rock&&roll.snd"));
+    EXPECT_EQ(SongPatterns[0][0], 7);
 }
 
 TEST_F(OpenSongTest, DialogsStartWhereTheSongIsAndSuggestItsName) {

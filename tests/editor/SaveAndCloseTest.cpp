@@ -239,6 +239,10 @@ TEST_F(SaveAndCloseTest, TypedToneLengthIsAChangeToSaveOrUndo) {
     Form->Edit1->setFocus();
     QTest::keyClick(Form->Edit1, Qt::Key_End);
     QTest::keyClicks(Form->Edit1, QStringLiteral("0"));
+    EXPECT_TRUE(Modified()) << "the title marks the text while it is typed";
+    QTest::keyClick(Form->Edit1, Qt::Key_Backspace);
+    EXPECT_FALSE(Modified()) << "typed back to the saved text";
+    QTest::keyClicks(Form->Edit1, QStringLiteral("0"));
     EXPECT_FALSE(Close({Answer(Question, QMessageBox::Cancel)})) << "asked, and Cancel keeps it";
     EXPECT_TRUE(Window->isVisible());
 
