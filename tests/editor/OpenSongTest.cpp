@@ -2,6 +2,7 @@
 // the file dialogs, which start where the song is and suggest its name.
 #include "EditingTestSupport.h"
 
+#include "EditorProgram.h"
 #include "EditorStart.h"
 #include "RecentFiles.h"
 
@@ -11,12 +12,9 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include "FileBytes.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,15 +41,8 @@ ProgramRun RunEditor(const std::vector<std::string>& args, const QString& folder
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words{QMV_EDITOR_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     ProgramRun run;
-    pid_t pid = -1;
-    if (posix_spawn(&pid, QMV_EDITOR_PATH, &files, nullptr, argv.data(), environ) == 0) {
+    if (const pid_t pid = SpawnEditor(args, &files); pid != -1) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -3,6 +3,7 @@
 // the next start, and never taken from an editor that still runs.
 #include "EditingTestSupport.h"
 
+#include "EditorProgram.h"
 #include "EditorStart.h"
 #include "Exceptions.h"
 #include "FileLock.h"
@@ -16,12 +17,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -98,20 +96,6 @@ class BoxAnswers {
     std::deque<ModalAnswers::Action> FActions;
     QTimer FTimer;
 };
-
-// The real editor program, with the test's recovery folder and settings.
-pid_t SpawnEditor(const std::vector<std::string>& args) {
-    std::vector<std::string> words{QMV_EDITOR_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, QMV_EDITOR_PATH, nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
-}
 
 // Whether an editor holds the copy: its lock cannot be taken.
 bool Held(const std::string& name) {
