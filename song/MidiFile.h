@@ -16,6 +16,7 @@ enum class TMidiEventKind : std::uint8_t {
     Tempo,         // Tempo in microseconds a quarter note
     TimeSignature, // Data1 the numerator, Data2 the denominator as a power of two
     TrackName,     // Text
+    Instrument,    // Text, the instrument's name
 };
 
 struct TMidiEvent {

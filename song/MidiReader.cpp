@@ -107,6 +107,9 @@ TMidiTrack ReadTrack(Cursor in) {
             if (type == 0x03) {
                 event.Kind = TMidiEventKind::TrackName;
                 event.Text.assign(data.begin(), data.end());
+            } else if (type == 0x04) {
+                event.Kind = TMidiEventKind::Instrument;
+                event.Text.assign(data.begin(), data.end());
             } else if (type == 0x51 && data.size() >= 3) {
                 event.Kind = TMidiEventKind::Tempo;
                 event.Tempo = BigEndian(data, 0, 3);

@@ -69,6 +69,9 @@ void Event(platform::ByteWriter& out, const TMidiEvent& event) {
     case TMidiEventKind::TrackName:
         Meta(out, 0x03, event.Text);
         break;
+    case TMidiEventKind::Instrument:
+        Meta(out, 0x04, event.Text);
+        break;
     }
 }
 

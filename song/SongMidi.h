@@ -7,6 +7,7 @@
 // track ends at its end mark.
 
 #include "MidiFile.h"
+#include "MidiNoteTracks.h"
 #include "SongStore.h"
 
 #include <array>
@@ -52,17 +53,25 @@ struct TMidiImport {
     int Moved = 0;
     // Notes that reach past step 249, in part or whole.
     int Cut = 0;
+    // The file's note tracks that no song track took, in file order.
+    std::vector<TMidiNoteTrack> LeftOut;
 };
 
-// The song of file. Tracks named Front, Rear, Left and Right become those tracks; in a file with
-// none so named, the first four tracks that hold notes (in format 0: the first four channels)
-// do, in their order. A note starts at the step nearest its start time, 100 ms a step, and
-// fills as many steps as its length rounds to (at least one); where notes of a track overlap,
-// the highest sounds; the steps between notes are rests; a track ends after its last note or
-// at its end-of-track event, whichever is later.
+// The song of file, each song track taking the note track (MidiNoteTracks.h) that choice names
+// for it. A note starts at the step nearest its start time, 100 ms a step, and fills as many
+// steps as its length rounds to (at least one); where notes of a track overlap, the highest
+// sounds; the steps between notes are rests; a track ends after its last note or at its
+// end-of-track event, whichever is later. Raises std::out_of_range for a choice past the file's
+// note tracks.
+TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice);
+// The song of file with DefaultMidiTrackChoice's tracks.
 TMidiImport MidiToSong(const TMidiFile& file);
 
-// Reads the file at path and maps it as MidiToSong does. Raises MidiFileError (MidiReader.h) for
-// a file that is not a Standard MIDI File or is damaged, and std::system_error "cannot read
-// 'PATH': REASON" for one that cannot be read.
+// The Standard MIDI File at path. Raises MidiFileError (MidiReader.h) for a file that is not a
+// Standard MIDI File or is damaged, and std::system_error "cannot read 'PATH': REASON" for one
+// that cannot be read.
+TMidiFile ReadSongMidiFile(const std::string& path);
+
+// Reads the file at path and maps it as MidiToSong does with the default choice, raising what
+// ReadSongMidiFile raises.
 TMidiImport ImportSongMidi(const std::string& path);

@@ -7,7 +7,6 @@
 #include <deque>
 #include <fcntl.h>
 #include <map>
-#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -82,16 +81,16 @@ long Steps(double microseconds) {
     return std::lround(std::min(microseconds / StepMicroseconds, 1e9));
 }
 
-// Pairs each note-off with the earliest note of its channel and key still sounding; a note
-// never ended ends with its track.
-void CollectNotes(const TMidiTrack& track, std::optional<int> channel, TVoice& voice) {
-    std::map<std::pair<int, int>, std::deque<std::uint64_t>> sounding;
+// Pairs each note-off of channel with the earliest note of its key still sounding; a note never
+// ended ends with its track.
+void CollectNotes(const TMidiTrack& track, int channel, TVoice& voice) {
+    std::map<int, std::deque<std::uint64_t>> sounding;
     for (const TMidiEvent& event : track.Events) {
-        if (channel && event.Channel != *channel)
+        if (event.Channel != channel)
             continue;
         if (event.Kind != TMidiEventKind::NoteOn && event.Kind != TMidiEventKind::NoteOff)
             continue;
-        std::deque<std::uint64_t>& starts = sounding[{event.Channel, event.Data1}];
+        std::deque<std::uint64_t>& starts = sounding[event.Data1];
         if (event.Kind == TMidiEventKind::NoteOn) {
             starts.push_back(event.Tick);
         } else if (!starts.empty()) {
@@ -99,75 +98,22 @@ void CollectNotes(const TMidiTrack& track, std::optional<int> channel, TVoice& v
             starts.pop_front();
         }
     }
-    for (const auto& [where, starts] : sounding)
+    for (const auto& [key, starts] : sounding)
         for (const std::uint64_t start : starts)
-            voice.Notes.push_back({start, std::max(start, track.EndTick), where.second});
+            voice.Notes.push_back({start, std::max(start, track.EndTick), key});
     voice.EndTick = std::max(voice.EndTick, track.EndTick);
 }
 
-bool HoldsNotes(const TMidiTrack& track) {
-    return std::any_of(track.Events.begin(), track.Events.end(), [](const TMidiEvent& event) {
-        return event.Kind == TMidiEventKind::NoteOn;
-    });
-}
-
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::optional<int> NamedTrack(const TMidiTrack& track) {
-    for (const TMidiEvent& event : track.Events)
-        if (event.Kind == TMidiEventKind::TrackName)
-            for (int t = 0; t < TrackCount; ++t)
-                if (Trimmed(event.Text) == SongMidiTrackNames[static_cast<std::size_t>(t)])
-                    return t;
-    return std::nullopt;
-}
-
-std::array<std::optional<TVoice>, TrackCount> Voices(const TMidiFile& file) {
-    std::array<std::optional<TVoice>, TrackCount> voices;
-    if (file.Format == 0) {
-        std::uint64_t end = 0;
-        for (const TMidiTrack& track : file.Tracks)
-            end = std::max(end, track.EndTick);
-        std::size_t next = 0;
-        for (int channel = 0; channel < 16 && next < voices.size(); ++channel) {
-            TVoice voice;
-            for (const TMidiTrack& track : file.Tracks)
-                CollectNotes(track, channel, voice);
-            if (voice.Notes.empty())
-                continue;
-            voice.EndTick = end;
-            voices[next++] = std::move(voice);
-        }
-        return voices;
+// The notes of one note track, ending with its track (in format 0, with the longest).
+TVoice Voice(const TMidiFile& file, const TMidiNoteTrack& noteTrack) {
+    TVoice voice;
+    if (file.Format != 0) {
+        CollectNotes(file.Tracks.at(noteTrack.Track), noteTrack.Channel, voice);
+        return voice;
     }
-    // The first track of a format 1 file carries the song's name, which may be "Front" too: a
-    // track so named that holds no notes gives way to a later one of the same name.
-    std::array<const TMidiTrack*, TrackCount> named{};
     for (const TMidiTrack& track : file.Tracks)
-        if (const std::optional<int> t = NamedTrack(track)) {
-            const TMidiTrack*& holder = named[static_cast<std::size_t>(*t)];
-            if (holder == nullptr || !HoldsNotes(*holder))
-                holder = &track;
-        }
-    if (std::any_of(named.begin(), named.end(), [](const TMidiTrack* t) { return t != nullptr; })) {
-        for (std::size_t t = 0; t < named.size(); ++t)
-            if (named[t] != nullptr)
-                CollectNotes(*named[t], std::nullopt, voices[t].emplace());
-        return voices;
-    }
-    std::size_t next = 0;
-    for (const TMidiTrack& track : file.Tracks) {
-        if (next == voices.size())
-            break;
-        if (HoldsNotes(track))
-            CollectNotes(track, std::nullopt, voices[next++].emplace());
-    }
-    return voices;
+        CollectNotes(track, noteTrack.Channel, voice);
+    return voice;
 }
 
 int IntoRange(int key) {
@@ -225,20 +171,32 @@ void Lay(const TVoice& voice, const TTempoMap& tempo, std::array<std::uint8_t, S
 
 } // namespace
 
-TMidiImport MidiToSong(const TMidiFile& file) {
+TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice) {
     TMidiImport result;
     const TTempoMap tempo(file);
-    const std::array<std::optional<TVoice>, TrackCount> voices = Voices(file);
+    const std::vector<TMidiNoteTrack> noteTracks = MidiNoteTracks(file);
+    std::vector<bool> taken(noteTracks.size(), false);
     for (int t = 0; t < TrackCount; ++t) {
         auto& track = result.Song[static_cast<std::size_t>(t)];
         track.fill(EndMark);
-        if (const std::optional<TVoice>& voice = voices[static_cast<std::size_t>(t)])
-            Lay(*voice, tempo, track, result);
+        const int chosen = choice[static_cast<std::size_t>(t)];
+        if (chosen == NoNoteTrack)
+            continue;
+        const TMidiNoteTrack& noteTrack = noteTracks.at(static_cast<std::size_t>(chosen));
+        taken[static_cast<std::size_t>(chosen)] = true;
+        Lay(Voice(file, noteTrack), tempo, track, result);
     }
+    for (std::size_t n = 0; n < noteTracks.size(); ++n)
+        if (!taken[n])
+            result.LeftOut.push_back(noteTracks[n]);
     return result;
 }
 
-TMidiImport ImportSongMidi(const std::string& path) {
+TMidiImport MidiToSong(const TMidiFile& file) {
+    return MidiToSong(file, DefaultMidiTrackChoice(MidiNoteTracks(file)));
+}
+
+TMidiFile ReadSongMidiFile(const std::string& path) {
     const auto fail = [&](int error) {
         throw std::system_error(error, std::generic_category(), "cannot read '" + path + "'");
     };
@@ -261,5 +219,9 @@ TMidiImport ImportSongMidi(const std::string& path) {
         bytes.insert(bytes.end(), block, block + got);
     }
     close(fd);
-    return MidiToSong(ReadMidiFile(bytes));
+    return ReadMidiFile(bytes);
+}
+
+TMidiImport ImportSongMidi(const std::string& path) {
+    return MidiToSong(ReadSongMidiFile(path));
 }

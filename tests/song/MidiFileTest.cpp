@@ -135,7 +135,14 @@ TEST(MidiReader, ReadsBackEveryKindOfEventAsWritten) {
     pan.Kind = TMidiEventKind::Controller;
     pan.Data1 = 10;
     pan.Data2 = 0;
-    second.Events = {program, pan, Note(0, true, 15, 0, 127), Note(300, false, 15, 0, 64),
+    TMidiEvent instrument;
+    instrument.Kind = TMidiEventKind::Instrument;
+    instrument.Text = "Fretless";
+    second.Events = {instrument,
+                     program,
+                     pan,
+                     Note(0, true, 15, 0, 127),
+                     Note(300, false, 15, 0, 64),
                      Note(300, true, 15, 127, 1)};
     second.EndTick = 300;
     file.Tracks = {first, second, TMidiTrack{}};

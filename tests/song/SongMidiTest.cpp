@@ -132,6 +132,16 @@ std::string ExpectedListing(const TSongPatterns& song, const std::string& name,
     return out.str();
 }
 
+// The note tracks that an import left out, a line each.
+std::vector<std::string> LeftOut(const TMidiImport& imported) {
+    std::vector<std::string> lines;
+    for (const TMidiNoteTrack& track : imported.LeftOut)
+        lines.push_back("track " + std::to_string(track.Track) + " channel " +
+                        std::to_string(track.Channel) + ": " + std::to_string(track.Notes) +
+                        " notes" + (track.Name.empty() ? "" : " " + track.Name));
+    return lines;
+}
+
 TSongPatterns RandomSong(std::mt19937& random) {
     TSongPatterns song = EmptySong();
     for (auto& track : song) {
@@ -200,18 +210,21 @@ TEST_F(SongMidi, ImportsFilesThatMidoWrote) {
         std::string body;
         std::array<std::vector<int>, 4> tracks;
         int dropped, moved, cut;
+        std::vector<std::string> leftOut;
     } cases[] = {
-        {"format 0: the first four channels with notes, at 120 quarter notes a minute",
+        {"format 0: the first four channels with notes but the drums, at 120 quarter notes a "
+         "minute",
          "f = mido.MidiFile(type=0, ticks_per_beat=96)\n"
          "track(f, [(0, 96, 72, 4), (0, 19, 100, 9), (96, 192, 64, 1), (0, 10, 61, 10),"
-         " (100, 150, 65, 12)])\n",
+         " (100, 150, 65, 12), (150, 160, 62, 13)], name='Song')\n",
          {{{0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 255},
            {13, 13, 13, 13, 13, 0, 0, 0, 0, 0, 255},
-           {41, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255},
-           {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}}},
+           {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255},
+           {0, 0, 0, 0, 0, 6, 6, 6, 0, 0, 255}}},
          0,
          0,
-         0},
+         0,
+         {"track 0 channel 9: 1 notes", "track 0 channel 13: 1 notes"}},
         {"format 1: tempo changes, the first four tracks with notes, keys moved by octaves",
          "f = mido.MidiFile(type=1, ticks_per_beat=480)\n"
          "track(f, metas=[(0, " +
@@ -226,7 +239,8 @@ TEST_F(SongMidi, ImportsFilesThatMidoWrote) {
          {{{10, 10, 0, 0, 12, 12, 255}, {0, 0, 0, 0, 0, 0, 1, 255}, {1, 255}, {30, 255}}},
          0,
          2,
-         0},
+         0,
+         {"track 6 channel 0: 1 notes"}},
         {"named tracks: overlapping notes, the nearest steps, an end-of-track, a cut",
          "f = mido.MidiFile(type=1, ticks_per_beat=480)\n"
          "track(f, metas=[(0, " +
@@ -240,7 +254,8 @@ TEST_F(SongMidi, ImportsFilesThatMidoWrote) {
          {{Join(Repeat(0, 248), {1, 1}), {}, {8, 10, 0, 12, 12, 255}, {13, 17, 13, 13, 13, 255}}},
          2,
          0,
-         2},
+         2,
+         {"track 1 channel 0: 1 notes Piano"}},
     };
     for (const auto& c : cases) {
         const std::string path = In("import.mid");
@@ -262,6 +277,7 @@ TEST_F(SongMidi, ImportsFilesThatMidoWrote) {
         EXPECT_EQ(imported.Dropped, c.dropped) << c.what;
         EXPECT_EQ(imported.Moved, c.moved) << c.what;
         EXPECT_EQ(imported.Cut, c.cut) << c.what;
+        EXPECT_EQ(LeftOut(imported), c.leftOut) << c.what;
     }
 }
 
