@@ -3,6 +3,7 @@
 #include "DialogPlace.h"
 #include "Exceptions.h"
 #include "MidiReader.h"
+#include "MidiTrackChoiceDialog.h"
 #include "RecentFiles.h"
 #include "SongFile.h"
 #include "SongHistory.h"
@@ -55,6 +56,8 @@ QString Count(int notes, const char* one, const char* many) {
 // What the import changed in the file's notes, a line each; empty when it took them as they are.
 QString ImportReport(const TMidiImport& imported) {
     QStringList lines;
+    for (const TMidiNoteTrack& track : imported.LeftOut)
+        lines << QObject::tr("Left out: %1.").arg(MidiNoteTrackNotes(track));
     if (imported.Dropped > 0)
         lines << Count(imported.Dropped,
                        QT_TR_NOOP("1 note was dropped: a higher note of its track sounds at each "
@@ -96,14 +99,24 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
     const std::optional<std::string> path = ChosenFile(dialog, form, QString());
     if (!path)
         return;
-    TMidiImport imported;
+    TMidiFile file;
     try {
-        imported = ImportSongMidi(*path);
+        file = ReadSongMidiFile(*path);
     } catch (const MidiFileError& error) {
         Refuse(*path, QString::fromStdString(error.what()));
     } catch (const std::system_error& error) {
         Refuse(*path, QString::fromStdString(error.code().message()));
     }
+    const std::vector<TMidiNoteTrack> tracks = MidiNoteTracks(file);
+    TMidiTrackChoice choice = DefaultMidiTrackChoice(tracks);
+    if (MidiTrackChoiceNeeded(tracks)) {
+        MidiTrackChoiceDialog chooser(QFileInfo(QFile::decodeName(path->c_str())).fileName(),
+                                      tracks, choice, form.window());
+        if (chooser.exec() != QDialog::Accepted)
+            return;
+        choice = chooser.Choice();
+    }
+    const TMidiImport imported = MidiToSong(file, choice);
     form.History->Record(QObject::tr("Import MIDI"), [&] {
         for (int t = 0; t < TrackCount; ++t) {
             for (int i = 0; i < StepCount; ++i) {

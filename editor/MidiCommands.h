@@ -17,8 +17,10 @@ QFileDialog* CreateMidiImportDialog(QWidget* parent);
 void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form);
 
 // Runs dialog and replaces form's song with the notes of the file chosen, as one step of the
-// history; the song's own file, its Tone Length and the edit point stay. A box then says how
-// many notes were dropped, moved or cut, if any. A file that cannot be read, is no Standard
-// MIDI File or is damaged raises platform::Exception naming the file and the problem, and the
-// song is not changed. Nothing when cancelled.
+// history; the song's own file, its Tone Length and the edit point stay. A file with more note
+// tracks than the song's four, or with drums, first asks which goes where (MidiTrackChoiceDialog,
+// opened on the default choice); Cancel there imports nothing. A box then names the note tracks
+// left out with their notes and says how many notes were dropped, moved or cut, if any. A file that
+// cannot be read, is no Standard MIDI File or is damaged raises platform::Exception naming the file
+// and the problem, and the song is not changed. Nothing when cancelled.
 void ImportMidi(QFileDialog& dialog, TForm1& form);
