@@ -107,7 +107,9 @@ MidiTrackChoiceDialog::MidiTrackChoiceDialog(const QString& fileName,
     for (int t = 0; t < TrackCount; ++t) {
         auto* box = new QComboBox(this);
         box->setObjectName(SongTrackName(t) + QStringLiteral("Track"));
-        box->setAccessibleName(tr("%1 takes").arg(SongTrackName(t)));
+        box->setAccessibleName(SongTrackName(t));
+        box->setAccessibleDescription(
+            tr("The note track of the file that %1 takes").arg(SongTrackName(t)));
         box->addItem(tr("No track: left empty"));
         for (const TMidiNoteTrack& track : FTracks)
             box->addItem(MidiNoteTrackNotes(track));

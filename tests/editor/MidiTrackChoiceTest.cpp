@@ -163,7 +163,7 @@ TEST_F(MidiTrackChoiceTest, ReturnTakesTheFirstFourMelodicTracksAndTheBoxNamesTh
             const char* names[] = {"Front", "Rear", "Left", "Right"};
             for (int t = 0; t < TrackCount; ++t) {
                 QComboBox* box = dialog.TrackBox(t);
-                EXPECT_EQ(box->accessibleName(), QString(names[t]) + " takes");
+                EXPECT_EQ(box->accessibleName(), names[t]);
                 EXPECT_EQ(box->count(), 8);
                 EXPECT_EQ(box->currentIndex(), t + 2) << names[t];
             }
