@@ -85,6 +85,7 @@ MidiTrackChoiceDialog::MidiTrackChoiceDialog(const QString& fileName,
     FTable->setSelectionMode(QAbstractItemView::SingleSelection);
     FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTable->setTabKeyNavigation(false);
+    FTable->setWordWrap(false);
     for (std::size_t n = 0; n < FTracks.size(); ++n) {
         const TMidiNoteTrack& track = FTracks[n];
         const int row = static_cast<int>(n);
@@ -106,6 +107,9 @@ MidiTrackChoiceDialog::MidiTrackChoiceDialog(const QString& fileName,
     const QString labels[] = {tr("&Front:"), tr("&Rear:"), tr("&Left:"), tr("R&ight:")};
     for (int t = 0; t < TrackCount; ++t) {
         auto* box = new QComboBox(this);
+        // Wide enough for a track of a long name, without following a name of any length.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(48);
         box->setObjectName(SongTrackName(t) + QStringLiteral("Track"));
         box->setAccessibleName(SongTrackName(t));
         box->setAccessibleDescription(
@@ -142,6 +146,10 @@ void MidiTrackChoiceDialog::FitTable() {
     constexpr int ShownRows = 8;
     FTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FTable->resizeColumnsToContents();
+    // A name or instrument of any length shows its beginning, elided.
+    const int widest = 32 * FTable->fontMetrics().averageCharWidth();
+    for (const int column : {NameColumn, InstrumentColumn})
+        FTable->setColumnWidth(column, std::min(FTable->columnWidth(column), widest));
     FTable->resizeRowsToContents();
     int width = 2 * FTable->frameWidth() + FTable->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < FTable->columnCount(); ++column)
