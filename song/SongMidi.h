@@ -63,6 +63,8 @@ struct TMidiImport {
 TMidiImport MidiToSong(const TMidiFile& file);
 
 // Reads the file at path and maps it as MidiToSong does. Raises MidiFileError (MidiReader.h) for
-// a file that is not a Standard MIDI File or is damaged, and std::system_error "cannot read
-// 'PATH': REASON" for one that cannot be read.
+// a file that is not a Standard MIDI File or is damaged, std::system_error "cannot read 'PATH':
+// No such file or directory" for a missing one, and platform::EFileRefused (RegularFile.h) for
+// anything but a regular file of at most MaxMidiFileBytes (MidiReader.h), or one that cannot be
+// read.
 TMidiImport ImportSongMidi(const std::string& path);
