@@ -243,6 +243,9 @@ TMidiImport ImportSongMidi(const std::string& path) {
     std::optional<std::string> bytes = platform::ReadRegularFile(path, MaxMidiFileBytes);
     if (!bytes)
         throw std::system_error(ENOENT, std::generic_category(), "cannot read '" + path + "'");
-    return MidiToSong(ReadMidiFile(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())));
+    const TMidiFile file = ReadMidiFile(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    // The events hold all that is needed; the bytes go before the mapping takes its memory.
+    bytes.reset();
+    return MidiToSong(file);
 }
