@@ -3,7 +3,8 @@
 // The first read takes the whole file at once (platform/RegularFile.h: a regular file of at
 // most MaxIniFileBytes, else EFileRefused) and later reads look in what it took, until a write
 // through the same object: every read of one object sees one version of the file, whole, even
-// when the file is replaced meanwhile, and a load of many keys reads the file once.
+// when the file is replaced meanwhile, and a load of many keys reads the file once. Since a
+// read may take the snapshot, one object is not for two threads at once.
 // What a line means, where a write puts its line and what stays of the file are the rules of
 // IniText.h: lines may end CR LF, LF or CR, a UTF-8 byte-order mark is skipped and kept, and a
 // UTF-16 LE file with its mark is read as text and written back as UTF-16 LE with its mark.
