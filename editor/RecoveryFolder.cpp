@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -48,9 +49,21 @@ void MakeRecoveryFolder(const std::string& folder) {
         if (slash == std::string::npos)
             break;
     }
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    // The folder itself, not a link to one: what is checked and corrected is what holds the
+    // copies.
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         throw platform::Exception(folder + " is not a folder");
+    struct stat info {};
+    const bool ours = fstat(fd, &info) == 0 && info.st_uid == geteuid();
+    const bool corrected = ours && ((info.st_mode & 07777) == 0700 || fchmod(fd, 0700) == 0);
+    const int error = errno;
+    close(fd);
+    if (!ours)
+        throw platform::Exception(folder + " belongs to another user");
+    if (!corrected)
+        throw platform::Exception("cannot make the folder " + folder +
+                                  " private: " + std::strerror(error));
 }
 
 std::string LockPathOf(const std::string& copyPath) {
@@ -68,7 +81,34 @@ std::string NewCopyName() {
            CopySuffix;
 }
 
-std::vector<TOrphanCopy> ClaimOrphanCopies(const std::string& folder) {
+TReservedCopy ReserveCopy(const std::string& folder) {
+    // A few names are tried, since something may stand at a name this process has not used.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string path = folder + "/" + NewCopyName();
+        std::unique_ptr<platform::TFileLock> lock;
+        const std::string lockPath = LockPathOf(path);
+        const int lockFd =
+            open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lockFd < 0)
+            continue;
+        close(lockFd);
+        lock = platform::TFileLock::TryTake(lockPath);
+        if (lock == nullptr)
+            continue;
+        // The copy itself comes with its first write, which replaces the name rather than
+        // writing through it; a name already taken by anything is passed over all the same.
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 || errno != ENOENT) {
+            lock->RemoveFile();
+            continue;
+        }
+        return {path, std::move(lock)};
+    }
+    throw platform::Exception("cannot make a new copy in " + folder);
+}
+
+std::vector<TOrphanCopy> ClaimOrphanCopies(const std::string& folder,
+                                           std::vector<std::string>* links) {
     std::vector<TOrphanCopy> copies;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -77,10 +117,15 @@ std::vector<TOrphanCopy> ClaimOrphanCopies(const std::string& folder) {
         if (name.starts_with('.'))
             continue;
         const std::string path = entry.path().string();
+        if (entry.is_symlink(error)) {
+            if (links != nullptr && (EndsWith(name, CopySuffix) || EndsWith(name, LockSuffix)))
+                links->push_back(path);
+            continue;
+        }
         if (EndsWith(name, LockSuffix)) {
             const std::string copy = path.substr(0, path.size() - LockSuffix.size()) + CopySuffix;
             if (std::unique_ptr<platform::TFileLock> lock = platform::TFileLock::TryTake(path);
-                lock != nullptr && !std::filesystem::exists(copy))
+                lock != nullptr && !std::filesystem::exists(std::filesystem::symlink_status(copy)))
                 lock->RemoveFile();
             continue;
         }
@@ -88,8 +133,8 @@ std::vector<TOrphanCopy> ClaimOrphanCopies(const std::string& folder) {
             continue;
         std::unique_ptr<platform::TFileLock> lock = platform::TFileLock::TryTake(LockPathOf(path));
         struct stat info {};
-        // The copy may have been removed by its editor before the lock was taken.
-        if (lock == nullptr || stat(path.c_str(), &info) != 0)
+        // The copy may have been removed by its editor before the lock was taken, or replaced.
+        if (lock == nullptr || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         copies.push_back(
             {path, std::move(lock),

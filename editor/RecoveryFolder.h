@@ -13,8 +13,10 @@
 // is unset or not an absolute path.
 std::string RecoveryFolder();
 
-// Creates folder and the missing folders above it with mode 0700. Raises platform::Exception
-// naming the folder and the reason when it cannot be made or is no folder.
+// Creates folder and the missing folders above it with mode 0700, and gives a folder that was
+// already there mode 0700 too: the copies are the user's work, for no other user to read. Raises
+// platform::Exception naming the folder and the reason when it cannot be made or corrected, is
+// no folder (a symbolic link to one included), or belongs to another user.
 void MakeRecoveryFolder(const std::string& folder);
 
 // The lock file of the copy at copyPath.
@@ -23,6 +25,16 @@ std::string LockPathOf(const std::string& copyPath);
 // A name for a copy of this process that no other process or copy can have: the time it is
 // asked for, the process id and a count within the process.
 std::string NewCopyName();
+
+// The name of a new copy of this process in folder, with its lock created where nothing stood
+// (O_EXCL, O_NOFOLLOW) and held; nothing stands at the copy's name either. Names where anything
+// stands, a file or a link, are passed over, so that nothing that was there is ever written
+// through. Raises platform::Exception when no name can be had.
+struct TReservedCopy {
+    std::string Path;
+    std::unique_ptr<platform::TFileLock> Lock;
+};
+TReservedCopy ReserveCopy(const std::string& folder);
 
 struct TOrphanCopy {
     std::string Path;
@@ -34,4 +46,7 @@ struct TOrphanCopy {
 
 // The copies in folder whose editors have ended, newest first, each with its lock now held.
 // Lock files left without a copy (an editor that ended before its first copy) are removed.
-std::vector<TOrphanCopy> ClaimOrphanCopies(const std::string& folder);
+// Only regular files are copies: a symbolic link named as a copy is no copy, is never offered,
+// read or removed, and its path goes into links when that is given.
+std::vector<TOrphanCopy> ClaimOrphanCopies(const std::string& folder,
+                                           std::vector<std::string>* links = nullptr);

@@ -105,11 +105,9 @@ void TSongRecovery::Write() {
         if (FLock == nullptr) {
             const std::string folder = RecoveryFolder();
             MakeRecoveryFolder(folder);
-            const std::string path = folder + "/" + NewCopyName();
-            FLock = platform::TFileLock::TryTake(LockPathOf(path));
-            if (FLock == nullptr)
-                throw platform::Exception("cannot lock " + LockPathOf(path));
-            FPath = path;
+            TReservedCopy copy = ReserveCopy(folder);
+            FLock = std::move(copy.Lock);
+            FPath = std::move(copy.Path);
         }
         const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         WriteRecoveryCopy(FPath, SongPatterns, toneLength.toStdString(), SongSounds,
@@ -147,7 +145,19 @@ void TSongRecovery::SayFailure(const QString& reason) {
 }
 
 bool TSongRecovery::OfferCopies(QWidget* parent) {
-    std::vector<TOrphanCopy> copies = ClaimOrphanCopies(RecoveryFolder());
+    std::vector<std::string> links;
+    std::vector<TOrphanCopy> copies = ClaimOrphanCopies(RecoveryFolder(), &links);
+    if (!links.empty()) {
+        QStringList names;
+        for (const std::string& link : links)
+            names << QFile::decodeName(QByteArray::fromStdString(link));
+        QMessageBox notice(QMessageBox::Warning, WindowTitle(),
+                           tr("The recovery folder holds symbolic links where copies belong. They "
+                              "are no recovery copies of this editor and are left alone:\n%1")
+                               .arg(names.join(QLatin1Char('\n'))),
+                           QMessageBox::Ok, parent);
+        notice.exec();
+    }
     for (TOrphanCopy& copy : copies)
         if (Offer(copy, parent))
             return true;
@@ -160,7 +170,12 @@ bool TSongRecovery::Offer(TOrphanCopy& copy, QWidget* parent) {
     try {
         song = ReadRecoveryCopy(copy.Path, SongPatterns);
     } catch (const std::exception& error) {
-        const TRecoveryNote note = ReadRecoveryNote(platform::TIniFile(copy.Path));
+        TRecoveryNote note;
+        try {
+            note = ReadRecoveryNote(platform::TIniFile(copy.Path, platform::TIniAccess::Private));
+        } catch (const std::exception&) {
+            // A copy that cannot be read at all names no song.
+        }
         QMessageBox damaged(
             QMessageBox::Warning, WindowTitle(),
             tr("The recovery copy of \"%1\" from %2 is damaged and cannot be recovered (%3). It "
@@ -190,7 +205,7 @@ bool TSongRecovery::Offer(TOrphanCopy& copy, QWidget* parent) {
         return false;
     // The copy was read whole above; the load shows it and is one step of undo.
     FForm.History->Record(tr("Recover"), [&] {
-        FForm.ShowSong(platform::TIniFile(copy.Path));
+        FForm.ShowSong(platform::TIniFile(copy.Path, platform::TIniAccess::Private));
         FForm.History->SetFileName(song.Note.SongFile);
     });
     if (FLock != nullptr) {

@@ -81,18 +81,37 @@ int ModeFor(const std::string& target, mode_t& mode) {
     return 0;
 }
 
+// The refusal of a private file's path, or 0: a link or another kind of file is not ours.
+int CheckPrivate(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return ELOOP;
+    }
+    return S_ISREG(info.st_mode) ? 0 : EINVAL;
+}
+
 } // namespace
 
-FileReplacement::FileReplacement(std::string path, Dash dash) : FPath(std::move(path)) {
+FileReplacement::FileReplacement(std::string path, Dash dash, Links links)
+    : FPath(std::move(path)) {
     if (dash == Dash::StandardOutput && FPath == "-") {
         FToStandardOutput = true;
         FFd = STDOUT_FILENO;
         return;
     }
     int error = 0;
-    FTarget = ResolveLinks(FPath, error);
-    if (error == 0) {
-        error = ModeFor(FTarget, FMode);
+    if (links == Links::Replace) {
+        FTarget = FPath;
+        FMode = 0600;
+        error = CheckPrivate(FTarget);
+    } else {
+        FTarget = ResolveLinks(FPath, error);
+        if (error == 0) {
+            error = ModeFor(FTarget, FMode);
+        }
     }
     if (error != 0) {
         Fail(error);

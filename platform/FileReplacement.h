@@ -28,9 +28,13 @@ class FileReplacement {
     // What the path "-" names: a file of that name, or standard output, which is written
     // directly (it cannot be replaced) for the command-line programs.
     enum class Dash { File, StandardOutput };
+    // What a symbolic link at the path is to the replacement. Follow: as above. Replace: the
+    // path itself is the file, for a folder of the program's own; a link there is refused
+    // (ELOOP) rather than followed, and the new file has mode 0600 whatever the old one had.
+    enum class Links { Follow, Replace };
 
-    // Follows the links, checks the target and creates the temporary file beside it.
-    explicit FileReplacement(std::string path, Dash dash = Dash::File);
+    // Follows the links (or not), checks the target and creates the temporary file beside it.
+    explicit FileReplacement(std::string path, Dash dash = Dash::File, Links links = Links::Follow);
     // Removes the temporary file unless Commit has put it in place.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FileReplacement.h"
 #include "IniText.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,30 +29,14 @@ struct TOldFile {
     std::string bytes;
 };
 
-// False when the file is there but cannot be read; a missing file is an empty one. Only a
-// regular file is an INI file: a device such as /dev/zero never ends, and a write must never
-// rename a file of its own over a device. O_NONBLOCK keeps a FIFO from blocking the open.
-bool ReadOldFile(const std::string& path, TOldFile& file) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR;
+TOldFile ReadOldFile(const std::string& path, TIniAccess access) {
+    std::optional<std::string> bytes =
+        ReadRegularFile(path, MaxIniFileBytes,
+                        access == TIniAccess::Private ? TLinkRule::Refuse : TLinkRule::Follow);
+    if (!bytes) {
+        return {};
     }
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char chunk[16384];
-    while (ok) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            file.bytes.append(chunk, static_cast<std::size_t>(got));
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-        }
-    }
-    close(fd);
-    file.exists = true;
-    return ok;
+    return {true, std::move(*bytes)};
 }
 
 // A line break would make the text a line of its own, and readers stop a line at a NUL.
@@ -78,18 +63,35 @@ bool TIniFile::Apply(TIniText& text, const THeldWrite& write) {
     return text.Write(write.section, write.key, write.value);
 }
 
-TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
+TIniFile::TIniFile(std::string fileName, TIniAccess access)
+    : FFileName(std::move(fileName)), FAccess(access) {}
+
+const TIniText* TIniFile::Snapshot() const {
+    if (!FSnapshotTaken) {
+        TOldFile file = ReadOldFile(FFileName, FAccess);
+        if (file.exists) {
+            FSnapshot = std::make_shared<const TIniText>(std::move(file.bytes));
+        }
+        FSnapshotTaken = true;
+    }
+    return FSnapshot.get();
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-    TOldFile file;
-    if (!ReadOldFile(FFileName, file) || (!file.exists && FHeld.empty())) {
+    const TIniText* file = Snapshot();
+    if (file == nullptr && FHeld.empty()) {
         return defaultValue;
     }
-    TIniText text(std::move(file.bytes));
-    for (const THeldWrite& held : FHeld) {
-        Apply(text, held);
+    // Held writes go into a text of their own, so that the snapshot stays the file's.
+    std::optional<TIniText> held;
+    if (!FHeld.empty()) {
+        held.emplace(file == nullptr ? std::string() : file->Bytes());
+        for (const THeldWrite& write : FHeld) {
+            Apply(*held, write);
+        }
     }
+    const TIniText& text = held ? *held : *file;
     const std::optional<std::string_view> found = text.Find(TrimBlanks(section), TrimBlanks(key));
     if (!found) {
         return defaultValue;
@@ -127,12 +129,19 @@ void TIniFile::EraseSection(const std::string& section) {
     Update({erase});
 }
 
-void TIniFile::Update(const std::vector<THeldWrite>& writes) const {
+void TIniFile::Update(const std::vector<THeldWrite>& writes) {
     const auto failure = [this] { return EIniFileException("Unable to write to " + FFileName); };
+    // Whatever happens below, the next read takes the file as it then stands.
+    FSnapshot.reset();
+    FSnapshotTaken = false;
     try {
-        FileReplacement file(FFileName);
+        FileReplacement file(FFileName, FileReplacement::Dash::File,
+                             FAccess == TIniAccess::Private ? FileReplacement::Links::Replace
+                                                            : FileReplacement::Links::Follow);
         TOldFile old;
-        if (!ReadOldFile(file.Target(), old)) {
+        try {
+            old = ReadOldFile(file.Target(), FAccess);
+        } catch (const EFileRefused&) {
             throw failure();
         }
         TIniText text(old.bytes);

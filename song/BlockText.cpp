@@ -24,12 +24,26 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
+// The first QuotedFieldLength characters of text, counting a UTF-8 sequence as one, and "…" when
+// more followed.
+std::string Quoted(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < QuotedFieldLength;
+         ++characters) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return end < text.size() ? std::string(text.substr(0, end)) + "\xE2\x80\xA6"
+                             : std::string(text);
+}
+
 BlockTextResult Failure(BlockTextError error, int line, int field = 0, std::string_view text = {}) {
     BlockTextResult result;
     result.Error = error;
     result.Line = line;
     result.Field = field;
-    result.Text = std::string(text);
+    result.Text = Quoted(text);
     return result;
 }
 

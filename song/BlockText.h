@@ -7,6 +7,7 @@
 #include "SongStore.h"
 #include "StepSelection.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,9 +48,13 @@ struct BlockTextResult {
     // Where the fault is, counted from 1; 0 where it concerns the whole text.
     int Line = 0;
     int Field = 0;
-    // The field as written, for NotANumber and OutOfRange.
+    // The field as written, for NotANumber and OutOfRange: at most its first
+    // QuotedFieldLength characters (UTF-8 sequences kept whole), then "…" when there was more,
+    // so that a notice quoting it stays short whatever the clipboard held.
     std::string Text;
 };
+
+inline constexpr std::size_t QuotedFieldLength = 40;
 
 // Reads a block from text. Empty lines at the end are ignored; an empty line inside the text is
 // a line without steps and so uneven.

@@ -5,6 +5,7 @@
 // meta events) as the file's grammar says.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,40 @@ enum class TMidiEventKind : std::uint8_t {
     Instrument,    // Text, the instrument's name
 };
 
+// The text of an event, held out of line: few events have one, and a file of a few megabytes
+// holds millions of events, each of which would otherwise carry a whole std::string. It reads
+// as a const std::string.
+class TMidiText {
+  public:
+    TMidiText() = default;
+    TMidiText(std::string text)
+        : FText(text.empty() ? nullptr : std::make_unique<std::string>(std::move(text))) {}
+    TMidiText(const char* text) : TMidiText(std::string(text)) {}
+    TMidiText(const TMidiText& other) : TMidiText(other.Get()) {}
+    TMidiText(TMidiText&&) noexcept = default;
+    TMidiText& operator=(const TMidiText& other) {
+        *this = TMidiText(other);
+        return *this;
+    }
+    TMidiText& operator=(TMidiText&&) noexcept = default;
+    ~TMidiText() = default;
+
+    const std::string& Get() const {
+        static const std::string Empty;
+        return FText ? *FText : Empty;
+    }
+    operator const std::string&() const { return Get(); }
+    template <typename Iterator> void assign(Iterator first, Iterator last) {
+        *this = TMidiText(std::string(first, last));
+    }
+    bool empty() const { return Get().empty(); }
+    std::size_t size() const { return Get().size(); }
+    bool operator==(const TMidiText& other) const { return Get() == other.Get(); }
+
+  private:
+    std::unique_ptr<std::string> FText;
+};
+
 struct TMidiEvent {
     std::uint64_t Tick = 0;
     TMidiEventKind Kind = TMidiEventKind::NoteOn;
@@ -26,7 +61,7 @@ struct TMidiEvent {
     std::uint8_t Data1 = 0;
     std::uint8_t Data2 = 0;
     std::uint32_t Tempo = 0;
-    std::string Text;
+    TMidiText Text;
 
     bool operator==(const TMidiEvent&) const = default;
 };

@@ -79,8 +79,12 @@ int DataBytes(std::uint8_t status) {
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-TMidiTrack ReadTrack(Cursor in) {
+TMidiTrack ReadTrack(Cursor in, std::size_t size) {
     TMidiTrack track;
+    // Room for as many events as a track of notes holds (three bytes each with running status):
+    // the vector then rarely grows, and so never holds two copies of a long track. Room that no
+    // event takes is never touched, so it costs no memory.
+    track.Events.reserve(size / 3);
     std::uint64_t tick = 0;
     std::uint8_t running = 0;
     while (!in.AtEnd()) {
@@ -201,7 +205,7 @@ TMidiFile ReadMidiFile(std::span<const std::uint8_t> bytes) {
         } else if (type == "MTrk" && file.Tracks.size() < tracksPromised) {
             const std::size_t number = file.Tracks.size() + 1;
             file.Tracks.push_back(
-                ReadTrack(Cursor(body, at + 8, "track " + std::to_string(number) + ": ")));
+                ReadTrack(Cursor(body, at + 8, "track " + std::to_string(number) + ": "), size));
         }
         at += 8 + static_cast<std::size_t>(size);
     }

@@ -5,9 +5,14 @@
 
 #include "MidiFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+
+// The largest MIDI file the programs read: a song of 250 steps takes a few kilobytes of one,
+// and the largest files of whole orchestral works take a few megabytes.
+inline constexpr std::size_t MaxMidiFileBytes = std::size_t{64} << 20;
 
 // Why a file cannot be read, in words for the user: "a chunk at byte 14 is longer than the
 // file", "track 2: a running status at byte 40 with no status before it".

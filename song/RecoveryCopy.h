@@ -1,8 +1,15 @@
 #pragma once
 // A recovery copy: a ".snd" file with exactly the song that a save would write, followed by a
-// section "Recovery" that names the song's own file ("File", empty for a song never saved) and
-// when the copy was made ("Time"). Load From File reads it as any song; the extra section is
-// ignored there.
+// section "Recovery" that names the song's own file and when the copy was made ("Time"). The
+// file's name is written percent-encoded (every byte but letters, digits and "/._-~" as %XX), in
+// keys "File1", "File2" ... of at most 1800 characters each, so that a name of any length and
+// any bytes (a line break, a quote) comes back exactly; copies written before hold it as it
+// is in key "File". No key names a song never saved. Load From File reads a copy as any song;
+// the extra section is ignored there.
+//
+// The copies live in a folder of the editor's own: they are read and written as private files
+// (platform::TIniAccess::Private: a symbolic link is never followed, a written copy has mode
+// 0600).
 
 #include "IniFile.h"
 #include "SongStore.h"

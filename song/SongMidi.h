@@ -68,8 +68,9 @@ TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice);
 TMidiImport MidiToSong(const TMidiFile& file);
 
 // The Standard MIDI File at path. Raises MidiFileError (MidiReader.h) for a file that is not a
-// Standard MIDI File or is damaged, and std::system_error "cannot read 'PATH': REASON" for one
-// that cannot be read.
+// Standard MIDI File or is damaged, std::system_error "cannot read 'PATH': No such file or
+// directory" for a missing one, and platform::EFileRefused (RegularFile.h) for anything but a
+// regular file of at most MaxMidiFileBytes (MidiReader.h), or one that cannot be read.
 TMidiFile ReadSongMidiFile(const std::string& path);
 
 // Reads the file at path and maps it as MidiToSong does with the default choice, raising what

@@ -1,14 +1,16 @@
 #include "MidiReader.h"
+#include "RegularFile.h"
 #include "SongMidi.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <deque>
-#include <fcntl.h>
 #include <map>
+#include <optional>
+#include <span>
+#include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -197,31 +199,14 @@ TMidiImport MidiToSong(const TMidiFile& file) {
 }
 
 TMidiFile ReadSongMidiFile(const std::string& path) {
-    const auto fail = [&](int error) {
-        throw std::system_error(error, std::generic_category(), "cannot read '" + path + "'");
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        fail(errno);
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t block[65536];
-    for (;;) {
-        const ssize_t got = read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            fail(error);
-        }
-        if (got == 0)
-            break;
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    close(fd);
-    return ReadMidiFile(bytes);
+    std::optional<std::string> bytes = platform::ReadRegularFile(path, MaxMidiFileBytes);
+    if (!bytes)
+        throw std::system_error(ENOENT, std::generic_category(), "cannot read '" + path + "'");
+    return ReadMidiFile(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
 TMidiImport ImportSongMidi(const std::string& path) {
+    // The events hold all that is needed; the bytes are gone before the mapping takes its memory.
     return MidiToSong(ReadSongMidiFile(path));
 }

@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "ProgramExit.h"
+#include "RegularFile.h"
 #include "RenderOptions.h"
 #include "SongFile.h"
 #include "SongMidi.h"
@@ -82,6 +83,9 @@ int Render(const RenderRequest& request) {
         LoadSong(ini, song, nullptr, &track);
     } catch (const platform::EConvertError& error) {
         return Fail(ExitFailed, request.Song + ": " + PatternKey(track) + ": " + error.what());
+    } catch (const platform::EFileRefused& refused) {
+        // A file over the limit, or one replaced by something else since it was looked at.
+        return Fail(ExitFailed, refused.what());
     }
     const LoadedSounds sounds = LoadTrackSounds(ini);
     for (const SoundProblem& problem : sounds.Problems)

@@ -526,6 +526,23 @@ TEST_F(BlockEditingTest, TextThatIsNoBlockChangesNothingAndTheNoticeSaysWhy) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, EditNotice::kShownMs * 3));
 }
 
+TEST_F(BlockEditingTest, AHugeWordOnTheClipboardIsQuotedShortAndRefusedAtOnce) {
+    SetSong({"0:1,2,3"});
+    ClickCell(2, 1);
+    Clipboard()->setText("1,2\n3," + QString(50 << 20, u'w'));
+    const SongView before = View();
+    QElapsedTimer clock;
+    clock.start();
+    TypeKeys(QKeySequence("Ctrl+V"));
+    QApplication::processEvents();
+    // It took 16 s when the notice quoted the whole word.
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(View(), before);
+    EXPECT_EQ(Window->EditMessages()->text(), "Nothing pasted: \"" + QString(40, u'w') +
+                                                  QChar(0x2026) +
+                                                  "\" in line 2 is not a step value");
+}
+
 TEST_F(BlockEditingTest, ATranspositionThatLeavesTheKeyboardChangesNothing) {
     struct Case {
         const char* name;

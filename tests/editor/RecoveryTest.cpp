@@ -348,6 +348,51 @@ TEST_F(RecoveryTest, StartOffersTheCopiesOfEndedEditorsNewestFirst) {
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
+TEST_F(RecoveryTest, ALinkInTheFolderIsNamedNeverFollowedAndAnOddNameComesBackWhole) {
+    // The song's own file: a line break in its name, deep enough that its path is over 2047
+    // bytes, which a copy once cut.
+    std::string own = FFolder.path().toStdString();
+    for (int i = 0; own.size() < 2300; ++i)
+        own += "/" + std::string(200, static_cast<char>('a' + i));
+    std::filesystem::create_directories(own);
+    own += "/two\nlines.snd";
+    testfiles::WriteBytes(own, "[Patterns]\r\n");
+    // A folder that others may read, a link planted as a copy, and the file it points to.
+    MakeRecoveryFolder(RecoveryFolder());
+    chmod(RecoveryFolder().c_str(), 0755);
+    const std::string victim = Path("victim.snd").toStdString();
+    const std::string victimBytes = "[Patterns]\r\npattern_0=\"1,1,255\"\r\n";
+    testfiles::WriteBytes(victim, victimBytes);
+    std::filesystem::create_symlink(victim, RecoveryFolder() + "/planted.snd");
+    LeaveCopy("odd.snd", Tune(2, 4), "90", own, 10);
+    {
+        BoxAnswers answers({Press(QStringLiteral("OK"), {QStringLiteral("planted.snd")}),
+                            Press(QStringLiteral("Recover"), {QStringLiteral("lines.snd")})});
+        StartEditor(*Window, std::nullopt);
+    }
+    EXPECT_EQ(SongPatterns, Tune(2, 4));
+    EXPECT_EQ(History().FileName(), own);
+    EXPECT_TRUE(std::filesystem::is_symlink(RecoveryFolder() + "/planted.snd"));
+
+    // A change writes the window's copy: private, in a folder made private again.
+    ClickCell(1, 1);
+    TypeKeys(QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(CopyIsSong());
+    struct stat info {};
+    ASSERT_EQ(stat(RecoveryFolder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(stat(Form->Recovery->CopyPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    // Save writes the song's own file, the odd name and all.
+    TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(testfiles::ReadBytes(own).rfind("[Patterns]\r\npattern_0=\"90,", 0), 0u);
+    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_EQ(testfiles::ReadBytes(victim), victimBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(RecoveryFolder() + "/planted.snd"));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
 // How an editor ends with unsaved work: killed outright, or its session or terminal ending.
 struct EditorEnd {
     const char* name;

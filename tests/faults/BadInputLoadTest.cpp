@@ -1,12 +1,14 @@
-// Loading files that no save wrote: binary garbage, 10 MB of it or of padding around a song, in
-// 8-bit text or after a byte-order mark, lines of 100 000 characters, NUL bytes, an endless
-// device. Each load ends, within a generous
-// bound, either cleanly or with the conversion error "'...' is not a valid integer value", and
-// keeps to the 250 steps of a track.
+// Loading files that no save wrote: binary garbage, up to the largest song file read or 10 MB of
+// it or of padding around a song, in 8-bit text or after a byte-order mark, lines of 100 000
+// characters, NUL bytes, an endless device. Each load ends, within a generous bound, either
+// cleanly, with the conversion error "'...' is not a valid integer value", or, for a file over
+// the limit or no regular file, with the refusal that says so; and keeps to the 250 steps of a
+// track.
 #include "FaultSupport.h"
 
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "RegularFile.h"
 #include "SongFile.h"
 #include "Utf16Text.h"
 
@@ -52,12 +54,16 @@ std::string LongLine(std::size_t length, const std::string& unit) {
 }
 
 const std::string EmptyText = "'' is not a valid integer value";
+// The file's refusal: its path, then this.
+const std::string OverTheLimit = " is larger than 1 MB";
+// Just under the largest song file read, less room for what follows the garbage.
+constexpr std::size_t NearTheLimit = platform::MaxIniFileBytes - (64 << 10);
 
 struct BadFile {
     const char* name;
     std::string (*contents)();
-    // The message expected, "" for a clean load, or "any" for either a clean load or some
-    // conversion error.
+    // The message expected, "" for a clean load, "any" for either a clean load or some
+    // conversion error, or OverTheLimit, after the file's path.
     std::string error;
 };
 
@@ -67,15 +73,22 @@ void PrintTo(const BadFile& bad, std::ostream* out) {
 
 const BadFile BadFiles[] = {
     {"Garbage64K", [] { return Garbage(64 << 10, 1); }, EmptyText},
-    {"Garbage10M", [] { return Garbage(10 << 20, 2); }, EmptyText},
-    {"GarbageThenSong", [] { return Garbage(10 << 20, 3) + "\r\n" + SongAfter(""); }, ""},
-    {"SongThenGarbage", [] { return SongAfter("") + Garbage(10 << 20, 4); }, ""},
+    {"Garbage10M", [] { return Garbage(10 << 20, 2); }, OverTheLimit},
+    {"GarbageThenSong", [] { return Garbage(10 << 20, 3) + "\r\n" + SongAfter(""); }, OverTheLimit},
+    {"SongThenGarbage", [] { return SongAfter("") + Garbage(10 << 20, 4); }, OverTheLimit},
+    {"GarbageNearTheLimit", [] { return Garbage(NearTheLimit, 2); }, EmptyText},
+    {"GarbageNearTheLimitThenSong",
+     [] { return Garbage(NearTheLimit, 3) + "\r\n" + SongAfter(""); }, ""},
+    {"SongThenGarbageNearTheLimit", [] { return SongAfter("") + Garbage(NearTheLimit, 4); }, ""},
     {"GarbageInAStepField",
      [] { return SongAfter("pattern_0=\"512,1," + Garbage(1000, 5) + "\"\r\n"); }, "any"},
     {"NulInAStepField", [] { return SongAfter(std::string("pattern_0=\"512,1\0,255\"\r\n", 24)); },
      "any"},
     {"TenMegabytesOfComments",
-     [] { return LongLine(10 << 20, "; padding line\r\n") + "\r\n" + SongAfter(""); }, ""},
+     [] { return LongLine(10 << 20, "; padding line\r\n") + "\r\n" + SongAfter(""); },
+     OverTheLimit},
+    {"CommentsNearTheLimit",
+     [] { return LongLine(NearTheLimit, "; padding line\r\n") + "\r\n" + SongAfter(""); }, ""},
     {"HundredThousandCharacterSteps",
      [] { return SongAfter("pattern_0=\"512" + LongLine(100000, ",7") + "\"\r\n"); }, ""},
     {"HundredThousandDigitField",
@@ -87,11 +100,17 @@ const BadFile BadFiles[] = {
      [] { return LongLine(100000, "[Patterns") + LongLine(100000, "=,") + SongAfter(""); },
      EmptyText},
     {"OnlyCarriageReturns", [] { return LongLine(1 << 20, "\r"); }, EmptyText},
-    {"Utf16Garbage10M", [] { return "\xFF\xFE" + Garbage(10 << 20, 6); }, EmptyText},
+    {"Utf16Garbage10M", [] { return "\xFF\xFE" + Garbage(10 << 20, 6); }, OverTheLimit},
     {"Utf16GarbageThenSong",
-     [] { return "\xFF\xFE" + Garbage(10 << 20, 7) + Utf16("\r\n" + SongAfter("")); }, ""},
+     [] { return "\xFF\xFE" + Garbage(10 << 20, 7) + Utf16("\r\n" + SongAfter("")); },
+     OverTheLimit},
+    {"Utf16GarbageNearTheLimit", [] { return "\xFF\xFE" + Garbage(NearTheLimit, 6); }, EmptyText},
+    {"Utf16GarbageNearTheLimitThenSong",
+     [] { return "\xFF\xFE" + Garbage(NearTheLimit, 7) + Utf16("\r\n" + SongAfter("")); }, ""},
     {"Utf16SongWithAnOddLastByte", [] { return "\xFF\xFE" + Utf16(SongAfter("")) + "\x0D"; }, ""},
-    {"Utf8MarkThenGarbage", [] { return "\xEF\xBB\xBF" + Garbage(10 << 20, 8); }, EmptyText},
+    {"Utf8MarkThenGarbage", [] { return "\xEF\xBB\xBF" + Garbage(10 << 20, 8); }, OverTheLimit},
+    {"Utf8MarkThenGarbageNearTheLimit", [] { return "\xEF\xBB\xBF" + Garbage(NearTheLimit, 8); },
+     EmptyText},
 };
 
 bool IsConversionError(const std::string& message) {
@@ -114,6 +133,8 @@ std::string LoadOutcome(const std::string& path) {
         });
     } catch (const platform::EConvertError& error) {
         return error.what();
+    } catch (const platform::EFileRefused& refused) {
+        return refused.what();
     }
     return cells > TrackCount * SongLength ? "too many cells" : "";
 }
@@ -132,7 +153,7 @@ TEST_P(BadInputLoadTest, EndsCleanlyOrWithTheConversionError) {
     ASSERT_FALSE(child.outOfMemory) << "the load grew past " << limits.maxResidentMb << " MB";
     ASSERT_TRUE(child.exited && child.exitCode == 0)
         << "exit " << child.exitCode << ", signal " << child.signal << ": " << child.report;
-    const std::string expected = bad.error;
+    const std::string expected = bad.error == OverTheLimit ? path + OverTheLimit : bad.error;
     if (expected == "any") {
         EXPECT_TRUE(child.report.empty() || IsConversionError(child.report))
             << child.report.substr(0, 200);
@@ -145,8 +166,7 @@ TEST_P(BadInputLoadTest, EndsCleanlyOrWithTheConversionError) {
 INSTANTIATE_TEST_SUITE_P(Files, BadInputLoadTest, ::testing::ValuesIn(BadFiles),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// A device that never ends is no song: the load must stop reading it and fail as for a file
-// without the section.
+// A device that never ends is no song: the load refuses it before reading a byte.
 TEST(BadInputLoad, EndlessDeviceEndsWithTheErrorForAnEmptyText) {
     ChildLimits limits;
     limits.time = std::chrono::seconds(30);
@@ -156,7 +176,7 @@ TEST(BadInputLoad, EndlessDeviceEndsWithTheErrorForAnEmptyText) {
     ASSERT_FALSE(child.outOfMemory)
         << "reading /dev/zero grew past " << limits.maxResidentMb << " MB";
     ASSERT_TRUE(child.exited && child.exitCode == 0) << child.report;
-    EXPECT_EQ(child.report, "'' is not a valid integer value");
+    EXPECT_EQ(child.report, "/dev/zero is not a regular file");
 }
 
 } // namespace

@@ -127,8 +127,9 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
 TEST(KilledSave, IniValueIsOldOrNewAndNeverTorn) {
     TempFolder folder;
     const std::string target = folder / "big.ini";
-    const std::string a(1 << 20, 'a');
-    const std::string b(1 << 20, 'b');
+    // Values as large as the largest INI file read allows, so that each write takes a while.
+    const std::string a(platform::MaxIniFileBytes / 2, 'a');
+    const std::string b(platform::MaxIniFileBytes / 2, 'b');
     platform::TIniFile ini(target);
     ASSERT_TRUE(WriteFile(target, "[Other]\r\nkeep=1\r\n"));
     ini.WriteString("Big", "value", b);

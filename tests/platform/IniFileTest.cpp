@@ -1,6 +1,7 @@
 #include "IniFile.h"
 #include "Exceptions.h"
 #include "FileBytes.h"
+#include "RegularFile.h"
 #include "Utf16Text.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@
 #include <csignal>
 #include <stdexcept>
 
+using platform::EFileRefused;
 using platform::EIniFileException;
+using platform::MaxIniFileBytes;
 using platform::TIniBatch;
 using platform::TIniFile;
 namespace fs = std::filesystem;
@@ -292,13 +295,48 @@ TEST_F(IniFileTest, ReadFindsTheValue) {
 }
 
 TEST_F(IniFileTest, ReadGivesTheDefaultWithoutAFile) {
-    fs::create_directory(Path("folder"));
-    // Only a regular file is read: a FIFO with no writer would block the open, or the read.
-    ASSERT_EQ(mkfifo(Path("fifo.snd").c_str(), 0600), 0);
-    for (const std::string name : {"none.snd", "missing/none.snd", "folder", "fifo.snd", ""}) {
+    for (const std::string name : {"none.snd", "missing/none.snd"}) {
         EXPECT_EQ(TIniFile(Path(name)).ReadString("Patterns", "pattern_0", "dflt"), "dflt") << name;
     }
     EXPECT_EQ(TIniFile("").ReadString("Patterns", "pattern_0", "dflt"), "dflt");
+}
+
+TEST_F(IniFileTest, ReadRefusesWhatIsNoRegularFile) {
+    fs::create_directory(Path("folder"));
+    // A FIFO with no writer would block the open, or the read.
+    ASSERT_EQ(mkfifo(Path("fifo.snd").c_str(), 0600), 0);
+    for (const std::string& path : {Path("folder"), Path("fifo.snd"), std::string("/dev/zero")}) {
+        try {
+            (void)TIniFile(path).ReadString("Patterns", "pattern_0", "dflt");
+            ADD_FAILURE() << path << " was read";
+        } catch (const EFileRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()), path + " is not a regular file");
+        }
+    }
+}
+
+TEST_F(IniFileTest, ReadTakesTheFileOnceUntilAWrite) {
+    const std::string path = Path("song.snd");
+    WriteBytes(path, "[Patterns]\r\npattern_0=\"1,255\"\r\npattern_1=\"1,255\"\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Patterns", "pattern_0", ""), "1,255");
+    // Replaced from outside: the object keeps the version its first read took.
+    WriteBytes(path, "[Patterns]\r\npattern_0=\"2,255\"\r\npattern_1=\"2,255\"\r\n");
+    EXPECT_EQ(ini.ReadString("Patterns", "pattern_1", ""), "1,255");
+    EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_1", ""), "2,255");
+    // A write through the object makes its next read take the file again.
+    ini.WriteString("Patterns", "pattern_2", "3,255");
+    EXPECT_EQ(ini.ReadString("Patterns", "pattern_0", ""), "2,255");
+    EXPECT_EQ(ini.ReadString("Patterns", "pattern_2", ""), "3,255");
+}
+
+TEST_F(IniFileTest, RefusesAFileOverTheLimit) {
+    const std::string path = Path("big.snd");
+    WriteBytes(path, "[Patterns]\r\npattern_0=\"1,255\"\r\n;" + std::string(MaxIniFileBytes, 'x'));
+    EXPECT_THROW((void)TIniFile(path).ReadString("Patterns", "pattern_0", ""), EFileRefused);
+    // Nor is it rewritten: a write could only keep part of it.
+    TIniFile ini(path);
+    EXPECT_THROW(ini.WriteString("Patterns", "pattern_1", "1,255"), EIniFileException);
 }
 
 TEST_F(IniFileTest, ReadGivesAtMost2047Characters) {

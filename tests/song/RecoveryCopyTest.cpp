@@ -9,6 +9,8 @@
 #include "TempFolder.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -123,6 +125,77 @@ TEST(RecoveryCopy, DamagedOrUnreadableCopiesRaiseAndGiveNothing) {
             WriteBytes(path, c.bytes);
         EXPECT_THROW(ReadRecoveryCopy(path, EmptySong()), platform::EConvertError) << c.name;
     }
+}
+
+TEST(RecoveryCopy, ASongNameOfAnyLengthAndAnyBytesComesBackExactly) {
+    TempFolder folder;
+    std::string allBytes;
+    for (int b = 1; b < 256; ++b)
+        allBytes += static_cast<char>(b);
+    const std::string names[] = {
+        "/songs/two\nlines.snd",
+        "/songs/\r\nends\r.snd",
+        "/" + std::string(5000, 'a') + ".snd",
+        "/" + std::string(2000, '\n') + std::string(3000, '%') + ".snd",
+        "  \"quoted\" = ;x [y] %41 .snd  ",
+        "/songs/\xC3\xA9t\xC3\xA9 \xFF\xFE.snd",
+        allBytes,
+        "%",
+        "%4",
+    };
+    const std::string copy = folder / "copy.snd";
+    for (const std::string& name : names) {
+        const TSongPatterns song = SongOfLengths({1, 2, 3, 4});
+        WriteRecoveryCopy(copy, song, "300", TrackSounds{}, {name, "t"});
+        const TRecoveredSong back = ReadRecoveryCopy(copy, EmptySong());
+        // Compared whole, but not printed: the names are long.
+        EXPECT_TRUE(back.Note.SongFile == name)
+            << name.size() << " bytes, " << back.Note.SongFile.size() << " back";
+        EXPECT_EQ(back.Patterns, song);
+        EXPECT_EQ(back.Note.Time, "t");
+    }
+}
+
+TEST(RecoveryCopy, ReadsTheNameOfACopyWrittenBeforeNamesWereEncoded) {
+    TempFolder folder;
+    const std::string copy = folder / "old.snd";
+    WriteBytes(copy, "[Patterns]\r\npattern_0=\"512,1,255\"\r\npattern_1=\"512,255\"\r\n"
+                     "pattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n[Recovery]\r\n"
+                     "File=\" /songs/old %41 tune.snd\"\r\nTime=2026-01-01T00:00:00Z\r\n");
+    const TRecoveredSong back = ReadRecoveryCopy(copy, EmptySong());
+    EXPECT_EQ(back.Note.SongFile, " /songs/old %41 tune.snd");
+    EXPECT_EQ(back.Note.Time, "2026-01-01T00:00:00Z");
+    EXPECT_EQ(back.Patterns[0][0], 1);
+}
+
+TEST(RecoveryCopy, IsForItsUserAloneAndNeverWrittenOrReadThroughALink) {
+    TempFolder folder;
+    const mode_t mask = umask(0);
+    const std::string copy = folder / "copy.snd";
+    WriteRecoveryCopy(copy, EmptySong(), "512", TrackSounds{}, {"/a.snd", "t"});
+    struct stat info {};
+    ASSERT_EQ(stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "a new copy";
+    chmod(copy.c_str(), 0644);
+    WriteRecoveryCopy(copy, EmptySong(), "512", TrackSounds{}, {"/a.snd", "t"});
+    ASSERT_EQ(stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "a copy that others could read";
+    umask(mask);
+
+    // A link planted at a copy's name: the file it points to is neither written nor read.
+    const std::string victim = folder / "victim.snd";
+    const std::string victimBytes = "[Patterns]\r\npattern_0=\"1,1,255\"\r\n";
+    WriteBytes(victim, victimBytes);
+    chmod(victim.c_str(), 0644);
+    const std::string link = folder / "link.snd";
+    std::filesystem::create_symlink(victim, link);
+    EXPECT_THROW(WriteRecoveryCopy(link, EmptySong(), "512", TrackSounds{}, {"/a.snd", "t"}),
+                 platform::EIniFileException);
+    EXPECT_THROW(ReadRecoveryCopy(link, EmptySong()), platform::Exception);
+    EXPECT_EQ(ReadBytes(victim), victimBytes);
+    ASSERT_EQ(stat(victim.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 } // namespace

@@ -293,11 +293,13 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
     Write("tune.snd", Song);
     Write("kept.wav", "old");
     fs::create_directory(In("folder.snd"));
+    Write("big.snd", Song + ";" + std::string(1 << 20, 'x'));
     const struct {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{In("bad.snd")}, In("bad.snd") + ": pattern_1: 'x' is not a valid integer value"},
+        {{In("big.snd")}, In("big.snd") + " is larger than 1 MB"},
         {{In("bad.snd"), "-o", In("kept.wav")},
          In("bad.snd") + ": pattern_1: 'x' is not a valid integer value"},
         {{In("short.snd")}, In("short.snd") + ": pattern_1: '' is not a valid integer value"},
