@@ -58,7 +58,9 @@ class SongExportTest : public EditorTest {
 
 TEST_F(SongExportTest, WritesWhatTheRendererMakesInTheChosenLayout) {
     EXPECT_EQ(Window->ExportDialog()->nameFilters(),
-              (QStringList{"WAV, stereo (*.wav)", "WAV, four channels (*.wav)"}));
+              (QStringList{"WAV, stereo (*.wav)", "WAV, four channels (*.wav)",
+                           "FLAC, stereo (*.flac)", "Ogg Vorbis, stereo (*.ogg)",
+                           "MP3, stereo (*.mp3)"}));
     EXPECT_EQ(Window->ExportDialog()->defaultSuffix(), "wav");
     ASSERT_EQ(SongSteps(SongPatterns), 3);
 
