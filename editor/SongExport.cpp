@@ -36,8 +36,7 @@ std::vector<ExportType> TrackTypes() {
     return {
         {QObject::tr("WAV, one file a track (*.wav)"), AudioFormat::Wav, SongChannels::Mono},
         {QObject::tr("FLAC, one file a track (*.flac)"), AudioFormat::Flac, SongChannels::Mono},
-        {QObject::tr("Ogg Vorbis, one file a track (*.ogg)"), AudioFormat::Ogg,
-         SongChannels::Mono},
+        {QObject::tr("Ogg Vorbis, one file a track (*.ogg)"), AudioFormat::Ogg, SongChannels::Mono},
         {QObject::tr("MP3, one file a track (*.mp3)"), AudioFormat::Mp3, SongChannels::Mono},
     };
 }
@@ -120,7 +119,7 @@ void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSound
         return;
     const auto& [path, type] = *chosen;
     const HeardTracks sounding =
-        box != nullptr && box->isVisible() && box->isChecked() ? heard : AllTracksHeard;
+        box != nullptr && heard != AllTracksHeard && box->isChecked() ? heard : AllTracksHeard;
     WriteSongAudio(path, EncodingOf(type.Format), type.Channels,
                    RenderSong(song, sounds, type.Channels, sounding), Title(songFile, path));
 }

@@ -6,14 +6,14 @@
 
 namespace {
 
-// The marks beside a track's name: "M" muted, "S" soloed.
+// The mark beside a track's name: "S" soloed, else "M" muted. One letter, as the group has
+// room for no more; a track both soloed and muted is heard, so its solo is what shows.
 QString MarkedName(const QString& name, bool muted, bool soloed) {
-    QString marks;
-    if (muted)
-        marks += QLatin1Char('M');
     if (soloed)
-        marks += QLatin1Char('S');
-    return marks.isEmpty() ? name : name + QLatin1Char(' ') + marks;
+        return name + QStringLiteral(" S");
+    if (muted)
+        return name + QStringLiteral(" M");
+    return name;
 }
 
 } // namespace
