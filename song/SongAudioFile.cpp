@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -69,25 +72,97 @@ sf_count_t MemoryTell(void* data) {
     return static_cast<MemoryFile*>(data)->Position;
 }
 
-// The frames at SongRate as the frames at rate (a whole divisor of it), from soxr without
-// dither, so that the same song always gives the same file.
-std::vector<std::int16_t> Resampled(std::span<const std::int16_t> samples, int channels, int rate) {
-    if (rate == SongRate)
-        return {samples.begin(), samples.end()};
-    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
-    const std::size_t out = frames * static_cast<std::size_t>(rate) / SongRate;
-    std::vector<std::int16_t> resampled(out * static_cast<std::size_t>(channels));
-    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-    io.flags |= SOXR_NO_DITHER;
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    std::size_t made = 0;
-    if (const soxr_error_t error =
-            soxr_oneshot(SongRate, rate, static_cast<unsigned>(channels), samples.data(), frames,
-                         nullptr, resampled.data(), out, &made, &io, &quality, nullptr))
-        throw std::runtime_error(std::string("cannot resample the sound: ") + error);
-    resampled.resize(made * static_cast<std::size_t>(channels));
-    return resampled;
-}
+// The frames at SongRate as the frames at rate, made by soxr (without dither, so that the same
+// song always gives the same frames) in a thread of its own while the encoder takes the frames
+// made so far: the two take about as long as the encoder alone. At SongRate the frames are the
+// samples themselves.
+class Resampler {
+  public:
+    Resampler(std::span<const std::int16_t> samples, int channels, int rate)
+        : FSamples(samples), FChannels(static_cast<std::size_t>(channels)) {
+        const std::size_t frames = samples.size() / FChannels;
+        if (rate == SongRate) {
+            FMade = frames;
+            FFinished = true;
+            return;
+        }
+        // A few frames more than the ratio gives, for the filter's rounding.
+        FFrames.resize((frames * static_cast<std::size_t>(rate) / SongRate + 64) * FChannels);
+        FWorker = std::thread([this, frames, rate] { Run(frames, rate); });
+    }
+    ~Resampler() {
+        if (FWorker.joinable())
+            FWorker.join();
+    }
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
+
+    // Waits until more than from frames are made, or all are; returns the frames made.
+    std::size_t WaitBeyond(std::size_t from) {
+        std::unique_lock lock(FMutex);
+        FMore.wait(lock, [&] { return FMade > from || FFinished; });
+        if (!FError.empty())
+            throw std::runtime_error("cannot resample the sound: " + FError);
+        return FMade;
+    }
+    bool Finished() {
+        const std::lock_guard lock(FMutex);
+        return FFinished;
+    }
+    const std::int16_t* Frames() const {
+        return FFrames.empty() ? FSamples.data() : FFrames.data();
+    }
+
+  private:
+    void Run(std::size_t frames, int rate) {
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        io.flags |= SOXR_NO_DITHER;
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        // One thread: as fast here as many, and no worse on a machine that is busy.
+        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+        soxr_error_t error = nullptr;
+        soxr_t soxr = soxr_create(SongRate, rate, static_cast<unsigned>(FChannels), &error, &io,
+                                  &quality, &runtime);
+        const std::size_t room = FFrames.size() / FChannels;
+        std::size_t taken = 0;
+        std::size_t made = 0;
+        constexpr std::size_t Block = 8192;
+        while (error == nullptr && made < room) {
+            // No input left asks soxr for the frames it still holds.
+            const std::size_t length = std::min(Block, frames - taken);
+            const std::int16_t* in = length > 0 ? FSamples.data() + taken * FChannels : nullptr;
+            std::size_t used = 0;
+            std::size_t out = 0;
+            error = soxr_process(soxr, in, length, &used, FFrames.data() + made * FChannels,
+                                 room - made, &out);
+            taken += used;
+            made += out;
+            {
+                const std::lock_guard lock(FMutex);
+                FMade = made;
+            }
+            FMore.notify_one();
+            if (in == nullptr && out == 0)
+                break;
+        }
+        soxr_delete(soxr);
+        const std::lock_guard lock(FMutex);
+        if (error != nullptr)
+            FError = error;
+        FFinished = true;
+        FMore.notify_one();
+    }
+
+    std::span<const std::int16_t> FSamples;
+    std::size_t FChannels;
+    std::vector<std::int16_t> FFrames;
+    std::mutex FMutex;
+    std::condition_variable FMore;
+    std::size_t FMade = 0;
+    bool FFinished = false;
+    std::string FError;
+    std::thread FWorker;
+};
 
 // libsndfile's compression level (0 least .. 1 most) for a quality of encoding.
 double CompressionLevel(const AudioEncoding& encoding, double quality) {
@@ -191,7 +266,7 @@ std::vector<std::uint8_t> EncodeSongAudio(const AudioEncoding& encoding, SongCha
                                     std::to_string(encoding.LowestQuality) + ".." +
                                     std::to_string(encoding.HighestQuality));
 
-    const std::vector<std::int16_t> frames = Resampled(samples, count, encoding.Rate);
+    Resampler frames(samples, count, encoding.Rate);
     MemoryFile memory;
     SF_INFO info{};
     info.samplerate = encoding.Rate;
@@ -209,12 +284,18 @@ std::vector<std::uint8_t> EncodeSongAudio(const AudioEncoding& encoding, SongCha
     if (!title.empty() && sf_set_string(writer.File(), SF_STR_TITLE, title.c_str()) != 0)
         writer.Fail();
     // The Vorbis encoder takes its blocks a little at a time: one large write overruns it.
-    constexpr sf_count_t Chunk = 4096;
-    const auto total = static_cast<sf_count_t>(frames.size() / static_cast<std::size_t>(count));
-    for (sf_count_t done = 0; done < total; done += Chunk) {
-        const sf_count_t n = std::min(Chunk, total - done);
-        if (sf_writef_short(writer.File(), frames.data() + done * count, n) != n)
+    constexpr std::size_t Chunk = 4096;
+    std::size_t done = 0;
+    while (true) {
+        const std::size_t made = frames.WaitBeyond(done);
+        if (made == done && frames.Finished())
+            break;
+        const std::size_t n = std::min(Chunk, made - done);
+        const auto length = static_cast<sf_count_t>(n);
+        if (sf_writef_short(writer.File(), frames.Frames() + done * static_cast<std::size_t>(count),
+                            length) != length)
             writer.Fail();
+        done += n;
     }
     writer.Close();
     return std::move(memory.Bytes);
