@@ -148,8 +148,7 @@ void Register() {
     for (const AudioFormat format :
          {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg, AudioFormat::Mp3})
         benchmark::RegisterBenchmark(
-            ("encode/longest_" + std::string(EncodingOf(format).Extension)).c_str(), Encode,
-            format)
+            ("encode/longest_" + std::string(EncodingOf(format).Extension)).c_str(), Encode, format)
             ->Unit(benchmark::kMillisecond);
     sizes.insert(StepFrames * sizeof(std::int16_t));
     RegisterMemsetYardsticks(sizes);

@@ -229,6 +229,8 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
         {"Space", "Play Song from the edit point, or stop what plays"},
         {"Ctrl+Shift+E", "Export Song as MIDI..."},
         {"Ctrl+I", "Import MIDI..."},
+        {"Ctrl+M", "Mute Track"},
+        {"Ctrl+Shift+M", "Solo Track"},
     };
     for (const auto& row : expected) {
         // A command's further keys, from the desktop's standard keys, may follow its own.

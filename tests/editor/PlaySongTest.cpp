@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "GeneratorNote.h"
+#include "SongHistory.h"
 #include "SongSound.h"
 #include "SoundOutput.h"
 #include "SoundOutputProbe.h"
@@ -629,6 +630,7 @@ TEST_F(PlaySongTest, MutedTracksAndThoseNotSoloedAreLeftOutOfEveryPlay) {
 
     EXPECT_EQ(SongPatterns, song);
     EXPECT_FALSE(Window->EditActions().Undo->isEnabled()) << "no step of the history";
+    EXPECT_TRUE(Form->History->IsClean()) << "nothing to save, nor to keep in a recovery copy";
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
