@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "GeneratorNote.h"
+#include "NoteTable.h"
 #include "SongHistory.h"
 #include "SongSound.h"
 #include "SoundOutput.h"
@@ -670,7 +671,10 @@ TEST_F(PlaySongTest, AMutedTracksEnteredNoteAndItsPreviewStillSound) {
     ASSERT_TRUE(Form->StringGrid1->RowDimmed(1));
     ClickKey(Form->Panel10);
     EXPECT_EQ(SongPatterns[0][0], 9) << "the note is entered";
-    EXPECT_GT(sounds(Played()), 9600 / 2) << "the entered note sounds";
+    EXPECT_GT(sounds(Played()), 9600 / 2) << "the clicked note sounds";
+    TypeKeys(QKeySequence(Qt::Key_Q)); // a note key of the computer keyboard
+    EXPECT_TRUE(IsNote(SongPatterns[0][1])) << "the typed note is entered";
+    EXPECT_GT(sounds(Played()), 9600 / 2) << "the typed note sounds";
 
     EditPoint = 0;
     TypeKeys(QKeySequence(Qt::Key_F6));
