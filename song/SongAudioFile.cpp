@@ -172,8 +172,9 @@ double CompressionLevel(const AudioEncoding& encoding, double quality) {
     case AudioFormat::Ogg:
         return 1 - quality;
     case AudioFormat::Mp3:
-        // libsndfile spreads the levels over 32..320 kbit/s.
-        return (320 - quality) / 288;
+        // libsndfile spreads the levels over 32..320 kbit/s and drops the fraction of the rate
+        // they give: a hair less compression keeps a whole rate from falling to the one below.
+        return (320 - quality) / 288 - 1e-9;
     case AudioFormat::Wav:
         break;
     }
