@@ -4,7 +4,10 @@
 // that finds none built would. "images/four_sounds" builds the images of a song whose four
 // tracks each have a sound of their own, as Play Song does before it starts, and
 // "images/one_note" the one note that the Track Sound dialog draws at every change.
+// "encode/longest_..." encodes the longest song's stereo render as each file format, into
+// memory, which run-all sets beside the render of the WAV file.
 
+#include "SongAudioFile.h"
 #include "SongSound.h"
 #include "SongWave.h"
 
@@ -114,6 +117,17 @@ void OneNote(benchmark::State& state) {
     state.counters["bytes"] = StepFrames * sizeof(std::int16_t);
 }
 
+// The song's stereo frames, made once, encoded as format at its default quality.
+void Encode(benchmark::State& state, AudioFormat format) {
+    const std::vector<std::int16_t> frames = RenderSong(LongestSong(), SongChannels::Stereo);
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> bytes =
+            EncodeSongAudio(EncodingOf(format), SongChannels::Stereo, frames, "longest");
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void Register() {
     const std::pair<const char*, SongChannels> layouts[] = {{"mono", SongChannels::Mono},
                                                             {"stereo", SongChannels::Stereo},
@@ -131,6 +145,11 @@ void Register() {
         ->Unit(benchmark::kMillisecond);
     sizes.insert(static_cast<std::size_t>(TrackCount * ImageBytes));
     benchmark::RegisterBenchmark("images/one_note", OneNote)->Unit(benchmark::kMicrosecond);
+    for (const AudioFormat format :
+         {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg, AudioFormat::Mp3})
+        benchmark::RegisterBenchmark(
+            ("encode/longest_" + std::string(EncodingOf(format).Extension)).c_str(), Encode, format)
+            ->Unit(benchmark::kMillisecond);
     sizes.insert(StepFrames * sizeof(std::int16_t));
     RegisterMemsetYardsticks(sizes);
 }

@@ -26,8 +26,14 @@ void MainWindow::CreateFileMenu() {
     FExportDialog = CreateExportDialog(this);
     FFile.ExportSong =
         AddAction(menu, tr("&Export Song as WAV..."), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] {
-            ExportSong(*FExportDialog, SongPatterns, SongSounds, FForm->History->FileName());
+            ExportSong(*FExportDialog, SongPatterns, SongSounds, FForm->History->FileName(),
+                       FForm->Heard());
         });
+    // One file a track, beside the whole song's export.
+    FTracksExportDialog = CreateTracksExportDialog(this);
+    FFile.ExportTracks = AddAction(menu, tr("Export &Tracks..."), {}, [this] {
+        ExportTracks(*FTracksExportDialog, SongPatterns, SongSounds, FForm->History->FileName());
+    });
     FMidiExportDialog = CreateMidiExportDialog(this);
     FFile.ExportMidi = AddAction(menu, tr("Export Song as &MIDI..."),
                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},

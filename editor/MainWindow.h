@@ -29,6 +29,7 @@ class MainWindow : public QMainWindow {
         QAction* Save = nullptr;
         QAction* SaveAs = nullptr;
         QAction* ExportSong = nullptr;
+        QAction* ExportTracks = nullptr;
         QAction* ExportMidi = nullptr;
         QAction* ImportMidi = nullptr;
         QAction* Quit = nullptr;
@@ -63,6 +64,8 @@ class MainWindow : public QMainWindow {
         QAction* PlaySelection = nullptr;
         QAction* Stop = nullptr;
         QAction* Loop = nullptr;
+        QAction* MuteTrack = nullptr;
+        QAction* SoloTrack = nullptr;
     };
     struct THelpActions {
         QAction* Keys = nullptr;
@@ -86,6 +89,8 @@ class MainWindow : public QMainWindow {
     EditNotice* EditMessages() const { return FEditNotice; }
     // The dialog of "Export Song as WAV...".
     QFileDialog* ExportDialog() const { return FExportDialog; }
+    // The dialog of "Export Tracks...".
+    QFileDialog* TracksExportDialog() const { return FTracksExportDialog; }
     // The dialogs of "Export Song as MIDI..." and "Import MIDI...".
     QFileDialog* MidiExportDialog() const { return FMidiExportDialog; }
     QFileDialog* MidiImportDialog() const { return FMidiImportDialog; }
@@ -134,6 +139,7 @@ class MainWindow : public QMainWindow {
     TPlayActions FPlay;
     THelpActions FHelp;
     QFileDialog* FExportDialog = nullptr;
+    QFileDialog* FTracksExportDialog = nullptr;
     QFileDialog* FMidiExportDialog = nullptr;
     QFileDialog* FMidiImportDialog = nullptr;
     SoundNotice* FNotice = nullptr;

@@ -288,6 +288,17 @@ class TForm1 : public QWidget {
     void PlayInTrackSound(int t);
     void PlayInSound(const TrackSound& sound);
 
+    // Mute and solo (TrackListening.cpp): how one listens, not part of the song, so no step of
+    // the history, not saved and not in the recovery copy. Play Song, from Here, Selection and
+    // the loop sound only the tracks heard; "Play one Track" and an entered note always sound.
+    HeardTracks Muted;
+    HeardTracks Soloed;
+    // Play > Mute Track and Play > Solo Track: turn the selected track's mute or solo on or off.
+    void MuteTrackClick(QObject* Sender);
+    void SoloTrackClick(QObject* Sender);
+    // The tracks that Play Song sounds now.
+    HeardTracks Heard() const { return TracksHeard(Muted, Soloed); }
+
   protected:
     // A preview running when the window closes ends at its next step.
     void closeEvent(QCloseEvent* event) override;
@@ -325,6 +336,9 @@ class TForm1 : public QWidget {
     void ShowSoundProblems(const std::vector<SoundProblem>& problems);
     // Writes the song to path and marks it saved there.
     void WriteSongFile(const std::string& path);
+    // Shows mute and solo: the marks beside the tracks' names, the rows not heard dimmed, and
+    // tells the song player which tracks it sounds.
+    void ShowListening();
 
     // Track previews running, nested ones counted apart.
     int FPreviewsRunning = 0;

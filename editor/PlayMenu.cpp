@@ -26,4 +26,11 @@ void MainWindow::CreatePlayMenu() {
     FPlay.Loop->setChecked(FForm->SongPlayer1->Loop());
     connect(FPlay.Loop, &QAction::toggled, FForm,
             [this](bool on) { FForm->SongPlayer1->SetLoop(on); });
+    // Mute and solo: the selected track, for listening only.
+    menu->addSeparator();
+    FPlay.MuteTrack = AddFormAction(menu, tr("M&ute Track"), {QKeySequence(Qt::CTRL | Qt::Key_M)},
+                                    &TForm1::MuteTrackClick, FForm);
+    FPlay.SoloTrack =
+        AddFormAction(menu, tr("Solo T&rack"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+                      &TForm1::SoloTrackClick, FForm);
 }

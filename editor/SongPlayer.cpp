@@ -91,7 +91,7 @@ bool SongPlayer::Feed() {
         FRenderer = SongRenderer(FSounds);
     while (!FEnded && HasNextStep() &&
            platform::StreamFramesQueued(FSerial) + StepFrames <= QueueAhead) {
-        FRenderer.RenderStep(FSong, FNextStep, SongChannels::Stereo, FStep);
+        FRenderer.RenderStep(FSong, FNextStep, SongChannels::Stereo, FStep, FHeard);
         if (!platform::AppendToStream(FSerial, FStep.data(), StepFrames))
             return false;
         FQueued.push_back({FFramesQueued, FNextStep});

@@ -46,6 +46,10 @@ class SongPlayer : public QObject {
     // The output's play number of the stream now carrying the song; 0 when not playing.
     std::uint64_t StreamSerial() const { return FSerial; }
 
+    // The tracks that sound; the others are rests, from the next step made on.
+    void SetHeard(HeardTracks heard) { FHeard = heard; }
+    HeardTracks Heard() const { return FHeard; }
+
     // Whether a play that reaches its last step starts again at its first; read at every pass.
     void SetLoop(bool loop) { FLoop = loop; }
     bool Loop() const { return FLoop; }
@@ -88,4 +92,5 @@ class SongPlayer : public QObject {
     std::deque<QueuedStep> FQueued;  // from the step being played on
     bool FLoop = false;
     bool FEnded = false;
+    HeardTracks FHeard = AllTracksHeard;
 };

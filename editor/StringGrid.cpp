@@ -33,6 +33,9 @@ class TStringGrid::MarkDelegate : public QStyledItemDelegate {
         } else if (played) {
             painter->fillRect(option.rect, PlayMarkColour());
         }
+        if (FGrid->FDimmedRows.contains(index.row() + 1))
+            cell.palette.setColor(QPalette::Text,
+                                  FGrid->palette().color(QPalette::Disabled, QPalette::Text));
         QStyledItemDelegate::paint(painter, cell, index);
         if (index.column() == FGrid->FEditCell.x() && index.row() + 1 == FGrid->FEditCell.y()) {
             painter->save();
@@ -275,6 +278,20 @@ void TStringGrid::SetPlayCell(int ACol, int ARow) {
     // down.
     scrollTo(model()->index(std::max(currentRow(), 0), ACol));
     RepaintColumn(ACol);
+}
+
+void TStringGrid::SetRowDimmed(int ARow, bool dimmed) {
+    if (dimmed == FDimmedRows.contains(ARow))
+        return;
+    if (dimmed)
+        FDimmedRows.insert(ARow);
+    else
+        FDimmedRows.remove(ARow);
+    viewport()->update();
+}
+
+bool TStringGrid::RowDimmed(int ARow) const {
+    return FDimmedRows.contains(ARow);
 }
 
 void TStringGrid::SetEditCell(int ACol, int ARow) {

@@ -15,6 +15,7 @@
 // cursor key clears it and moves the anchor, Shift with a click or a cursor key and a drag with
 // the left button extend it from the anchor. It is drawn in the palette's selection colour.
 
+#include <QSet>
 #include <QTableWidget>
 #include <functional>
 
@@ -64,6 +65,10 @@ class TStringGrid : public QTableWidget {
     // view. A column past the grid, or a row outside it, shows no frame; the current cell then
     // stays on the nearest cell and the keys move from the column given.
     void SetEditCell(int ACol, int ARow);
+    // Draws the cells of row ARow (1 .. RowCount() - 1) in the palette's disabled text colour,
+    // for a track that is not heard.
+    void SetRowDimmed(int ARow, bool dimmed);
+    bool RowDimmed(int ARow) const;
     QPoint EditCell() const { return FEditCell; }
     QPoint Cursor() const { return FCursor; }
     // The colours of the marks.
@@ -103,6 +108,7 @@ class TStringGrid : public QTableWidget {
     int FPlayColumn = -1;
     int FPlayRow = -1;
     QPoint FEditCell{-1, -1};
+    QSet<int> FDimmedRows;
     QPoint FCursor{1, 1};
     QPoint FAnchor{1, 1};
     QRect FSelection;

@@ -32,6 +32,26 @@ int SongSteps(const TSongPatterns& song) {
     return static_cast<int>(steps);
 }
 
+HeardTracks TracksHeard(HeardTracks muted, HeardTracks soloed) {
+    return soloed.any() ? soloed : ~muted;
+}
+
+bool TrackHoldsNotes(const TSongPatterns& song, int t) {
+    const auto& track = song[static_cast<std::size_t>(t)];
+    const auto end = std::find(track.begin(), track.begin() + SongLength, EndMark);
+    return std::any_of(track.begin(), end, IsNote);
+}
+
+TSongPatterns OnlyTracksHeard(const TSongPatterns& song, HeardTracks heard) {
+    TSongPatterns only = song;
+    for (std::size_t t = 0; t < TrackCount; ++t)
+        if (!heard[t])
+            for (std::uint8_t& value : only[t])
+                if (IsNote(value))
+                    value = RestStep;
+    return only;
+}
+
 SongRenderer::SongRenderer() : SongRenderer(TrackSounds{}) {}
 
 SongRenderer::SongRenderer(const NoteImageTable& images) {
@@ -53,11 +73,14 @@ std::span<const std::int16_t> SongRenderer::StepSamples(int track, std::uint8_t 
 }
 
 void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels channels,
-                              std::span<std::int16_t> out) const {
+                              std::span<std::int16_t> out, HeardTracks heard) const {
     const int count = static_cast<int>(channels);
     if (out.size() != static_cast<std::size_t>(StepFrames * count))
         throw std::invalid_argument("a step's frames need StepFrames * channels samples");
-    const std::array<std::uint8_t, TrackCount> values = SoundingValues(song, step);
+    std::array<std::uint8_t, TrackCount> values = SoundingValues(song, step);
+    for (std::size_t t = 0; t < TrackCount; ++t)
+        if (!heard[t])
+            values[t] = RestStep;
     // The images never overlap the output, which lets the loops run in vector registers.
     const std::int16_t* __restrict front = StepSamples(0, values[0]).data();
     const std::int16_t* __restrict rear = StepSamples(1, values[1]).data();
@@ -88,9 +111,11 @@ void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels 
     }
 }
 
-void RenderSongInto(const TSongPatterns& song, const TrackSounds& sounds, SongChannels channels,
-                    std::span<std::int16_t> out,
-                    const std::function<void(int done, int total)>& onStep) {
+namespace {
+
+void RenderHeardInto(const TSongPatterns& song, const TrackSounds& sounds, SongChannels channels,
+                     HeardTracks heard, std::span<std::int16_t> out,
+                     const std::function<void(int done, int total)>& onStep) {
     const int steps = SongSteps(song);
     const std::size_t stepSamples =
         static_cast<std::size_t>(StepFrames) * static_cast<std::size_t>(channels);
@@ -100,10 +125,19 @@ void RenderSongInto(const TSongPatterns& song, const TrackSounds& sounds, SongCh
     const SongRenderer renderer(sounds);
     for (int step = 0; step < steps; ++step) {
         renderer.RenderStep(song, step, channels,
-                            out.subspan(stepSamples * static_cast<std::size_t>(step), stepSamples));
+                            out.subspan(stepSamples * static_cast<std::size_t>(step), stepSamples),
+                            heard);
         if (onStep)
             onStep(step + 1, steps);
     }
+}
+
+} // namespace
+
+void RenderSongInto(const TSongPatterns& song, const TrackSounds& sounds, SongChannels channels,
+                    std::span<std::int16_t> out,
+                    const std::function<void(int done, int total)>& onStep) {
+    RenderHeardInto(song, sounds, channels, AllTracksHeard, out, onStep);
 }
 
 void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<std::int16_t> out,
@@ -114,10 +148,32 @@ void RenderSongInto(const TSongPatterns& song, SongChannels channels, std::span<
 std::vector<std::int16_t> RenderSong(const TSongPatterns& song, const TrackSounds& sounds,
                                      SongChannels channels,
                                      const std::function<void(int done, int total)>& onStep) {
+    return RenderSong(song, sounds, channels, AllTracksHeard, onStep);
+}
+
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, const TrackSounds& sounds,
+                                     SongChannels channels, HeardTracks heard,
+                                     const std::function<void(int done, int total)>& onStep) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(StepFrames) *
                                       static_cast<std::size_t>(channels) *
                                       static_cast<std::size_t>(SongSteps(song)));
-    RenderSongInto(song, sounds, channels, samples, onStep);
+    RenderHeardInto(song, sounds, channels, heard, samples, onStep);
+    return samples;
+}
+
+std::vector<std::int16_t> RenderTrack(const TSongPatterns& song, const TrackSounds& sounds, int t) {
+    const int steps = SongSteps(song);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(StepFrames) *
+                                      static_cast<std::size_t>(steps));
+    TrackSounds one{};
+    one[static_cast<std::size_t>(t)] = sounds[static_cast<std::size_t>(t)];
+    const SongRenderer renderer(one);
+    for (int step = 0; step < steps; ++step) {
+        const std::span<const std::int16_t> image =
+            renderer.StepSamples(t, SoundingValues(song, step)[static_cast<std::size_t>(t)]);
+        std::copy(image.begin(), image.end(),
+                  samples.begin() + static_cast<std::ptrdiff_t>(StepFrames) * step);
+    }
     return samples;
 }
 

@@ -13,6 +13,9 @@
 //   four channels: Front, Rear, Left, Right, one track each;
 //   stereo: left = (2 Left + Front + Rear) / 4, right = (2 Right + Front + Rear) / 4;
 //   mono: (Front + Rear + Left + Right) / 4.
+//
+// A track left out of the tracks heard sounds as rests, so the song keeps its length and the
+// layout its channels: stems and a part listened to alone line up with the whole song.
 
 #include "NoteImages.h"
 #include "NoteTable.h"
@@ -20,6 +23,7 @@
 #include "TrackSound.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +35,17 @@ enum class SongChannels { Mono = 1, Stereo = 2, Four = 4 };
 
 // The number of steps the song sounds for: the length of its longest track, 0..SongLength.
 int SongSteps(const TSongPatterns& song);
+
+// The tracks that sound, bit t for track t (Front, Rear, Left, Right).
+using HeardTracks = std::bitset<TrackCount>;
+inline constexpr HeardTracks AllTracksHeard{(1U << TrackCount) - 1};
+// The tracks heard while some are muted and some soloed: with any soloed, only those; without,
+// every track not muted.
+HeardTracks TracksHeard(HeardTracks muted, HeardTracks soloed);
+// Whether track t holds a note before its end mark.
+bool TrackHoldsNotes(const TSongPatterns& song, int t);
+// The song with every note of a track not heard made a rest; end marks and lengths stay.
+TSongPatterns OnlyTracksHeard(const TSongPatterns& song, HeardTracks heard);
 
 // Makes a song's frames step by step, from images that are built already.
 class SongRenderer {
@@ -47,9 +62,9 @@ class SongRenderer {
 
     // Writes the StepFrames interleaved frames of step (0..SongLength - 1) of song, in channels,
     // to out, which holds StepFrames * channels samples. A step past a track's end is silence in
-    // that track.
+    // that track, and so is every step of a track not heard.
     void RenderStep(const TSongPatterns& song, int step, SongChannels channels,
-                    std::span<std::int16_t> out) const;
+                    std::span<std::int16_t> out, HeardTracks heard = AllTracksHeard) const;
 
     // The samples of track's image for a step value; silence for a rest and any value that is
     // not a note.
@@ -77,3 +92,11 @@ std::vector<std::int16_t> RenderSong(const TSongPatterns& song, const TrackSound
 // The same with every track in the window's generator's sound.
 std::vector<std::int16_t> RenderSong(const TSongPatterns& song, SongChannels channels,
                                      const std::function<void(int done, int total)>& onStep = {});
+// The same with only the tracks heard sounding; the length stays the whole song's.
+std::vector<std::int16_t> RenderSong(const TSongPatterns& song, const TrackSounds& sounds,
+                                     SongChannels channels, HeardTracks heard,
+                                     const std::function<void(int done, int total)>& onStep = {});
+
+// Track t alone at its own level, one sample a frame (the track's channel of the four-channel
+// layout), as long as the whole song: the stem of a track.
+std::vector<std::int16_t> RenderTrack(const TSongPatterns& song, const TrackSounds& sounds, int t);

@@ -1,7 +1,8 @@
-// qmv-render: renders a song (".snd") as a WAV file, with the editor's own loading rules and the
-// song's sound rule, each track in its own sound, or writes its notes as a Standard MIDI File,
-// each track with the General MIDI program of its sound; a song the editor would refuse gives no
-// file. A sound value that cannot be read is named on standard error and keeps its default, as
+// qmv-render: renders a song (".snd") as a WAV, FLAC, Ogg Vorbis or MP3 file, with the editor's
+// own loading rules and the song's sound rule, each track in its own sound, or writes its notes as
+// a Standard MIDI File, each track with the General MIDI program of its sound; a song the editor
+// would refuse gives no file. --tracks leaves tracks out (as rests) and --stems writes a file a
+// track. A sound value that cannot be read is named on standard error and keeps its default, as
 // the editor's box names it.
 
 #include "Exceptions.h"
@@ -9,6 +10,7 @@
 #include "ProgramExit.h"
 #include "RegularFile.h"
 #include "RenderOptions.h"
+#include "SongAudioFile.h"
 #include "SongFile.h"
 #include "SongMidi.h"
 #include "SongSound.h"
@@ -69,6 +71,29 @@ class Progress {
     std::chrono::steady_clock::time_point FStart;
 };
 
+// One mono file per track heard that holds notes, in the folder request.Output names.
+int WriteStems(const RenderRequest& request, const TSongPatterns& song, const TrackSounds& sounds,
+               const AudioEncoding& encoding, const std::string& title) {
+    struct stat folder {};
+    const int error = stat(request.Output.c_str(), &folder) != 0 ? errno
+                      : S_ISDIR(folder.st_mode)                  ? 0
+                                                                 : ENOTDIR;
+    if (error != 0)
+        return Fail(ExitFailed,
+                    "cannot write stems to '" + request.Output + "': " + std::strerror(error));
+    bool any = false;
+    for (int t = 0; t < TrackCount; ++t) {
+        if (!request.Tracks[static_cast<std::size_t>(t)] || !TrackHoldsNotes(song, t))
+            continue;
+        WriteSongAudio(StemPath(request.Output, request.Song, t, request.Format), encoding,
+                       SongChannels::Mono, RenderTrack(song, sounds, t), title, request.Quality);
+        any = true;
+    }
+    if (!any)
+        Say(request.Song + ": no track holds notes; no stem written");
+    return ExitDone;
+}
+
 int Render(const RenderRequest& request) {
     if (const std::optional<std::string> reason = UnreadableReason(request.Song))
         return Fail(ExitFailed, "cannot read '" + request.Song + "': " + *reason);
@@ -94,19 +119,27 @@ int Render(const RenderRequest& request) {
 
     if (request.Format == RenderFormat::Midi) {
         try {
-            ExportSongMidi(request.Output, song, SongMidiName(request.Song),
-                           MidiPrograms(sounds.Sounds));
+            ExportSongMidi(request.Output, OnlyTracksHeard(song, request.Tracks),
+                           SongMidiName(request.Song), MidiPrograms(sounds.Sounds));
         } catch (const std::system_error& error) {
             return Fail(ExitFailed, error.what());
         }
         return ExitDone;
     }
+    const AudioEncoding& encoding = EncodingOf(static_cast<AudioFormat>(request.Format));
+    if (!CanEncode(encoding, request.Stems ? SongChannels::Mono : request.Channels))
+        return Fail(ExitFailed, std::string("cannot write ") + encoding.Name +
+                                    ": this machine's sound library (libsndfile) has no " +
+                                    encoding.Name + " encoder");
+    const std::string title = SongMidiName(request.Song);
     try {
+        if (request.Stems)
+            return WriteStems(request, song, sounds.Sounds, encoding, title);
         Progress progress;
         const std::vector<std::int16_t> samples =
-            RenderSong(song, sounds.Sounds, request.Channels,
+            RenderSong(song, sounds.Sounds, request.Channels, request.Tracks,
                        [&](int done, int total) { progress.Step(done, total); });
-        WriteSongWave(request.Output, request.Channels, samples);
+        WriteSongAudio(request.Output, encoding, request.Channels, samples, title, request.Quality);
     } catch (const std::system_error& error) {
         return Fail(ExitFailed, error.what());
     } catch (const std::exception& error) {

@@ -34,6 +34,7 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
         {Window->FileMenu(), file.Save, "Save", QKeySequence("Ctrl+S")},
         {Window->FileMenu(), file.SaveAs, "Save to File...", QKeySequence("Ctrl+Shift+S")},
         {Window->FileMenu(), file.ExportSong, "Export Song as WAV...", QKeySequence("Ctrl+E")},
+        {Window->FileMenu(), file.ExportTracks, "Export Tracks...", QKeySequence()},
         {Window->FileMenu(), file.ExportMidi, "Export Song as MIDI...",
          QKeySequence("Ctrl+Shift+E")},
         {Window->FileMenu(), file.ImportMidi, "Import MIDI...", QKeySequence("Ctrl+I")},
@@ -62,6 +63,8 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
         {Window->PlayMenu(), play.PlaySelection, "Play Selection", QKeySequence("F7")},
         {Window->PlayMenu(), play.Stop, "Stop", QKeySequence("F8")},
         {Window->PlayMenu(), play.Loop, "Loop", QKeySequence("Ctrl+L")},
+        {Window->PlayMenu(), play.MuteTrack, "Mute Track", QKeySequence("Ctrl+M")},
+        {Window->PlayMenu(), play.SoloTrack, "Solo Track", QKeySequence("Ctrl+Shift+M")},
         {Window->HelpMenu(), help.Keys, "Keys", QKeySequence()},
         {Window->HelpMenu(), help.About, "About", QKeySequence()},
     };
@@ -82,6 +85,7 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
                                   "Save",
                                   "Save to File...",
                                   "Export Song as WAV...",
+                                  "Export Tracks...",
                                   "Export Song as MIDI...",
                                   "Import MIDI...",
                                   "-",
@@ -225,6 +229,8 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
         {"Space", "Play Song from the edit point, or stop what plays"},
         {"Ctrl+Shift+E", "Export Song as MIDI..."},
         {"Ctrl+I", "Import MIDI..."},
+        {"Ctrl+M", "Mute Track"},
+        {"Ctrl+Shift+M", "Solo Track"},
     };
     for (const auto& row : expected) {
         // A command's further keys, from the desktop's standard keys, may follow its own.

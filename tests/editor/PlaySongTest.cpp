@@ -4,6 +4,8 @@
 #include "EditorTestSupport.h"
 
 #include "GeneratorNote.h"
+#include "NoteTable.h"
+#include "SongHistory.h"
 #include "SongSound.h"
 #include "SoundOutput.h"
 #include "SoundOutputProbe.h"
@@ -564,4 +566,122 @@ TEST_F(PlaySongTest, SpaceKeepsItsMeaningInTheBoxesAndOnAFocusedButton) {
         EXPECT_EQ(SongPatterns[0][4], c.entered) << c.name;
         SongPatterns[0][4] = 5;
     }
+}
+
+// Mute and solo: every play of the song sounds as the render with only the tracks heard, which is
+// the song with the other tracks made rests; the song, its history and its file never change.
+TEST_F(PlaySongTest, MutedTracksAndThoseNotSoloedAreLeftOutOfEveryPlay) {
+    SetTrack(0, {10, 13, 0, 17, 22, 10});
+    SetTrack(1, {1, 1, 5});
+    SetTrack(2, {25, 0, 30, 30, 41});
+    SetTrack(3, {6, 200, 6, 6, 6, 6});
+    const TSongPatterns song = SongPatterns;
+    const auto heard = [&](std::initializer_list<int> tracks) {
+        HeardTracks only;
+        for (const int t : tracks)
+            only.set(static_cast<std::size_t>(t));
+        const std::vector<std::int16_t> rests =
+            RenderSong(OnlyTracksHeard(song, only), SongChannels::Stereo);
+        EXPECT_EQ(RenderSong(song, SongSounds, SongChannels::Stereo, only), rests);
+        return rests;
+    };
+    const auto marks = [&] {
+        QStringList shown;
+        for (int t = 0; t < 4; ++t)
+            shown << Form->RadioGroup1->Item(t)->text() +
+                         (Form->StringGrid1->RowDimmed(t + 1) ? " dimmed" : "");
+        return shown;
+    };
+
+    QTest::mouseClick(Form->RadioGroup1->Item(1), Qt::LeftButton);
+    TypeKeys(QKeySequence("Ctrl+M"));
+    EXPECT_EQ(marks(), (QStringList{"Front", "Rear M dimmed", "Left", "Right"}));
+    PressPlaySong();
+    ASSERT_TRUE(WaitUntilEnded(20));
+    ExpectPlayed(heard({0, 2, 3}), "Rear muted");
+
+    // A solo leaves out every track not soloed, the loop and Play Selection too.
+    QTest::mouseClick(Form->RadioGroup1->Item(2), Qt::LeftButton);
+    TypeKeys(QKeySequence("Ctrl+Shift+M"));
+    EXPECT_EQ(marks(), (QStringList{"Front dimmed", "Rear M dimmed", "Left S", "Right dimmed"}));
+    EditPoint = 2;
+    TypeWithFocus(Form->StringGrid1, SongFromHere);
+    ASSERT_TRUE(WaitUntilEnded(20));
+    ExpectPlayed(Steps(heard({2}), 2, 5), "Left soloed, from step 2");
+    Form->SetSelection(StepSelection::Spanning(0, 1, 3, 3));
+    Loop()->setChecked(true);
+    TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "1"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "3"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "1"; }, 10000))
+        << "a second pass";
+    Loop()->setChecked(false);
+    ASSERT_TRUE(WaitUntilEnded(20));
+    const std::vector<std::int16_t> pass = Steps(heard({2}), 1, 3);
+    ExpectPlayed(Joined(pass, pass), "the loop over steps 1 to 3 with Left soloed");
+
+    // Both off again: the whole song.
+    TypeKeys(QKeySequence("Ctrl+Shift+M"));
+    QTest::mouseClick(Form->RadioGroup1->Item(1), Qt::LeftButton);
+    TypeKeys(QKeySequence("Ctrl+M"));
+    EXPECT_EQ(marks(), (QStringList{"Front", "Rear", "Left", "Right"}));
+    PressPlaySong();
+    ASSERT_TRUE(WaitUntilEnded(20));
+    ExpectPlayed(RenderSong(song, SongChannels::Stereo), "every track heard again");
+
+    EXPECT_EQ(SongPatterns, song);
+    EXPECT_FALSE(Window->EditActions().Undo->isEnabled()) << "no step of the history";
+    EXPECT_TRUE(Form->History->IsClean()) << "nothing to save, nor to keep in a recovery copy";
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(PlaySongTest, AMuteWhilePlayingIsHeardFromTheStepsNotYetMade) {
+    SetTrack(0, Repeat(1, 12));
+    SetTrack(1, Repeat(20, 12));
+    const TSongPatterns song = SongPatterns;
+    PressPlaySong();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "2"; }, 10000));
+    TypeKeys(QKeySequence("Ctrl+M")); // Front, the track selected
+    ASSERT_TRUE(WaitUntilEnded(20));
+
+    const std::vector<std::int16_t> whole = RenderSong(song, SongChannels::Stereo);
+    const std::vector<std::int16_t> muted =
+        RenderSong(OnlyTracksHeard(song, HeardTracks(0b0010)), SongChannels::Stereo);
+    const std::vector<std::int16_t> played = Played();
+    ASSERT_GE(FirstSound(played), FirstSound(whole));
+    const std::size_t start = FirstSound(played) - FirstSound(whole);
+    ASSERT_GE(played.size(), start + whole.size());
+    const std::size_t step = 9600 * 2;
+    EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + 2 * step, played.begin() + start))
+        << "steps 0 and 1 sound whole";
+    // At most two steps are queued ahead of the one playing.
+    EXPECT_TRUE(
+        std::equal(muted.begin() + 5 * step, muted.end(), played.begin() + start + 5 * step))
+        << "steps 5 to 11 without Front";
+}
+
+TEST_F(PlaySongTest, AMutedTracksEnteredNoteAndItsPreviewStillSound) {
+    const auto sounds = [](const std::vector<std::int16_t>& samples) {
+        return std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    };
+    SetMultiplier(1);
+    TypeKeys(QKeySequence("Ctrl+M")); // Front
+    TypeKeys(QKeySequence("Ctrl+Shift+M"));
+    TypeKeys(QKeySequence("Ctrl+Shift+M")); // a solo on and off leaves the mute
+    ASSERT_TRUE(Form->StringGrid1->RowDimmed(1));
+    ClickKey(Form->Panel10);
+    EXPECT_EQ(SongPatterns[0][0], 9) << "the note is entered";
+    EXPECT_GT(sounds(Played()), 9600 / 2) << "the clicked note sounds";
+    TypeKeys(QKeySequence(Qt::Key_Q)); // a note key of the computer keyboard
+    EXPECT_TRUE(IsNote(SongPatterns[0][1])) << "the typed note is entered";
+    EXPECT_GT(sounds(Played()), 9600 / 2) << "the typed note sounds";
+
+    EditPoint = 0;
+    TypeKeys(QKeySequence(Qt::Key_F6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform::IsSoundPlaying(); }, 10000));
+    EXPECT_GT(sounds(Played()), 9600 / 2) << "Play one Track sounds the muted track";
+
+    PressPlaySong();
+    ASSERT_TRUE(WaitUntilEnded(20));
+    EXPECT_EQ(sounds(Played()), 0) << "Play Song leaves it out";
 }

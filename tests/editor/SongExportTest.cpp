@@ -3,9 +3,13 @@
 #include "EditorTestSupport.h"
 
 #include "FileBytes.h"
+#include "SongAudioFile.h"
+#include "SongExport.h"
 #include "SongWave.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -57,8 +61,10 @@ class SongExportTest : public EditorTest {
 };
 
 TEST_F(SongExportTest, WritesWhatTheRendererMakesInTheChosenLayout) {
-    EXPECT_EQ(Window->ExportDialog()->nameFilters(),
-              (QStringList{"WAV, stereo (*.wav)", "WAV, four channels (*.wav)"}));
+    EXPECT_EQ(
+        Window->ExportDialog()->nameFilters(),
+        (QStringList{"WAV, stereo (*.wav)", "WAV, four channels (*.wav)", "FLAC, stereo (*.flac)",
+                     "Ogg Vorbis, stereo (*.ogg)", "MP3, stereo (*.mp3)"}));
     EXPECT_EQ(Window->ExportDialog()->defaultSuffix(), "wav");
     ASSERT_EQ(SongSteps(SongPatterns), 3);
 
@@ -105,4 +111,94 @@ TEST_F(SongExportTest, AFailedExportShowsWhyAndLeavesNoFile) {
         (QStringList{"locked", "plain"}));
     EXPECT_TRUE(
         QDir(Path("locked")).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
+}
+
+TEST_F(SongExportTest, OnlyTheTracksHeardIsOfferedWhileATrackIsMutedOrSoloed) {
+    const TSongPatterns song = SongPatterns;
+    QCheckBox* box = OnlyHeardBox(*Window->ExportDialog());
+    ASSERT_NE(box, nullptr);
+    bool offered = true;
+    const auto exportWith = [&](bool tick, const QString& path) {
+        ModalAnswers answers({[&, tick, path](QWidget* dialog) {
+            offered = box->isVisible();
+            box->setChecked(tick);
+            ChooseFilterAndName("WAV, stereo (*.wav)", path)(dialog);
+        }});
+        TypeKeys(QKeySequence("Ctrl+E"));
+    };
+    exportWith(false, Path("all.wav"));
+    EXPECT_FALSE(offered) << "every track is heard";
+
+    // Left (selected by the fixture) muted.
+    TypeKeys(QKeySequence("Ctrl+M"));
+    exportWith(true, Path("heard.wav"));
+    EXPECT_TRUE(offered);
+    exportWith(false, Path("whole.wav"));
+    const std::vector<std::int16_t> heard =
+        RenderSong(OnlyTracksHeard(song, HeardTracks(0b1011)), SongChannels::Stereo);
+    const std::vector<std::uint8_t> header = SongWaveHeader(SongChannels::Stereo, 3 * 9600);
+    std::string expected(header.begin(), header.end());
+    expected.append(reinterpret_cast<const char*>(heard.data()), heard.size() * 2);
+    EXPECT_EQ(testfiles::ReadBytes(Path("heard.wav").toStdString()), expected);
+    EXPECT_EQ(testfiles::ReadBytes(Path("whole.wav").toStdString()), Expected(SongChannels::Stereo))
+        << "unticked, the whole song";
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(SongExportTest, EachTypeWritesItsFormatAndAddsItsExtension) {
+    const std::vector<std::int16_t> stereo = RenderSong(SongPatterns, SongChannels::Stereo);
+    // What each format's file begins with; the encoders of the lossy ones stamp each file
+    // differently (a stream's serial number), so their decoding is qmv-render's tests' part.
+    const struct {
+        QString filter;
+        QString typed;
+        QString written;
+        std::string magic;
+    } cases[] = {
+        {"FLAC, stereo (*.flac)", "lossless", "lossless.flac", "fLaC"},
+        {"Ogg Vorbis, stereo (*.ogg)", "vorbis", "vorbis.ogg", "OggS"},
+        {"MP3, stereo (*.mp3)", "layer3", "layer3.mp3", "\xFF\xFB"},
+        {"WAV, stereo (*.wav)", "named.flac", "named.flac", "fLaC"},
+    };
+    for (const auto& c : cases) {
+        Export(c.filter, Path(c.typed));
+        const std::string bytes = testfiles::ReadBytes(Path(c.written).toStdString());
+        EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic) << c.written.toStdString();
+        // A song without a file of its own takes the exported file's name as its title.
+        const std::string title = QFileInfo(c.written).completeBaseName().toStdString();
+        EXPECT_NE(bytes.find(title), std::string::npos) << c.written.toStdString();
+    }
+    const std::vector<std::uint8_t> flac =
+        EncodeSongAudio(EncodingOf(AudioFormat::Flac), SongChannels::Stereo, stereo, "lossless");
+    EXPECT_TRUE(testfiles::ReadBytes(Path("lossless.flac").toStdString()) ==
+                std::string(flac.begin(), flac.end()))
+        << "what qmv-render writes";
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(SongExportTest, ExportTracksWritesAMonoFileForEachTrackThatHoldsNotes) {
+    EXPECT_EQ(Window->TracksExportDialog()->nameFilters().first(), "WAV, one file a track (*.wav)");
+    SongPatterns[1][0] = 0; // Rear: a rest alone
+    SongPatterns[1][1] = 255;
+    ModalAnswers answers({ChooseFilterAndName("WAV, one file a track (*.wav)", Path("song"))});
+    Window->FileActions().ExportTracks->trigger();
+    EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files),
+              (QStringList{"song-Front.wav", "song-Left.wav"}));
+    const int steps = SongSteps(SongPatterns);
+    for (const auto& [t, name] : {std::pair{0, "Front"}, std::pair{2, "Left"}}) {
+        const std::vector<std::int16_t> four =
+            RenderSong(OnlyTracksHeard(SongPatterns, HeardTracks(1U << t)), SongChannels::Four);
+        std::vector<std::int16_t> alone;
+        for (std::size_t i = static_cast<std::size_t>(t); i < four.size(); i += 4)
+            alone.push_back(four[i]);
+        ASSERT_EQ(alone.size(), static_cast<std::size_t>(steps) * 9600) << name;
+        const std::vector<std::uint8_t> header =
+            SongWaveHeader(SongChannels::Mono, static_cast<std::uint32_t>(alone.size()));
+        std::string expected(header.begin(), header.end());
+        expected.append(reinterpret_cast<const char*>(alone.data()), alone.size() * 2);
+        EXPECT_TRUE(testfiles::ReadBytes(Path(QString("song-") + name + ".wav").toStdString()) ==
+                    expected)
+            << name;
+    }
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }

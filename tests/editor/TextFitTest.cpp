@@ -78,8 +78,17 @@ TEST_F(TextFitTest, RadioButtonCaptionsFitInsideTheGroup) {
     // Within the frame line that the style draws around the group.
     const int frame = group->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, group);
     const QRect inside = group->rect().adjusted(frame, frame, -frame, -frame);
-    for (int i = 0; i < group->ItemCount(); ++i) {
-        QRadioButton* item = group->Item(i);
+    // Plain, muted and soloed.
+    for (int i = 0; i < 3 * group->ItemCount(); ++i) {
+        if (i % group->ItemCount() == 0 && i > 0)
+            for (int t = 0; t < group->ItemCount(); ++t) {
+                group->SetItemIndex(t);
+                if (i == group->ItemCount())
+                    Form->MuteTrackClick(nullptr);
+                else
+                    Form->SoloTrackClick(nullptr);
+            }
+        QRadioButton* item = group->Item(i % group->ItemCount());
         const std::string name = Describe(item).toStdString();
         const QRect room = CaptionRect(item, QStyle::SE_RadioButtonContents);
         EXPECT_LE(TextWidth(item, item->text()), room.width()) << name;

@@ -74,14 +74,15 @@ fi
 "$tone" -o "$work/tone.wav" || fail "qmv-tone -o exited $?"
 check_default_tone "$work/tone.wav" "qmv-tone -o"
 
-# qmv-render goes from the song to the file through the synthesis alone: no sound library at all.
+# qmv-render goes from the song to the file through the synthesis alone: no sound output (its
+# audio files come from libsndfile).
 needed=$(readelf -d "$prefix/bin/qmv-render" 2>&1 | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
 if [ -z "$needed" ]; then
     fail "readelf -d could not read qmv-render"
 elif grep -qi sdl <<<"$needed"; then
     fail "qmv-render needs $needed"
 else
-    pass "qmv-render needs no sound library ($needed)"
+    pass "qmv-render needs no sound output ($needed)"
 fi
 
 # The manual page and --help must name the same options.

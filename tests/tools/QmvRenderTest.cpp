@@ -334,7 +334,29 @@ TEST_F(QmvRender, UsageErrorsGiveStatusTwoAndTheUsage) {
         {{In("tune.snd"), "--channels", "3"}, "--channels: '3' is not 1, 2 or 4"},
         {{In("tune.snd"), "--channels"}, "option '--channels' needs a value"},
         {{In("tune.snd"), "--colour"}, "unknown option '--colour'"},
-        {{In("tune.snd"), "--format", "mp3"}, "--format: 'mp3' is not wav or midi"},
+        {{In("tune.snd"), "--format", "aiff"},
+         "--format: 'aiff' is not wav, flac, ogg, mp3 or midi"},
+        {{In("tune.snd"), "--tracks", "Front,Back"},
+         "--tracks: 'Back' is not a track in 'Front,Back' (Front, Rear, Left, Right or 1..4, "
+         "comma-separated)"},
+        {{In("tune.snd"), "--tracks", "1,,3"},
+         "--tracks: an empty track name in '1,,3' (Front, Rear, Left, Right or 1..4, "
+         "comma-separated)"},
+        {{In("tune.snd"), "-t", "5"},
+         "--tracks: '5' is not a track in '5' (Front, Rear, Left, Right or 1..4, "
+         "comma-separated)"},
+        {{In("tune.snd"), "--tracks="},
+         "--tracks: an empty track name in '' (Front, Rear, Left, Right or 1..4, "
+         "comma-separated)"},
+        {{In("tune.snd"), "-f", "flac", "--quality", "9"},
+         "--quality: '9' is not within 0..8 for FLAC"},
+        {{In("tune.snd"), "-f", "ogg", "-q", "high"}, "--quality: 'high' is not a number"},
+        {{In("tune.snd"), "-q", "3"}, "--quality: WAV has no quality to choose"},
+        {{In("tune.snd"), "-c", "4", "-o", In("x.mp3")},
+         "--channels: MP3 holds at most 2 channels"},
+        {{In("tune.snd"), "--stems", "-f", "midi"}, "--stems: the stems are sound files, not MIDI"},
+        {{In("tune.snd"), "--stems", "-c", "2"},
+         "--stems: every stem is one channel; --channels does not apply"},
     };
     for (const auto& c : cases) {
         const Outcome result = Render(c.args);
@@ -347,8 +369,8 @@ TEST_F(QmvRender, UsageErrorsGiveStatusTwoAndTheUsage) {
 
     const Outcome help = Render({"--help"});
     EXPECT_EQ(help.Status, 0);
-    for (const char* word : {"--output", "--channels", "1|2|4", "--format", "wav|midi", "--version",
-                             "standard output"})
+    for (const char* word : {"--output", "--channels", "1|2|4", "--format", "wav|flac|ogg|mp3|midi",
+                             "--quality", "--tracks", "--stems", "--version", "standard output"})
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
     const Outcome version = Render({"--vers"});
     EXPECT_EQ(version.Status, 0);
