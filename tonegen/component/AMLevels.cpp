@@ -1,37 +1,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "AMArrayData.h"
 #include "Component.h"
 #include "Tonegen.h"
 
 namespace {
-
-// The stored block starts with the index of its last level, then three words per level, all
-// little-endian.
-constexpr std::int32_t AMLastIndex = TGAMLevelCount - 1;
 
 bool IsTableLevel(TTGAMLevel Level) {
     return Level <= tgAMLevel8;
 }
 
 std::uint32_t ReadWord(platform::TStream& Stream) {
-    std::uint8_t Bytes[4] = {};
+    std::uint8_t Bytes[tonegen::AMWordSize] = {};
     Stream.ReadBuffer(Bytes, sizeof Bytes);
-    return std::uint32_t{Bytes[0]} | std::uint32_t{Bytes[1]} << 8 | std::uint32_t{Bytes[2]} << 16 |
-           std::uint32_t{Bytes[3]} << 24;
-}
-
-void WriteWord(platform::TStream& Stream, std::uint32_t Word) {
-    const std::uint8_t Bytes[4] = {
-        static_cast<std::uint8_t>(Word), static_cast<std::uint8_t>(Word >> 8),
-        static_cast<std::uint8_t>(Word >> 16), static_cast<std::uint8_t>(Word >> 24)};
-    Stream.WriteBuffer(Bytes, sizeof Bytes);
-}
-
-std::uint32_t FloatBits(float Value) {
-    std::uint32_t Bits = 0;
-    std::memcpy(&Bits, &Value, sizeof Bits);
-    return Bits;
+    return tonegen::AMWordAt(Bytes);
 }
 
 float BitsFloat(std::uint32_t Bits) {
@@ -109,12 +92,8 @@ void TToneGen::DefineProperties(platform::TFiler& Filer) {
 }
 
 void TToneGen::WriteAMArrayData(platform::TStream& Stream) {
-    WriteWord(Stream, static_cast<std::uint32_t>(AMLastIndex));
-    for (int k = 0; k < TGAMLevelCount; ++k) {
-        WriteWord(Stream, static_cast<std::uint32_t>(std::int32_t{FAMAmplitudes[k]}));
-        WriteWord(Stream, std::uint32_t{FAMWaveforms[k]});
-        WriteWord(Stream, FloatBits(FAMFrequencies[k]));
-    }
+    const auto Bytes = tonegen::AMArrayBytes(FAMAmplitudes, FAMWaveforms, FAMFrequencies);
+    Stream.WriteBuffer(Bytes.data(), Bytes.size());
 }
 
 // Each value goes into the table as soon as it is read, so a block that ends early leaves what

@@ -6,6 +6,7 @@
 
 #include "AsciiCase.h"
 #include "StrToInt.h"
+#include "ToneLimits.h"
 #include "Tonegen.h"
 
 namespace {
@@ -142,7 +143,7 @@ std::int32_t NoteToFrequency(const std::string& Note, std::int32_t& Octave) {
     }
     const double Exact = 440.0 * std::exp2(static_cast<double>(*Number - ConcertA) / 12.0);
     const auto Frequency = static_cast<std::int32_t>(Exact + 0.5);
-    if (Frequency < 20 || Frequency > 20000) {
+    if (Frequency < tonegen::MinFrequency || Frequency > tonegen::MaxFrequency) {
         return 0;
     }
     Octave = NewOctave;

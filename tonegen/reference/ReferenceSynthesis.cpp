@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Exceptions.h"
+#include "ToneLimits.h"
 
 namespace tonegen::reference {
 
@@ -150,10 +151,10 @@ void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& f
         if (tone.AMUseMultiplier != tgFalse) {
             f = Trunc(static_cast<long double>(tone.Frequency) *
                       static_cast<long double>(tone.AMFrequencies[i]));
-            if (f < 20) {
-                f = 20;
-            } else if (f > 20000) {
-                f = 20000;
+            if (f < MinFrequency) {
+                f = MinFrequency;
+            } else if (f > MaxFrequency) {
+                f = MaxFrequency;
             }
         } else {
             f = static_cast<std::int16_t>(
