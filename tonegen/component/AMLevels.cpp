@@ -76,10 +76,10 @@ void TToneGen::SetAMParameter(TTGAMLevel Level, float Frequency, std::int16_t Am
 }
 
 void TToneGen::ResetAM() {
-    for (int i = 0; i < TGAMLevelCount; ++i) {
-        FAMAmplitudes[i] = 0;
-        FAMWaveforms[i] = tgSine;
-        FAMFrequencies[i] = (static_cast<float>(i) + 1.0f) / 2.0f;
+    for (int I = 0; I < TGAMLevelCount; ++I) {
+        FAMAmplitudes[I] = 0;
+        FAMWaveforms[I] = tgSine;
+        FAMFrequencies[I] = (static_cast<float>(I) + 1.0f) / 2.0f;
     }
     FWaveChanged = tgTrue;
 }
@@ -101,19 +101,19 @@ void TToneGen::WriteAMArrayData(platform::TStream& Stream) {
 // only the first eight reach the table.
 void TToneGen::ReadAMArrayData(platform::TStream& Stream) {
     const auto Last = static_cast<std::int32_t>(ReadWord(Stream));
-    for (std::int64_t k = 0; k <= Last; ++k) {
-        const bool Kept = k < TGAMLevelCount;
+    for (std::int64_t K = 0; K <= Last; ++K) {
+        const bool Kept = K < TGAMLevelCount;
         const std::uint32_t Amplitude = ReadWord(Stream);
         if (Kept) {
-            FAMAmplitudes[k] = static_cast<std::int16_t>(Amplitude & 0xFFFFu);
+            FAMAmplitudes[K] = static_cast<std::int16_t>(Amplitude & 0xFFFFu);
         }
         const std::uint32_t Wave = ReadWord(Stream);
         if (Kept) {
-            FAMWaveforms[k] = static_cast<TTGWave>(Wave & 0xFFu);
+            FAMWaveforms[K] = static_cast<TTGWave>(Wave & 0xFFu);
         }
         const std::uint32_t Frequency = ReadWord(Stream);
         if (Kept) {
-            FAMFrequencies[k] = BitsFloat(Frequency);
+            FAMFrequencies[K] = BitsFloat(Frequency);
         }
     }
 }

@@ -2,32 +2,32 @@
 
 #include "Tonegen.h"
 
-void ApplyTone(TToneGen& toneGen, const tonegen::ToneSpec& tone) {
-    toneGen.SetFrequency(tone.Tone.Frequency);
-    toneGen.SetDuration(tone.Duration);
-    toneGen.SetWaveform(tone.Tone.Waveform);
-    if (tone.Envelope) {
-        toneGen.SetAttack(tone.Envelope->Attack);
-        toneGen.SetHold(tone.Envelope->Hold);
-        toneGen.SetDecay(tone.Envelope->Decay);
-        toneGen.SetSustain(tone.Envelope->Sustain);
-        toneGen.SetRelease(tone.Envelope->Release);
+void ApplyTone(TToneGen& ToneGen, const tonegen::ToneSpec& Spec) {
+    ToneGen.SetFrequency(Spec.Tone.Frequency);
+    ToneGen.SetDuration(Spec.Duration);
+    ToneGen.SetWaveform(Spec.Tone.Waveform);
+    if (Spec.Envelope) {
+        ToneGen.SetAttack(Spec.Envelope->Attack);
+        ToneGen.SetHold(Spec.Envelope->Hold);
+        ToneGen.SetDecay(Spec.Envelope->Decay);
+        ToneGen.SetSustain(Spec.Envelope->Sustain);
+        ToneGen.SetRelease(Spec.Envelope->Release);
     }
-    for (std::size_t k = 0; k < TGAMLevelCount; ++k) {
-        toneGen.SetAMParameter(static_cast<TTGAMLevel>(k), tone.Tone.AMFrequencies[k],
-                               tone.Tone.AMAmplitudes[k], tone.Tone.AMWaveforms[k]);
+    for (std::size_t K = 0; K < TGAMLevelCount; ++K) {
+        ToneGen.SetAMParameter(static_cast<TTGAMLevel>(K), Spec.Tone.AMFrequencies[K],
+                               Spec.Tone.AMAmplitudes[K], Spec.Tone.AMWaveforms[K]);
     }
-    toneGen.SetAMMultiplier(tone.Tone.AMUseMultiplier);
-    toneGen.SetResolution(tone.Resolution);
-    toneGen.SetQuality(tone.Quality);
-    toneGen.SetStereo(tone.Stereo);
+    ToneGen.SetAMMultiplier(Spec.Tone.AMUseMultiplier);
+    ToneGen.SetResolution(Spec.Resolution);
+    ToneGen.SetQuality(Spec.Quality);
+    ToneGen.SetStereo(Spec.Stereo);
 }
 
-void PlayTone(TToneGen& toneGen, const tonegen::ToneSpec& tone) {
-    ApplyTone(toneGen, tone);
-    if (tone.Envelope) {
-        toneGen.PlayADSR();
+void PlayTone(TToneGen& ToneGen, const tonegen::ToneSpec& Spec) {
+    ApplyTone(ToneGen, Spec);
+    if (Spec.Envelope) {
+        ToneGen.PlayADSR();
     } else {
-        toneGen.Play();
+        ToneGen.Play();
     }
 }

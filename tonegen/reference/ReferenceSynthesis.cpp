@@ -57,7 +57,7 @@ void AddPartial(std::uint8_t* data, std::int32_t size, const SampleFormat& forma
     const double low = format.Bits16 ? static_cast<long double>(a * -32767LL) / 100
                                      : static_cast<long double>(a * -127LL) / 100;
     const double T = rate / f;
-    std::int64_t Lp = Trunc(T);
+    std::int64_t Lp = Trunc(T); // NOLINT(readability-identifier-naming): the rule's L'
     const std::int64_t half = Trunc(static_cast<long double>(T) + 0.5L) / 2;
     double omega = 0;
     double high = 0;
