@@ -283,10 +283,10 @@ class TForm1 : public QWidget {
     // Edit > Track Sound... and a double click on a track's radio button: shapes the selected
     // track's sound in a dialog; OK makes it one step of the history, Cancel changes nothing.
     void TrackSoundClick(QObject* Sender);
-    // Plays ToneGen1's tone as it stands (frequency and duration) in the sound of track t, or in
-    // its own sound when t names no track; with the sound's envelope on, as PlayADSR plays it.
-    void PlayInTrackSound(int t);
-    void PlayInSound(const TrackSound& sound);
+    // Plays step value note for ms ms through ToneGen1 in the sound of track t, or in its own
+    // sound when t names no track: the tone NoteTone gives, which Play Song renders too.
+    void PlayInTrackSound(int t, std::uint8_t note, std::int16_t ms);
+    void PlayInSound(const TrackSound& sound, std::uint8_t note, std::int16_t ms);
 
     // Mute and solo (TrackListening.cpp): how one listens, not part of the song, so no step of
     // the history, not saved and not in the recovery copy. Play Song, from Here, Selection and

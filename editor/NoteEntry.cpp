@@ -26,7 +26,7 @@ void TForm1::addTone(std::uint8_t i, const QString& s) {
     ToneGen1->SetFrequency(StepFrequency(i));
     ToneGen1->SetDuration(PreviewDuration(m));
     if (IsNote(i))
-        PlayInTrackSound(RadioGroup1->ItemIndex());
+        PlayInTrackSound(RadioGroup1->ItemIndex(), i, PreviewDuration(m));
 
     const std::int32_t passes = std::min(m, DistinctPasses);
     bool wrote = false;

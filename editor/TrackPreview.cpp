@@ -1,5 +1,6 @@
 #include "Mainfrm.h"
 
+#include "NoteImages.h"
 #include "TrackSoundLayout.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ void TForm1::PlayTrackFrom(int first) {
         // rest takes no time, and only its number is shown.
         if (sounds) {
             ShowPlayStep(i, t, true);
-            PlayInTrackSound(t);
+            PlayInTrackSound(t, v, StepDuration);
         } else {
             Label29->SetCaption(QString::number(i));
         }
@@ -51,16 +52,13 @@ void TForm1::PlayTrackFrom(int first) {
         ShowPlayStep(-1, -1, false);
 }
 
-void TForm1::PlayInTrackSound(int t) {
-    PlayInSound(t >= 0 && t < TrackCount ? SongSounds[static_cast<std::size_t>(t)] : TrackSound{});
+void TForm1::PlayInTrackSound(int t, std::uint8_t note, std::int16_t ms) {
+    PlayInSound(t >= 0 && t < TrackCount ? SongSounds[static_cast<std::size_t>(t)] : TrackSound{},
+                note, ms);
 }
 
-void TForm1::PlayInSound(const TrackSound& sound) {
-    ApplyTrackSound(*ToneGen1, sound);
-    if (sound.Envelope)
-        ToneGen1->PlayADSR();
-    else
-        ToneGen1->Play();
+void TForm1::PlayInSound(const TrackSound& sound, std::uint8_t note, std::int16_t ms) {
+    PlayNote(*ToneGen1, sound, note, ms);
 }
 
 void TForm1::Button7Click(QObject*) {

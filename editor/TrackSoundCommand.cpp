@@ -1,5 +1,6 @@
 #include "Mainfrm.h"
 
+#include "NoteImages.h"
 #include "SongHistory.h"
 #include "TrackSoundDialog.h"
 
@@ -10,9 +11,7 @@ void TForm1::TrackSoundClick(QObject*) {
     const auto track = static_cast<std::size_t>(t);
     TTrackSoundDialog dialog(SongSounds[track], RadioGroup1->Item(t)->text(), this);
     dialog.OnTry = [this](const TrackSound& sound) {
-        ToneGen1->SetFrequency(NoteFrequencies[TTrackSoundDialog::ShownNote]);
-        ToneGen1->SetDuration(100);
-        PlayInSound(sound);
+        PlayInSound(sound, TTrackSoundDialog::ShownNote, StepDuration);
     };
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -24,7 +24,7 @@ bool InRange(const TrackSound& sound) {
     }
     for (const AMLevelSound& level : sound.AMLevels) {
         if (!Percentage(level.Amplitude) || level.Waveform > tgNoise ||
-            !IsUsableAMFrequency(level.Frequency)) {
+            !tonegen::IsUsableAMFrequency(level.Frequency)) {
             return false;
         }
     }

@@ -21,19 +21,22 @@ class TLoadingState {
 } // namespace
 
 void ApplyToneGen1Layout(TToneGen& toneGen) {
+    // The generator's own sound is the plain one; the AM properties show its fourth level.
+    const TrackSound sound{};
+    const AMLevelSound& shown = sound.AMLevels[tgAMLevel4];
     TLoadingState loading(toneGen);
-    toneGen.SetWaveform(tgSquare);
-    toneGen.SetAttack(0);
-    toneGen.SetHold(0);
-    toneGen.SetDecay(0);
-    toneGen.SetSustain(0);
-    toneGen.SetRelease(0);
+    toneGen.SetWaveform(sound.Waveform);
+    toneGen.SetAttack(sound.Attack);
+    toneGen.SetHold(sound.Hold);
+    toneGen.SetDecay(sound.Decay);
+    toneGen.SetSustain(sound.Sustain);
+    toneGen.SetRelease(sound.Release);
     toneGen.SetAsync(tgFalse);
     toneGen.SetAMLevel(tgAMLevel4);
-    toneGen.SetAMAmplitude(0);
-    toneGen.SetAMWaveform(tgSquare);
-    toneGen.SetAMFrequency(2.0f);
-    toneGen.SetAMMultiplier(tgFalse);
-    platform::TMemoryStream stored(ToneGen1AMArrayData());
+    toneGen.SetAMAmplitude(shown.Amplitude);
+    toneGen.SetAMWaveform(shown.Waveform);
+    toneGen.SetAMFrequency(shown.Frequency);
+    toneGen.SetAMMultiplier(sound.AMUseMultiplier ? tgTrue : tgFalse);
+    platform::TMemoryStream stored(AMArrayData(sound.AMLevels));
     toneGen.ReadBinaryProperty("AMArrayData", stored);
 }

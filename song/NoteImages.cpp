@@ -28,23 +28,8 @@ std::vector<std::int16_t> BuildNoteSamples(const TrackSound& sound, std::uint8_t
     static_assert(std::endian::native == std::endian::little, "16-bit samples lie little-endian");
     if (note == RestStep || note >= NoteCount)
         throw std::invalid_argument("a step value without a note has no samples");
-    // As the window's generator holds a frequency (20..20000 Hz), with the sound's settings.
-    tonegen::ToneSpec spec =
-        ToneGen1Tone(std::clamp<std::int16_t>(NoteFrequencies[note], 20, 20000), 100);
-    spec.Tone.Waveform = sound.Waveform;
-    for (std::size_t k = 0; k < TGAMLevelCount; ++k) {
-        spec.Tone.AMAmplitudes[k] = sound.AMLevels[k].Amplitude;
-        spec.Tone.AMWaveforms[k] = sound.AMLevels[k].Waveform;
-        spec.Tone.AMFrequencies[k] = sound.AMLevels[k].Frequency;
-    }
-    spec.Tone.AMUseMultiplier = sound.AMUseMultiplier ? tgTrue : tgFalse;
-    if (sound.Envelope)
-        spec.Envelope = tonegen::EnvelopeParameters{.Attack = sound.Attack,
-                                                    .Hold = sound.Hold,
-                                                    .Decay = sound.Decay,
-                                                    .Sustain = sound.Sustain,
-                                                    .Release = sound.Release};
-    const std::vector<std::uint8_t> bytes = tonegen::MakeToneSamples(spec);
+    const std::vector<std::uint8_t> bytes =
+        tonegen::MakeToneSamples(NoteTone(sound, note, StepDuration));
     if (bytes.size() != StepFrames * sizeof(std::int16_t))
         throw std::logic_error("a note's image is not one step of 16-bit mono samples");
     std::vector<std::int16_t> samples(StepFrames);

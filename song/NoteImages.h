@@ -1,7 +1,7 @@
 #pragma once
 // The samples of a track's notes: each note (1..41) of a sound built as the window's generator
-// builds it with that sound for one step of 100 ms (with the envelope on, as PlayADSR builds
-// it): 16-bit, 96 000 frames a second, mono. Building never touches the sound output.
+// builds it with that sound for one step of 100 ms, the tone NoteTone gives (ToneGenLayout.h):
+// 16-bit, 96 000 frames a second, mono. Building never touches the sound output.
 
 #include "NoteTable.h"
 #include "TrackSound.h"
@@ -11,9 +11,10 @@
 #include <memory>
 #include <vector>
 
-// Frames a second, and frames in one step of 100 ms.
+// Frames a second, a step's length in ms, and frames in one step.
 inline constexpr int SongRate = 96000;
-inline constexpr int StepFrames = SongRate / 10;
+inline constexpr std::int16_t StepDuration = 100;
+inline constexpr int StepFrames = SongRate * StepDuration / 1000;
 
 // The samples of note with sound: StepFrames of them. Raises std::invalid_argument for a value
 // that is no note (0, or NoteCount and above).

@@ -1,50 +1,34 @@
 #include "ToneGenLayout.h"
 
-#include <bit>
-
-namespace {
-
-void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<std::uint8_t>(word >> shift));
-    }
-}
-
-// The stored table's AM level k (0..7); every amplitude is 0.
-TTGWave LevelWave(int k) {
-    return k < 4 ? tgSquare : tgSine;
-}
-float LevelFrequency(int k) {
-    return static_cast<float>(k + 1) / 2.0f;
-}
-
-} // namespace
+#include "NoteTable.h"
+#include "ToneLimits.h"
 
 std::vector<std::uint8_t> ToneGen1AMArrayData() {
-    std::vector<std::uint8_t> bytes;
-    PutWord(bytes, TGAMLevelCount - 1);
-    for (int k = 0; k < TGAMLevelCount; ++k) {
-        PutWord(bytes, 0);
-        PutWord(bytes, LevelWave(k));
-        PutWord(bytes, std::bit_cast<std::uint32_t>(LevelFrequency(k)));
-    }
-    return bytes;
+    return AMArrayData(TrackSound{}.AMLevels);
 }
 
-tonegen::ToneSpec ToneGen1Tone(std::int16_t frequency, std::int16_t duration) {
+tonegen::ToneSpec NoteTone(const TrackSound& sound, std::uint8_t note, std::int16_t ms) {
     tonegen::ToneSpec spec;
-    spec.Tone.Frequency = frequency;
-    spec.Tone.Waveform = tgSquare;
-    for (int k = 0; k < TGAMLevelCount; ++k) {
-        const auto level = static_cast<std::size_t>(k);
-        spec.Tone.AMAmplitudes[level] = 0;
-        spec.Tone.AMWaveforms[level] = LevelWave(k);
-        spec.Tone.AMFrequencies[level] = LevelFrequency(k);
+    spec.Tone.Frequency = tonegen::LimitFrequency(StepFrequency(note));
+    spec.Tone.Waveform = sound.Waveform;
+    for (std::size_t k = 0; k < TGAMLevelCount; ++k) {
+        spec.Tone.AMAmplitudes[k] = sound.AMLevels[k].Amplitude;
+        spec.Tone.AMWaveforms[k] = sound.AMLevels[k].Waveform;
+        spec.Tone.AMFrequencies[k] = sound.AMLevels[k].Frequency;
     }
-    spec.Tone.AMUseMultiplier = tgFalse;
-    spec.Duration = duration;
+    spec.Tone.AMUseMultiplier = sound.AMUseMultiplier ? tgTrue : tgFalse;
+    spec.Duration = tonegen::LimitDuration(ms);
     spec.Resolution = tg16Bit;
     spec.Quality = tgHiQ;
     spec.Stereo = tgFalse;
+    if (sound.Envelope) {
+        // As the generator's setters hold them.
+        spec.Envelope =
+            tonegen::EnvelopeParameters{.Attack = tonegen::LimitPercentage(sound.Attack),
+                                        .Hold = tonegen::LimitPercentage(sound.Hold),
+                                        .Decay = tonegen::LimitPercentage(sound.Decay),
+                                        .Sustain = tonegen::LimitPercentage(sound.Sustain),
+                                        .Release = tonegen::LimitPercentage(sound.Release)};
+    }
     return spec;
 }

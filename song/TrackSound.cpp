@@ -1,36 +1,20 @@
 #include "TrackSound.h"
 
+#include "AMArrayData.h"
 #include "AsciiCase.h"
 
 #include <bit>
-#include <cmath>
 
 namespace {
 
 constexpr std::array<std::string_view, 5> WaveformNames = {"sine", "square", "triangle", "sawtooth",
                                                            "noise"};
 
-void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>(word >> shift));
-}
-
 std::uint32_t GetWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    std::uint32_t word = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        word |= std::uint32_t{bytes[offset + i]} << (8 * i);
-    return word;
+    return tonegen::AMWordAt(bytes.data() + offset);
 }
 
 } // namespace
-
-std::int16_t ClampPercentage(std::int32_t value) {
-    return static_cast<std::int16_t>(value < 0 ? 0 : (value > 100 ? 100 : value));
-}
-
-bool IsUsableAMFrequency(float frequency) {
-    return std::isfinite(frequency) && std::fabs(frequency) < 2147483648.0f;
-}
 
 std::string_view WaveformName(TTGWave wave) {
     return wave < WaveformNames.size() ? WaveformNames[wave] : WaveformNames[tgNoise];
@@ -44,31 +28,34 @@ std::optional<TTGWave> WaveformOfName(std::string_view name) {
 }
 
 std::vector<std::uint8_t> AMArrayData(const AMLevelTable& levels) {
-    std::vector<std::uint8_t> bytes;
-    PutWord(bytes, TGAMLevelCount - 1);
-    for (const AMLevelSound& level : levels) {
-        PutWord(bytes, static_cast<std::uint32_t>(std::int32_t{level.Amplitude}));
-        PutWord(bytes, level.Waveform);
-        PutWord(bytes, std::bit_cast<std::uint32_t>(level.Frequency));
+    std::array<std::int16_t, TGAMLevelCount> amplitudes{};
+    std::array<TTGWave, TGAMLevelCount> waveforms{};
+    std::array<float, TGAMLevelCount> frequencies{};
+    for (std::size_t k = 0; k < TGAMLevelCount; ++k) {
+        amplitudes[k] = levels[k].Amplitude;
+        waveforms[k] = levels[k].Waveform;
+        frequencies[k] = levels[k].Frequency;
     }
-    return bytes;
+    const auto bytes = tonegen::AMArrayBytes(amplitudes, waveforms, frequencies);
+    return {bytes.begin(), bytes.end()};
 }
 
 std::optional<AMLevelTable> ReadAMArrayData(std::span<const std::uint8_t> bytes) {
     AMLevelTable levels = ToneGen1AMLevels();
-    if (bytes.size() != 4 + 12 * TGAMLevelCount)
+    constexpr std::size_t word = tonegen::AMWordSize;
+    if (bytes.size() != tonegen::AMArrayDataSize)
         return std::nullopt;
     const auto last = static_cast<std::int32_t>(GetWord(bytes, 0));
-    if (last >= TGAMLevelCount)
+    if (last > tonegen::AMLastIndex)
         return std::nullopt;
     for (std::int32_t k = 0; k <= last; ++k) {
-        const std::size_t at = 4 + 12 * static_cast<std::size_t>(k);
-        const std::uint32_t wave = GetWord(bytes, at + 4);
-        const auto frequency = std::bit_cast<float>(GetWord(bytes, at + 8));
-        if (wave > tgNoise || !IsUsableAMFrequency(frequency))
+        const std::size_t at = word + tonegen::AMLevelWords * word * static_cast<std::size_t>(k);
+        const std::uint32_t wave = GetWord(bytes, at + word);
+        const auto frequency = std::bit_cast<float>(GetWord(bytes, at + 2 * word));
+        if (wave > tgNoise || !tonegen::IsUsableAMFrequency(frequency))
             return std::nullopt;
         AMLevelSound& level = levels[static_cast<std::size_t>(k)];
-        level.Amplitude = ClampPercentage(
+        level.Amplitude = tonegen::LimitPercentage(
             static_cast<std::int16_t>(static_cast<std::uint16_t>(GetWord(bytes, at))));
         level.Waveform = static_cast<TTGWave>(wave);
         level.Frequency = frequency;

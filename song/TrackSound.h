@@ -5,6 +5,7 @@
 // TrackSound is that generator's own sound: a square wave, no envelope, no audible AM level.
 
 #include "SongStore.h"
+#include "ToneLimits.h"
 #include "ToneTypes.h"
 
 #include <array>
@@ -14,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-// One AM level: its share in percent (0..100), its waveform, and its frequency in Hz or, with
-// AMUseMultiplier, as a factor of the note's frequency.
+// One AM level: its share in percent (tonegen::MinPercentage..MaxPercentage), its waveform, and its
+// frequency in Hz or, with AMUseMultiplier, as a factor of the note's frequency.
 struct AMLevelSound {
     std::int16_t Amplitude = 0;
     TTGWave Waveform = tgSine;
@@ -55,23 +56,17 @@ struct TrackSound {
 // The sounds of the four tracks, in track order.
 using TrackSounds = std::array<TrackSound, TrackCount>;
 
-// Percentages as the generator's setters keep them: 0..100, the nearer bound outside.
-std::int16_t ClampPercentage(std::int32_t value);
-
-// AM level frequencies that the synthesis can take: finite and below 2^31 in size. Others have
-// no whole-number form there.
-bool IsUsableAMFrequency(float frequency);
-
 // The waveform's name in the song file ("sine", "square", "triangle", "sawtooth", "noise").
 std::string_view WaveformName(TTGWave wave);
 // The waveform of a name, in any case; nothing for a word that names none.
 std::optional<TTGWave> WaveformOfName(std::string_view name);
 
-// The table's 100-byte stored form: the last index 7, then each level's amplitude, waveform and
-// frequency as little-endian 32-bit words (the frequency's single-precision bits).
+// The table's 100-byte stored form (tonegen::AMArrayBytes): the last index 7, then each level's
+// amplitude, waveform and frequency as little-endian 32-bit words.
 std::vector<std::uint8_t> AMArrayData(const AMLevelTable& levels);
 // The table of a stored form, as the generator reads one: a first word below 0 leaves the
 // window's generator's table, n in 0..7 reads levels 0..n and keeps the others' defaults, and an
 // amplitude is clamped as its setter clamps it. Nothing for a block of any other size, a first
-// word above 7, a waveform that is none, or a frequency the synthesis cannot take.
+// word above 7, a waveform that is none, or a frequency the synthesis cannot take
+// (tonegen::IsUsableAMFrequency).
 std::optional<AMLevelTable> ReadAMArrayData(std::span<const std::uint8_t> bytes);

@@ -108,7 +108,7 @@ TrackSound ReadSound(const platform::TIniFile& ini, int track,
         sound.Envelope = *on != 0;
     for (const auto& [key, field] : EnvelopeKeys)
         if (const std::optional<std::int32_t> value = reader.Integer(key))
-            sound.*field = ClampPercentage(*value);
+            sound.*field = tonegen::LimitPercentage(*value);
     if (const std::optional<std::int32_t> on = reader.Integer(MultiplierKey))
         sound.AMUseMultiplier = *on != 0;
     if (const std::optional<std::string> text = reader.Text(TableKey)) {

@@ -1,18 +1,8 @@
 #include "TrackSoundLayout.h"
 
-#include "Tonegen.h"
+#include "ToneGenLayout.h"
+#include "ToneSpecLayout.h"
 
-void ApplyTrackSound(TToneGen& toneGen, const TrackSound& sound) {
-    toneGen.SetWaveform(sound.Waveform);
-    toneGen.SetAttack(sound.Attack);
-    toneGen.SetHold(sound.Hold);
-    toneGen.SetDecay(sound.Decay);
-    toneGen.SetSustain(sound.Sustain);
-    toneGen.SetRelease(sound.Release);
-    for (int k = 0; k < TGAMLevelCount; ++k) {
-        const AMLevelSound& level = sound.AMLevels[static_cast<std::size_t>(k)];
-        toneGen.SetAMParameter(static_cast<TTGAMLevel>(k), level.Frequency, level.Amplitude,
-                               level.Waveform);
-    }
-    toneGen.SetAMMultiplier(sound.AMUseMultiplier ? tgTrue : tgFalse);
+void PlayNote(TToneGen& toneGen, const TrackSound& sound, std::uint8_t note, std::int16_t ms) {
+    PlayTone(toneGen, NoteTone(sound, note, ms));
 }

@@ -41,6 +41,10 @@ struct TWaveHeader {
 #pragma pack(pop)
 static_assert(sizeof(TWaveHeader) == 44);
 
+// The component's interface spells its parameters in PascalCase (SetFrequency(Value)), as its
+// units do (tonegen/component/.clang-tidy).
+// NOLINTBEGIN(readability-identifier-naming)
+
 // Value when Min <= Value <= Max, else the nearer bound (signed 16-bit comparisons).
 std::int16_t LimitValue(std::int16_t Min, std::int16_t Max, std::int16_t Value);
 // LimitValue(0, 100, Value).
@@ -206,3 +210,5 @@ class TToneGen : public platform::TComponent {
     std::array<float, TGAMLevelCount> FAMFrequencies{};
     std::array<std::int32_t, TGAMLevelCount> FAMOctaves{};
 };
+
+// NOLINTEND(readability-identifier-naming)

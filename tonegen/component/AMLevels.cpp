@@ -1,37 +1,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "AMArrayData.h"
 #include "Component.h"
 #include "Tonegen.h"
 
 namespace {
-
-// The stored block starts with the index of its last level, then three words per level, all
-// little-endian.
-constexpr std::int32_t AMLastIndex = TGAMLevelCount - 1;
 
 bool IsTableLevel(TTGAMLevel Level) {
     return Level <= tgAMLevel8;
 }
 
 std::uint32_t ReadWord(platform::TStream& Stream) {
-    std::uint8_t Bytes[4] = {};
+    std::uint8_t Bytes[tonegen::AMWordSize] = {};
     Stream.ReadBuffer(Bytes, sizeof Bytes);
-    return std::uint32_t{Bytes[0]} | std::uint32_t{Bytes[1]} << 8 | std::uint32_t{Bytes[2]} << 16 |
-           std::uint32_t{Bytes[3]} << 24;
-}
-
-void WriteWord(platform::TStream& Stream, std::uint32_t Word) {
-    const std::uint8_t Bytes[4] = {
-        static_cast<std::uint8_t>(Word), static_cast<std::uint8_t>(Word >> 8),
-        static_cast<std::uint8_t>(Word >> 16), static_cast<std::uint8_t>(Word >> 24)};
-    Stream.WriteBuffer(Bytes, sizeof Bytes);
-}
-
-std::uint32_t FloatBits(float Value) {
-    std::uint32_t Bits = 0;
-    std::memcpy(&Bits, &Value, sizeof Bits);
-    return Bits;
+    return tonegen::AMWordAt(Bytes);
 }
 
 float BitsFloat(std::uint32_t Bits) {
@@ -93,10 +76,10 @@ void TToneGen::SetAMParameter(TTGAMLevel Level, float Frequency, std::int16_t Am
 }
 
 void TToneGen::ResetAM() {
-    for (int i = 0; i < TGAMLevelCount; ++i) {
-        FAMAmplitudes[i] = 0;
-        FAMWaveforms[i] = tgSine;
-        FAMFrequencies[i] = (static_cast<float>(i) + 1.0f) / 2.0f;
+    for (int I = 0; I < TGAMLevelCount; ++I) {
+        FAMAmplitudes[I] = 0;
+        FAMWaveforms[I] = tgSine;
+        FAMFrequencies[I] = (static_cast<float>(I) + 1.0f) / 2.0f;
     }
     FWaveChanged = tgTrue;
 }
@@ -109,12 +92,8 @@ void TToneGen::DefineProperties(platform::TFiler& Filer) {
 }
 
 void TToneGen::WriteAMArrayData(platform::TStream& Stream) {
-    WriteWord(Stream, static_cast<std::uint32_t>(AMLastIndex));
-    for (int k = 0; k < TGAMLevelCount; ++k) {
-        WriteWord(Stream, static_cast<std::uint32_t>(std::int32_t{FAMAmplitudes[k]}));
-        WriteWord(Stream, std::uint32_t{FAMWaveforms[k]});
-        WriteWord(Stream, FloatBits(FAMFrequencies[k]));
-    }
+    const auto Bytes = tonegen::AMArrayBytes(FAMAmplitudes, FAMWaveforms, FAMFrequencies);
+    Stream.WriteBuffer(Bytes.data(), Bytes.size());
 }
 
 // Each value goes into the table as soon as it is read, so a block that ends early leaves what
@@ -122,19 +101,19 @@ void TToneGen::WriteAMArrayData(platform::TStream& Stream) {
 // only the first eight reach the table.
 void TToneGen::ReadAMArrayData(platform::TStream& Stream) {
     const auto Last = static_cast<std::int32_t>(ReadWord(Stream));
-    for (std::int64_t k = 0; k <= Last; ++k) {
-        const bool Kept = k < TGAMLevelCount;
+    for (std::int64_t K = 0; K <= Last; ++K) {
+        const bool Kept = K < TGAMLevelCount;
         const std::uint32_t Amplitude = ReadWord(Stream);
         if (Kept) {
-            FAMAmplitudes[k] = static_cast<std::int16_t>(Amplitude & 0xFFFFu);
+            FAMAmplitudes[K] = static_cast<std::int16_t>(Amplitude & 0xFFFFu);
         }
         const std::uint32_t Wave = ReadWord(Stream);
         if (Kept) {
-            FAMWaveforms[k] = static_cast<TTGWave>(Wave & 0xFFu);
+            FAMWaveforms[K] = static_cast<TTGWave>(Wave & 0xFFu);
         }
         const std::uint32_t Frequency = ReadWord(Stream);
         if (Kept) {
-            FAMFrequencies[k] = BitsFloat(Frequency);
+            FAMFrequencies[K] = BitsFloat(Frequency);
         }
     }
 }

@@ -16,7 +16,7 @@ using ImageBlock = std::shared_ptr<std::uint8_t[]>;
 // Blocks of at least this many bytes are mapped, smaller ones allocated.
 inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 
-// A block of size bytes (contents unspecified), or null when there is no memory for it.
-ImageBlock AllocateImageBlock(std::size_t size);
+// A block of Size bytes (contents unspecified), or null when there is no memory for it.
+ImageBlock AllocateImageBlock(std::size_t Size);
 
 } // namespace tonegen

@@ -15,25 +15,25 @@ namespace {
 constexpr std::size_t MaxImages = 64;
 
 // Floats by their bits: two values that compare equal (0 and -0) need not give the same bytes.
-bool SameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+bool SameBits(float A, float B) {
+    return std::bit_cast<std::uint32_t>(A) == std::bit_cast<std::uint32_t>(B);
 }
 
-bool SameKey(const ImageKey& a, const ImageKey& b) {
-    if (a.Size != b.Size || a.Format.Bits16 != b.Format.Bits16 ||
-        a.Format.Stereo != b.Format.Stereo || a.Format.Rate != b.Format.Rate ||
-        a.BuiltBy != b.BuiltBy || a.Envelope != b.Envelope ||
-        (a.Envelope && !(a.Shape == b.Shape))) {
+bool SameKey(const ImageKey& A, const ImageKey& B) {
+    if (A.Size != B.Size || A.Format.Bits16 != B.Format.Bits16 ||
+        A.Format.Stereo != B.Format.Stereo || A.Format.Rate != B.Format.Rate ||
+        A.BuiltBy != B.BuiltBy || A.Envelope != B.Envelope ||
+        (A.Envelope && !(A.Shape == B.Shape))) {
         return false;
     }
-    const ToneParameters& x = a.Tone;
-    const ToneParameters& y = b.Tone;
-    if (x.Frequency != y.Frequency || x.Waveform != y.Waveform ||
-        x.AMAmplitudes != y.AMAmplitudes || x.AMWaveforms != y.AMWaveforms ||
-        (x.AMUseMultiplier != tgFalse) != (y.AMUseMultiplier != tgFalse)) {
+    const ToneParameters& X = A.Tone;
+    const ToneParameters& Y = B.Tone;
+    if (X.Frequency != Y.Frequency || X.Waveform != Y.Waveform ||
+        X.AMAmplitudes != Y.AMAmplitudes || X.AMWaveforms != Y.AMWaveforms ||
+        (X.AMUseMultiplier != tgFalse) != (Y.AMUseMultiplier != tgFalse)) {
         return false;
     }
-    return std::equal(x.AMFrequencies.begin(), x.AMFrequencies.end(), y.AMFrequencies.begin(),
+    return std::equal(X.AMFrequencies.begin(), X.AMFrequencies.end(), Y.AMFrequencies.begin(),
                       SameBits);
 }
 
@@ -47,31 +47,31 @@ std::list<Entry> Entries; // most recently used first
 
 } // namespace
 
-bool FindCachedImage(const ImageKey& key, std::uint8_t* image) {
-    const std::lock_guard<std::mutex> guard(Lock);
-    for (auto entry = Entries.begin(); entry != Entries.end(); ++entry) {
-        if (SameKey(entry->Key, key)) {
-            std::memcpy(image, entry->Image.data(), entry->Image.size());
-            Entries.splice(Entries.begin(), Entries, entry);
+bool FindCachedImage(const ImageKey& Key, std::uint8_t* Image) {
+    const std::lock_guard<std::mutex> Guard(Lock);
+    for (auto Found = Entries.begin(); Found != Entries.end(); ++Found) {
+        if (SameKey(Found->Key, Key)) {
+            std::memcpy(Image, Found->Image.data(), Found->Image.size());
+            Entries.splice(Entries.begin(), Entries, Found);
             return true;
         }
     }
     return false;
 }
 
-void KeepCachedImage(const ImageKey& key, const std::uint8_t* image) {
-    if (key.Size <= 0 || static_cast<std::size_t>(key.Size) > CachedImageBytes) {
+void KeepCachedImage(const ImageKey& Key, const std::uint8_t* Image) {
+    if (Key.Size <= 0 || static_cast<std::size_t>(Key.Size) > CachedImageBytes) {
         return;
     }
-    const std::lock_guard<std::mutex> guard(Lock);
+    const std::lock_guard<std::mutex> Guard(Lock);
     if (Entries.size() == MaxImages) {
         Entries.pop_back();
     }
-    Entries.push_front({key, std::vector<std::uint8_t>(image, image + key.Size)});
+    Entries.push_front({Key, std::vector<std::uint8_t>(Image, Image + Key.Size)});
 }
 
 void ClearImageCache() {
-    const std::lock_guard<std::mutex> guard(Lock);
+    const std::lock_guard<std::mutex> Guard(Lock);
     Entries.clear();
 }
 

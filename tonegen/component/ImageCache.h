@@ -24,13 +24,13 @@ struct ImageKey {
 // Images up to this size are kept.
 inline constexpr std::size_t CachedImageBytes = 64 * 1024;
 
-// Copies the image of key into image (key.Size bytes) and returns true, or returns false when
+// Copies the image of Key into Image (Key.Size bytes) and returns true, or returns false when
 // none is kept.
-bool FindCachedImage(const ImageKey& key, std::uint8_t* image);
+bool FindCachedImage(const ImageKey& Key, std::uint8_t* Image);
 
-// Keeps a copy of the image of key, when it is small enough, in place of the least recently
+// Keeps a copy of the image of Key, when it is small enough, in place of the least recently
 // used one.
-void KeepCachedImage(const ImageKey& key, const std::uint8_t* image);
+void KeepCachedImage(const ImageKey& Key, const std::uint8_t* Image);
 
 // Forgets every kept image.
 void ClearImageCache();

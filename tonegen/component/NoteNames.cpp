@@ -6,6 +6,7 @@
 
 #include "AsciiCase.h"
 #include "StrToInt.h"
+#include "ToneLimits.h"
 #include "Tonegen.h"
 
 namespace {
@@ -16,8 +17,8 @@ constexpr std::int32_t HighestNoteNumber = 121;
 // Note number of A in octave 4, 440 Hz.
 constexpr std::int32_t ConcertA = 48;
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
+bool IsBlank(char C) {
+    return static_cast<unsigned char>(C) <= 32;
 }
 
 std::string Normalise(const std::string& Note) {
@@ -30,15 +31,15 @@ std::string Normalise(const std::string& Note) {
         --End;
     }
     std::string Text = Note.substr(First, End - First);
-    for (char& c : Text) {
-        c = platform::AsciiUpper(c);
+    for (char& C : Text) {
+        C = platform::AsciiUpper(C);
     }
     return Text;
 }
 
 // Semitone of a letter within an octave that runs from A to G#, or nothing.
-std::optional<std::int32_t> LetterSemitone(char c) {
-    switch (c) {
+std::optional<std::int32_t> LetterSemitone(char C) {
+    switch (C) {
     case 'A':
         return 0;
     case 'B':
@@ -61,42 +62,42 @@ std::optional<std::int32_t> LetterSemitone(char c) {
 // Note number of a name in letter form, with Octave updated to the octave in effect. Wide, as
 // the octave handed in by a caller is not bounded.
 std::optional<std::int64_t> ParseLetterForm(std::string_view Text, std::int32_t& Octave) {
-    std::size_t i = 0;
-    if (i < Text.size() && Text[i] == 'O') {
-        ++i;
-        if (i >= Text.size() || Text[i] < '0' || Text[i] > '9') {
+    std::size_t I = 0;
+    if (I < Text.size() && Text[I] == 'O') {
+        ++I;
+        if (I >= Text.size() || Text[I] < '0' || Text[I] > '9') {
             return std::nullopt;
         }
-        Octave = Text[i] - '0';
-        ++i;
+        Octave = Text[I] - '0';
+        ++I;
     } else {
-        while (i < Text.size() && (Text[i] == '<' || Text[i] == '>')) {
-            if (Text[i] == '<' && Octave > LowestOctave) {
+        while (I < Text.size() && (Text[I] == '<' || Text[I] == '>')) {
+            if (Text[I] == '<' && Octave > LowestOctave) {
                 --Octave;
-            } else if (Text[i] == '>' && Octave < HighestOctave) {
+            } else if (Text[I] == '>' && Octave < HighestOctave) {
                 ++Octave;
             }
-            ++i;
+            ++I;
         }
     }
-    if (i >= Text.size()) {
+    if (I >= Text.size()) {
         return std::nullopt;
     }
-    const char Letter = Text[i];
+    const char Letter = Text[I];
     const std::optional<std::int32_t> Base = LetterSemitone(Letter);
     if (!Base) {
         return std::nullopt;
     }
     std::int32_t Semitone = *Base;
-    ++i;
-    if (i < Text.size()) {
-        const char Accidental = Text[i];
+    ++I;
+    if (I < Text.size()) {
+        const char Accidental = Text[I];
         if (Accidental == '+' || Accidental == '#') {
             if (Letter == 'B' || Letter == 'E') {
                 return std::nullopt;
             }
             ++Semitone;
-            ++i;
+            ++I;
         } else if (Accidental == '-') {
             if (Letter == 'C' || Letter == 'F') {
                 return std::nullopt;
@@ -111,10 +112,10 @@ std::optional<std::int64_t> ParseLetterForm(std::string_view Text, std::int32_t&
             } else {
                 --Semitone;
             }
-            ++i;
+            ++I;
         }
     }
-    if (i != Text.size()) {
+    if (I != Text.size()) {
         return std::nullopt;
     }
     return Semitone + std::int64_t{12} * Octave;
@@ -142,7 +143,7 @@ std::int32_t NoteToFrequency(const std::string& Note, std::int32_t& Octave) {
     }
     const double Exact = 440.0 * std::exp2(static_cast<double>(*Number - ConcertA) / 12.0);
     const auto Frequency = static_cast<std::int32_t>(Exact + 0.5);
-    if (Frequency < 20 || Frequency > 20000) {
+    if (Frequency < tonegen::MinFrequency || Frequency > tonegen::MaxFrequency) {
         return 0;
     }
     Octave = NewOctave;

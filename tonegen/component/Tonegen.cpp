@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "SoundOutput.h"
+#include "ToneLimits.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::int16_t LimitValue(std::int16_t Min, std::int16_t Max, std::int16_t Value) 
 }
 
 std::int16_t GetPercentage(std::int16_t Value) {
-    return LimitValue(0, 100, Value);
+    return LimitValue(tonegen::MinPercentage, tonegen::MaxPercentage, Value);
 }
 
 TToneGen::TToneGen(platform::TComponent* Owner) : platform::TComponent(Owner) {
@@ -62,12 +63,12 @@ std::uint32_t TToneGen::GetOriginalVolume() {
 }
 
 void TToneGen::SetFrequency(std::int16_t Value) {
-    FFrequency = LimitValue(20, 20000, Value);
+    FFrequency = LimitValue(tonegen::MinFrequency, tonegen::MaxFrequency, Value);
     FWaveChanged = tgTrue;
 }
 
 void TToneGen::SetDuration(std::int16_t Value) {
-    FDuration = LimitValue(10, 32767, Value);
+    FDuration = LimitValue(tonegen::MinDuration, tonegen::MaxDuration, Value);
     FWaveChanged = tgTrue;
 }
 

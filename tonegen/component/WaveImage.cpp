@@ -13,53 +13,53 @@
 
 namespace {
 
-tonegen::EnvelopeParameters EnvelopeOf(std::int16_t attack, std::int16_t hold, std::int16_t decay,
-                                       std::int16_t sustain, std::int16_t release) {
-    return {.Attack = attack, .Hold = hold, .Decay = decay, .Sustain = sustain, .Release = release};
+tonegen::EnvelopeParameters EnvelopeOf(std::int16_t Attack, std::int16_t Hold, std::int16_t Decay,
+                                       std::int16_t Sustain, std::int16_t Release) {
+    return {.Attack = Attack, .Hold = Hold, .Decay = Decay, .Sustain = Sustain, .Release = Release};
 }
 
 } // namespace
 
 TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
-    const tonegen::SampleFormat format = tonegen::MakeSampleFormat(FResolution, FQuality, FStereo);
-    const std::int32_t n = tonegen::SampleDataSize(format, FDuration);
-    TWaveHeader header{};
+    const tonegen::SampleFormat Format = tonegen::MakeSampleFormat(FResolution, FQuality, FStereo);
+    const std::int32_t N = tonegen::SampleDataSize(Format, FDuration);
+    TWaveHeader Header{};
     MakeWaveHeader(FStereo, FResolution == tg16Bit ? tgTrue : tgFalse,
-                   FQuality == tgHiQ ? tgTrue : tgFalse, header, n);
+                   FQuality == tgHiQ ? tgTrue : tgFalse, Header, N);
 
     // An asynchronous playback may still be reading the old image.
     platform::PlaySound(nullptr, 0, 0);
-    const std::int32_t total = static_cast<std::int32_t>(sizeof(TWaveHeader)) + n + TGTailSize;
+    const std::int32_t Total = static_cast<std::int32_t>(sizeof(TWaveHeader)) + N + TGTailSize;
     // A block of the same size is written over: every byte of it is written below.
-    if (FDataBuffer == nullptr || FDataSize != total) {
+    if (FDataBuffer == nullptr || FDataSize != Total) {
         FDataBuffer.reset();
         FDataSize = 0;
-        FDataBuffer = tonegen::AllocateImageBlock(static_cast<std::size_t>(total));
+        FDataBuffer = tonegen::AllocateImageBlock(static_cast<std::size_t>(Total));
         if (FDataBuffer == nullptr) {
             return tgFalse;
         }
-        FDataSize = total;
+        FDataSize = Total;
     }
-    tonegen::ToneParameters tone;
-    tone.Frequency = FFrequency;
-    tone.Waveform = FWaveform;
-    tone.AMAmplitudes = FAMAmplitudes;
-    tone.AMWaveforms = FAMWaveforms;
-    tone.AMFrequencies = FAMFrequencies;
-    tone.AMUseMultiplier = FAMUseMultiplier;
-    const bool envelope = ADSR != tgFalse;
-    const tonegen::EnvelopeParameters shape =
+    tonegen::ToneParameters Tone;
+    Tone.Frequency = FFrequency;
+    Tone.Waveform = FWaveform;
+    Tone.AMAmplitudes = FAMAmplitudes;
+    Tone.AMWaveforms = FAMWaveforms;
+    Tone.AMFrequencies = FAMFrequencies;
+    Tone.AMUseMultiplier = FAMUseMultiplier;
+    const bool Envelope = ADSR != tgFalse;
+    const tonegen::EnvelopeParameters Shape =
         EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease);
-    const tonegen::Variant variant = tonegen::ActiveVariant();
-    const tonegen::ImageKey key{format, total, tone, envelope, shape, variant};
+    const tonegen::Variant BuiltBy = tonegen::ActiveVariant();
+    const tonegen::ImageKey Key{Format, Total, Tone, Envelope, Shape, BuiltBy};
 
-    std::uint8_t* image = FDataBuffer.get();
-    if (!tonegen::FindCachedImage(key, image)) {
-        std::memcpy(image, &header, sizeof header);
-        std::memset(image + sizeof header + n, format.FillByte(), TGTailSize);
+    std::uint8_t* Image = FDataBuffer.get();
+    if (!tonegen::FindCachedImage(Key, Image)) {
+        std::memcpy(Image, &Header, sizeof Header);
+        std::memset(Image + sizeof Header + N, Format.FillByte(), TGTailSize);
         try {
-            tonegen::WriteToneSamples(image + sizeof header, n, format, tone,
-                                      envelope ? &shape : nullptr, variant);
+            tonegen::WriteToneSamples(Image + sizeof Header, N, Format, Tone,
+                                      Envelope ? &Shape : nullptr, BuiltBy);
         } catch (...) {
             // Half an image under a header that claims a whole data chunk is no image: nothing
             // may play or export it.
@@ -67,13 +67,13 @@ TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
             FDataSize = 0;
             throw;
         }
-        tonegen::KeepCachedImage(key, image);
+        tonegen::KeepCachedImage(Key, Image);
     }
 
     FWaveChanged = tgFalse;
     FADSRWaveStale = tgTrue;
     FPlainWaveStale = tgFalse;
-    if (envelope) {
+    if (Envelope) {
         EnvelopeApplied();
     }
     return tgTrue;
@@ -81,23 +81,23 @@ TTGBool TToneGen::CreateWaveform(TTGBool ADSR) {
 
 void TToneGen::MakeWaveHeader(TTGBool Stereo, TTGBool Bits16, TTGBool HiQ, TWaveHeader& Header,
                               std::int32_t N) {
-    const platform::WaveFormat format{
+    const platform::WaveFormat Format{
         .Channels = static_cast<std::uint16_t>(Stereo != tgFalse ? 2 : 1),
         .SampleRate = HiQ != tgFalse ? 96000u : 44100u,
         .BitsPerSample = static_cast<std::uint16_t>(Bits16 != tgFalse ? 16 : 8)};
-    const std::vector<std::uint8_t> bytes =
-        platform::WaveHeader(format, static_cast<std::uint32_t>(N));
+    const std::vector<std::uint8_t> Bytes =
+        platform::WaveHeader(Format, static_cast<std::uint32_t>(N));
     static_assert(sizeof(TWaveHeader) == 44, "the plain PCM header");
-    std::memcpy(&Header, bytes.data(), sizeof Header);
+    std::memcpy(&Header, Bytes.data(), sizeof Header);
 }
 
 void TToneGen::ADSRWaveform(std::uint8_t* Buffer, std::int32_t Size, TTGBool Stereo) {
-    tonegen::SampleFormat format;
-    format.Bits16 = FResolution == tg16Bit;
-    format.Stereo = Stereo != tgFalse;
-    const tonegen::EnvelopeParameters shape =
+    tonegen::SampleFormat Format;
+    Format.Bits16 = FResolution == tg16Bit;
+    Format.Stereo = Stereo != tgFalse;
+    const tonegen::EnvelopeParameters Shape =
         EnvelopeOf(FAttack, FHold, FDecay, FSustain, FRelease);
-    tonegen::ApplyToneEnvelope(Buffer, Size, format, shape, tonegen::ActiveVariant());
+    tonegen::ApplyToneEnvelope(Buffer, Size, Format, Shape, tonegen::ActiveVariant());
     EnvelopeApplied();
 }
 

@@ -32,7 +32,8 @@ std::array<EnvelopePhase, 5> PlanEnvelope(const EnvelopeParameters& envelope, st
 // Applies the envelope in place to the size bytes of sample data at data. Frames are read by
 // their first sample and written back to every channel. The frame that straddles the end of the
 // data or starts right after it is processed too, so the buffer must hold a frame beyond size.
-// variant is Scalar or Avx2 (Reference is taken as Scalar).
+// The variant's kernels (KernelsFor) choose the scalar or the vector ramps; Reference runs as
+// Scalar.
 void ApplyEnvelope(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
                    const EnvelopeParameters& envelope, Variant variant);
 

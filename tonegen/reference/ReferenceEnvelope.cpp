@@ -7,12 +7,12 @@ namespace tonegen::reference {
 namespace {
 
 struct Frames {
-    std::uint8_t* data;
-    const SampleFormat& format;
+    std::uint8_t* Data;
+    const SampleFormat& Format;
 
     std::int64_t Read(std::int64_t frame) const {
-        std::uint8_t* p = data + frame * format.FrameSize();
-        if (format.Bits16) {
+        std::uint8_t* p = Data + frame * Format.FrameSize();
+        if (Format.Bits16) {
             std::int16_t w;
             std::memcpy(&w, p, 2);
             return w;
@@ -21,9 +21,9 @@ struct Frames {
     }
 
     void Write(std::int64_t frame, std::int64_t w) const {
-        std::uint8_t* p = data + frame * format.FrameSize();
-        for (int c = 0; c < format.Channels(); ++c) {
-            if (format.Bits16) {
+        std::uint8_t* p = Data + frame * Format.FrameSize();
+        for (int c = 0; c < Format.Channels(); ++c) {
+            if (Format.Bits16) {
                 const auto sample = static_cast<std::int16_t>(w);
                 std::memcpy(p + 2 * c, &sample, 2);
             } else {

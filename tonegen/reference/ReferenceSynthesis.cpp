@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Exceptions.h"
+#include "ToneLimits.h"
 
 namespace tonegen::reference {
 
@@ -56,7 +57,7 @@ void AddPartial(std::uint8_t* data, std::int32_t size, const SampleFormat& forma
     const double low = format.Bits16 ? static_cast<long double>(a * -32767LL) / 100
                                      : static_cast<long double>(a * -127LL) / 100;
     const double T = rate / f;
-    std::int64_t Lp = Trunc(T);
+    std::int64_t Lp = Trunc(T); // NOLINT(readability-identifier-naming): the rule's L'
     const std::int64_t half = Trunc(static_cast<long double>(T) + 0.5L) / 2;
     double omega = 0;
     double high = 0;
@@ -150,10 +151,10 @@ void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& f
         if (tone.AMUseMultiplier != tgFalse) {
             f = Trunc(static_cast<long double>(tone.Frequency) *
                       static_cast<long double>(tone.AMFrequencies[i]));
-            if (f < 20) {
-                f = 20;
-            } else if (f > 20000) {
-                f = 20000;
+            if (f < MinFrequency) {
+                f = MinFrequency;
+            } else if (f > MaxFrequency) {
+                f = MaxFrequency;
             }
         } else {
             f = static_cast<std::int16_t>(

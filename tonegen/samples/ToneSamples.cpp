@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Envelope.h"
+#include "Kernels.h"
 #include "Reference.h"
 #include "Synthesis.h"
 
@@ -30,7 +31,7 @@ std::vector<std::uint8_t> MakeToneSamples(const ToneSpec& spec, Variant variant)
 void WriteToneSamples(std::uint8_t* data, std::int32_t n, const SampleFormat& format,
                       const ToneParameters& tone, const EnvelopeParameters* envelope,
                       Variant variant) {
-    if (variant == Variant::Reference) {
+    if (KernelsFor(variant).LiteralRules) {
         // The literal rules add into silence.
         std::memset(data, format.FillByte(), static_cast<std::size_t>(n > 0 ? n : 0));
         reference::SynthesizeTone(data, n, format, tone);
@@ -49,7 +50,7 @@ void WriteToneSamples(std::uint8_t* data, std::int32_t n, const SampleFormat& fo
 
 void ApplyToneEnvelope(std::uint8_t* data, std::int32_t n, const SampleFormat& format,
                        const EnvelopeParameters& envelope, Variant variant) {
-    if (variant == Variant::Reference) {
+    if (KernelsFor(variant).LiteralRules) {
         reference::ApplyEnvelope(data, n, format, envelope);
     } else {
         ApplyEnvelope(data, n, format, envelope, variant);

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Kernels.h"
 #include "LaneVectors.h"
-#include "Variant.h"
 #include "Voice.h"
 
 namespace tonegen {
@@ -82,11 +82,11 @@ template <typename Render>
 // (which moves on and returns the new current group) and Crossing() (see WalkGroups).
 template <typename Derived, typename Lane> class TableVoice : public Voice {
   public:
-    explicit TableVoice(Variant variant) : FVariant(variant) {}
+    explicit TableVoice(const Kernels& kernels) : FKernels(&kernels) {}
 
     void Render(std::uint8_t* accumulator, std::int64_t first, std::int64_t end,
                 const VoicePass& pass) override {
-        if (FVariant == Variant::Avx2) {
+        if (FKernels->WideVectors()) {
             RenderWide(accumulator, first, end, pass);
         } else {
             RenderAs<16>(accumulator, first, end, pass);
@@ -96,7 +96,7 @@ template <typename Derived, typename Lane> class TableVoice : public Voice {
     std::int64_t NextFrame() const { return FFrame; }
 
   protected:
-    Variant FVariant;
+    const Kernels* FKernels;
     std::int64_t FFrame = 0; // the next frame to add
 
   private:

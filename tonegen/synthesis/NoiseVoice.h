@@ -23,12 +23,12 @@ namespace tonegen {
 
 template <typename Lane> class NoiseVoice final : public TableVoice<NoiseVoice<Lane>, Lane> {
     using Base = TableVoice<NoiseVoice<Lane>, Lane>;
-    using Base::FVariant;
+    using Base::FKernels;
     friend Base;
 
   public:
-    NoiseVoice(const PartialShape& shape, std::uint32_t state, Variant variant)
-        : Base(variant), FLow(shape.Low),
+    NoiseVoice(const PartialShape& shape, std::uint32_t state, const Kernels& kernels)
+        : Base(kernels), FLow(shape.Low),
           FRange(static_cast<std::uint32_t>(static_cast<std::int64_t>(shape.Span + 1.0L))),
           FState(state), FTable(static_cast<std::size_t>(ChunkFrames + VoiceOverrun)) {
         // d + low truncates to d + floor(low), moved one toward zero where negative, as long as
@@ -54,7 +54,7 @@ template <typename Lane> class NoiseVoice final : public TableVoice<NoiseVoice<L
         const std::int64_t count = ChunkFrames + VoiceOverrun;
         if (!FExact) {
             DrawRounded(count);
-        } else if (FVariant == Variant::Avx2) {
+        } else if (FKernels->WideVectors()) {
             DrawWide(count);
         } else {
             DrawExact<16>(count);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Arithmetic.h"
+#include "ToneLimits.h"
 
 namespace tonegen {
 
@@ -12,7 +13,7 @@ std::int32_t LevelFrequency(const ToneParameters& tone, int level) {
     const long double factor = tone.AMFrequencies[static_cast<std::size_t>(level)];
     if (tone.AMUseMultiplier != tgFalse) {
         const std::int64_t f = TruncToInt64(static_cast<long double>(tone.Frequency) * factor);
-        return static_cast<std::int32_t>(f < 20 ? 20 : (f > 20000 ? 20000 : f));
+        return static_cast<std::int32_t>(Limit<std::int64_t>(MinFrequency, MaxFrequency, f));
     }
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncToInt64(factor)));
 }

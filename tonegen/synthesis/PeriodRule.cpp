@@ -51,8 +51,8 @@ double SineValue(long double x, double span) {
 } // namespace
 
 void PeriodLengths(long double t, std::int64_t n, std::int64_t* lengths, int count,
-                   Variant variant) {
-    if (variant == Variant::Avx2) {
+                   const Kernels& kernels) {
+    if (kernels.Sse3Conversions) {
         PeriodLengthsSse3(t, n, lengths, count);
     } else {
         PeriodLengthsScalar(t, n, lengths, count);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Kernels.h"
 #include "SampleFormat.h"
 #include "ToneParameters.h"
-#include "Variant.h"
 
 namespace tonegen {
 
@@ -34,7 +34,7 @@ inline constexpr int MaxPeriodBatch = 64;
 // trunc(n * T - trunc((n - 1) * T)), both products in extended precision. Every length is
 // trunc(T) or trunc(T) + 1.
 void PeriodLengths(long double t, std::int64_t n, std::int64_t* lengths, int count,
-                   Variant variant);
+                   const Kernels& kernels);
 
 // The values v of frames 0 .. count - 1 of a period of a sine, square, triangle or sawtooth.
 std::vector<double> PeriodValues(TTGWave wave, const PartialShape& shape, std::int64_t count);

@@ -41,12 +41,13 @@ inline int PeriodsPerGroup(std::int64_t whole) {
 template <typename Lane> class PeriodicVoice final : public TableVoice<PeriodicVoice<Lane>, Lane> {
     using Base = TableVoice<PeriodicVoice<Lane>, Lane>;
     using Base::FFrame;
-    using Base::FVariant;
+    using Base::FKernels;
     friend Base;
 
   public:
-    PeriodicVoice(TTGWave wave, const PartialShape& shape, std::int64_t frames, Variant variant)
-        : Base(variant), FWave(wave), FShape(shape), FT(shape.T),
+    PeriodicVoice(TTGWave wave, const PartialShape& shape, std::int64_t frames,
+                  const Kernels& kernels)
+        : Base(kernels), FWave(wave), FShape(shape), FT(shape.T),
           FWhole(static_cast<std::int64_t>(shape.T)), FGroup(PeriodsPerGroup(FWhole)) {
         FValues = PeriodValues(wave, shape, std::min(FWhole + 1, frames));
         FCrossing = FWhole >= VoiceOverrun;
@@ -60,7 +61,7 @@ template <typename Lane> class PeriodicVoice final : public TableVoice<PeriodicV
     // frames, for joinable voices that all stopped at the same frame.
     static void RenderJoined(PeriodicVoice* const* voices, int count, std::uint8_t* accumulator,
                              std::int64_t first, std::int64_t end, const VoicePass& pass) {
-        if (voices[0]->FVariant == Variant::Avx2) {
+        if (voices[0]->FKernels->WideVectors()) {
             RenderJoinedWide(voices, count, accumulator, first, end, pass);
         } else {
             RenderJoinedAs<16>(voices, count, accumulator, first, end, pass);
@@ -153,7 +154,7 @@ template <typename Lane> class PeriodicVoice final : public TableVoice<PeriodicV
     void NextGroup() {
         FStart += FLength;
         if (FNext == BatchSize) {
-            PeriodLengths(FT, FFirstUncomputed, FLengths.data(), BatchSize, FVariant);
+            PeriodLengths(FT, FFirstUncomputed, FLengths.data(), BatchSize, *FKernels);
             FFirstUncomputed += BatchSize;
             FNext = 0;
         }

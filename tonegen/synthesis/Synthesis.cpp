@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Exceptions.h"
+#include "Kernels.h"
 #include "LaneVectors.h"
 #include "Partials.h"
 #include "PeriodRule.h"
@@ -73,9 +74,7 @@ void RenderVoices(std::uint8_t* data, std::int64_t frames, const SampleFormat& f
 
 void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& format,
                     const ToneParameters& tone, const BlockShaper& shape, Variant variant) {
-    if (variant != Variant::Avx2) {
-        variant = Variant::Scalar;
-    }
+    const Kernels& kernels = KernelsFor(variant);
     const std::int64_t frames = FramesWritten(size, format);
     std::vector<Partial> sounding;
     std::exception_ptr failure;
@@ -94,14 +93,14 @@ void SynthesizeTone(std::uint8_t* data, std::int32_t size, const SampleFormat& f
     }
     std::vector<std::unique_ptr<Voice>> voices;
     if (!failure) {
-        if (std::unique_ptr<Voice> whole = MakeWholeRepeat(sounding, format, frames, variant)) {
+        if (std::unique_ptr<Voice> whole = MakeWholeRepeat(sounding, format, frames, kernels)) {
             voices.push_back(std::move(whole));
         }
     }
     if (voices.empty()) {
         NoiseGenerator noise;
         for (const Partial& partial : sounding) {
-            voices.push_back(MakeVoice(partial, format, frames, noise, variant));
+            voices.push_back(MakeVoice(partial, format, frames, noise, kernels));
         }
     }
     const BlockShaper& shaper = failure ? BlockShaper{} : shape;

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "Kernels.h"
 #include "NoiseGenerator.h"
 #include "SampleFormat.h"
 #include "ToneParameters.h"
-#include "Variant.h"
 
 namespace tonegen {
 
@@ -46,11 +46,12 @@ class Voice {
     virtual int JoinedLaneBytes() const { return 0; }
 };
 
-// The voice of a sounding partial of a tone of frames frames, in the given fast variant. A noise
+// The voice of a sounding partial of a tone of frames frames, on the given kernels. A noise
 // voice starts from noise, which then moves on by the frames' draws, as the next partial needs
 // it. Throws as ShapePartial does.
 std::unique_ptr<Voice> MakeVoice(const Partial& partial, const SampleFormat& format,
-                                 std::int64_t frames, NoiseGenerator& noise, Variant variant);
+                                 std::int64_t frames, NoiseGenerator& noise,
+                                 const Kernels& kernels);
 
 // Renders voices over a block as each one's Render in turn would, the first taking pass's start
 // and the last its frames, where all of them stopped at the same frame; several voices add into

@@ -48,8 +48,9 @@ template <typename Lane> class RepeatVoice final : public TableVoice<RepeatVoice
     friend Base;
 
   public:
-    RepeatVoice(std::vector<Lane> table, std::int64_t start, std::int64_t repeat, Variant variant)
-        : Base(variant), FTable(std::move(table)), FStart(start),
+    RepeatVoice(std::vector<Lane> table, std::int64_t start, std::int64_t repeat,
+                const Kernels& kernels)
+        : Base(kernels), FTable(std::move(table)), FStart(start),
           FRepeat(repeat), FGroup{0, start + repeat, FTable.data()} {}
 
   private:
@@ -68,12 +69,12 @@ template <typename Lane> class RepeatVoice final : public TableVoice<RepeatVoice
 
 template <typename Lane>
 std::unique_ptr<Voice> RepeatOf(const std::vector<Partial>& partials, const SampleFormat& format,
-                                std::int64_t start, std::int64_t repeat, Variant variant) {
+                                std::int64_t start, std::int64_t repeat, const Kernels& kernels) {
     const std::int64_t length = start + repeat;
     std::vector<std::unique_ptr<Voice>> voices;
     NoiseGenerator unused;
     for (const Partial& partial : partials) {
-        voices.push_back(MakeVoice(partial, format, length, unused, variant));
+        voices.push_back(MakeVoice(partial, format, length, unused, kernels));
     }
     // The voices may run a vector past the end; those lanes are the repeat's start again.
     std::vector<Lane> table(static_cast<std::size_t>(length + 2 * VoiceOverrun));
@@ -83,14 +84,14 @@ std::unique_ptr<Voice> RepeatOf(const std::vector<Partial>& partials, const Samp
     RenderTogether(voices, reinterpret_cast<std::uint8_t*>(table.data()), 0, length, pass);
     table.resize(static_cast<std::size_t>(length + VoiceOverrun));
     std::copy_n(table.begin() + start, VoiceOverrun, table.begin() + length);
-    return std::make_unique<RepeatVoice<Lane>>(std::move(table), start, repeat, variant);
+    return std::make_unique<RepeatVoice<Lane>>(std::move(table), start, repeat, kernels);
 }
 
 } // namespace
 
 std::unique_ptr<Voice> MakeWholeRepeat(const std::vector<Partial>& partials,
                                        const SampleFormat& format, std::int64_t frames,
-                                       Variant variant) {
+                                       const Kernels& kernels) {
     if (partials.empty()) {
         return nullptr;
     }
@@ -117,8 +118,8 @@ std::unique_ptr<Voice> MakeWholeRepeat(const std::vector<Partial>& partials,
     if (2 * (start + repeat) > frames) {
         return nullptr;
     }
-    return format.Bits16 ? RepeatOf<std::uint16_t>(partials, format, start, repeat, variant)
-                         : RepeatOf<std::uint8_t>(partials, format, start, repeat, variant);
+    return format.Bits16 ? RepeatOf<std::uint16_t>(partials, format, start, repeat, kernels)
+                         : RepeatOf<std::uint8_t>(partials, format, start, repeat, kernels);
 }
 
 } // namespace tonegen

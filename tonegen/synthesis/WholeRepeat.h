@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "Kernels.h"
 #include "SampleFormat.h"
 #include "ToneParameters.h"
-#include "Variant.h"
 #include "Voice.h"
 
 namespace tonegen {
@@ -25,6 +25,6 @@ namespace tonegen {
 // that to pay or the check fails. Throws as ShapePartial does.
 std::unique_ptr<Voice> MakeWholeRepeat(const std::vector<Partial>& partials,
                                        const SampleFormat& format, std::int64_t frames,
-                                       Variant variant);
+                                       const Kernels& kernels);
 
 } // namespace tonegen
