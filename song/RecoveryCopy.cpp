@@ -1,8 +1,5 @@
 #include "RecoveryCopy.h"
 
-#include "SongFile.h"
-#include "TrackSoundFile.h"
-
 namespace {
 
 const std::string Section = "Recovery";
@@ -14,11 +11,9 @@ std::string Quoted(const std::string& text) {
 
 } // namespace
 
-void WriteRecoveryCopy(const std::string& path, const TSongPatterns& patterns,
-                       const std::string& toneLength, const TrackSounds& sounds,
-                       const TRecoveryNote& note) {
+void WriteRecoveryCopy(const std::string& path, const Song& song, const TRecoveryNote& note) {
     platform::TIniFile ini(path);
-    SaveSong(ini, patterns, toneLength, sounds, [&note](platform::TIniFile& copy) {
+    WriteSong(ini, song, [&note](platform::TIniFile& copy) {
         copy.WriteString(Section, "File", Quoted(note.SongFile));
         copy.WriteString(Section, "Time", note.Time);
     });
@@ -28,11 +23,7 @@ TRecoveryNote ReadRecoveryNote(const platform::TIniFile& ini) {
     return {ini.ReadString(Section, "File", ""), ini.ReadString(Section, "Time", "")};
 }
 
-TRecoveredSong ReadRecoveryCopy(const std::string& path, const TSongPatterns& base) {
+TRecoveredSong ReadRecoveryCopy(const std::string& path) {
     const platform::TIniFile ini(path);
-    TRecoveredSong song{base, 0, {}, {}};
-    song.ToneLength = LoadSong(ini, song.Patterns, {});
-    song.Sounds = LoadTrackSounds(ini).Sounds;
-    song.Note = ReadRecoveryNote(ini);
-    return song;
+    return {ReadSong(ini).Value, ReadRecoveryNote(ini)};
 }

@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "ProgramExit.h"
 #include "RenderOptions.h"
+#include "Song.h"
 #include "SongFile.h"
 #include "SongMidi.h"
 #include "SongSound.h"
@@ -72,26 +73,23 @@ int Render(const RenderRequest& request) {
     if (const std::optional<std::string> reason = UnreadableReason(request.Song))
         return Fail(ExitFailed, "cannot read '" + request.Song + "': " + *reason);
 
-    // The song as a new window holds it before a load.
-    TSongPatterns song{};
-    for (auto& track : song)
-        std::fill(track.begin(), track.begin() + SongLength, EndMark);
-    int track = 0;
-    const platform::TIniFile ini(request.Song);
+    SongRead read;
     try {
-        LoadSong(ini, song, nullptr, &track);
-    } catch (const platform::EConvertError& error) {
-        return Fail(ExitFailed, request.Song + ": " + PatternKey(track) + ": " + error.what());
+        read = ReadSong(platform::TIniFile(request.Song));
+    } catch (const SongReadError& error) {
+        if (error.What() != SongReadError::Kind::BadField)
+            return Fail(ExitFailed, error.Describe(request.Song));
+        return Fail(ExitFailed,
+                    request.Song + ": " + PatternKey(error.Track()) + ": " + error.Reason());
     }
-    const LoadedSounds sounds = LoadTrackSounds(ini);
-    for (const SoundProblem& problem : sounds.Problems)
+    const Song& song = read.Value;
+    for (const SoundProblem& problem : read.SoundProblems)
         Say(request.Song + ": " + SoundProblemText(problem) +
             " cannot be read; the track keeps the default for it");
 
     if (request.Format == RenderFormat::Midi) {
         try {
-            ExportSongMidi(request.Output, song, SongMidiName(request.Song),
-                           MidiPrograms(sounds.Sounds));
+            ExportSongMidi(request.Output, song, SongMidiName(request.Song));
         } catch (const std::system_error& error) {
             return Fail(ExitFailed, error.what());
         }
@@ -100,7 +98,7 @@ int Render(const RenderRequest& request) {
     try {
         Progress progress;
         const std::vector<std::int16_t> samples =
-            RenderSong(song, sounds.Sounds, request.Channels,
+            RenderSong(song.Tracks, song.Sounds, request.Channels,
                        [&](int done, int total) { progress.Step(done, total); });
         WriteSongWave(request.Output, request.Channels, samples);
     } catch (const std::system_error& error) {

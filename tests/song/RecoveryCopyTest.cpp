@@ -59,14 +59,14 @@ TEST(RecoveryCopy, HoldsTheTracksSoundsAsASaveWritesThem) {
     const TSongPatterns song = SongOfLengths({2, 0, 1, 3});
     const std::string copy = folder / "sounds.snd";
     const std::string saved = folder / "sounds.saved.snd";
-    WriteRecoveryCopy(copy, song, "512", sounds, {"/songs/tune.snd", "t"});
+    WriteRecoveryCopy(copy, {song, "512", sounds}, {"/songs/tune.snd", "t"});
     platform::TIniFile savedIni(saved);
     SaveSong(savedIni, song, "512", sounds);
     const std::string bytes = ReadBytes(copy);
     const std::string save = ReadBytes(saved);
     EXPECT_EQ(bytes.substr(0, save.size()), save) << "a save's bytes first";
     EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u);
-    EXPECT_EQ(ReadRecoveryCopy(copy, EmptySong()).Sounds, sounds);
+    EXPECT_EQ(ReadRecoveryCopy(copy).Value.Sounds, sounds);
 }
 
 TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
@@ -76,8 +76,8 @@ TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
         const std::string copy = folder / (std::string(c.name) + ".snd");
         const std::string saved = folder / (std::string(c.name) + ".saved.snd");
         // Over an older copy of another song, as each write of a running editor is.
-        WriteRecoveryCopy(copy, EmptySong(), "7", TrackSounds{}, {"/old.snd", "old"});
-        WriteRecoveryCopy(copy, song, c.toneLength, TrackSounds{}, c.note);
+        WriteRecoveryCopy(copy, {EmptySong(), "7", TrackSounds{}}, {"/old.snd", "old"});
+        WriteRecoveryCopy(copy, {song, c.toneLength, TrackSounds{}}, c.note);
         platform::TIniFile savedIni(saved);
         SaveSong(savedIni, song, c.toneLength);
 
@@ -87,9 +87,9 @@ TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
         EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u) << c.name;
         EXPECT_EQ(bytes.find("old"), std::string::npos) << c.name << ": the older copy is gone";
 
-        const TRecoveredSong back = ReadRecoveryCopy(copy, EmptySong());
-        EXPECT_EQ(back.Patterns, song) << c.name;
-        EXPECT_EQ(back.ToneLength, std::stoi(c.toneLength)) << c.name;
+        const TRecoveredSong back = ReadRecoveryCopy(copy);
+        EXPECT_EQ(back.Value.Tracks, song) << c.name;
+        EXPECT_EQ(back.Value.ToneLength, c.toneLength) << c.name;
         EXPECT_EQ(back.Note.SongFile, c.note.SongFile) << c.name;
         EXPECT_EQ(back.Note.Time, c.note.Time) << c.name;
 
@@ -121,7 +121,7 @@ TEST(RecoveryCopy, DamagedOrUnreadableCopiesRaiseAndGiveNothing) {
         const std::string path = folder / (std::string(c.name) + ".snd");
         if (c.exists)
             WriteBytes(path, c.bytes);
-        EXPECT_THROW(ReadRecoveryCopy(path, EmptySong()), platform::EConvertError) << c.name;
+        EXPECT_THROW(ReadRecoveryCopy(path), platform::EConvertError) << c.name;
     }
 }
 
