@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -15,11 +17,19 @@ std::string BaseName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-// Sun/NeXT audio starts with these four bytes, and takes the same extension.
-bool LooksLikeSunAudio(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+// Why a file that holds no track is no song: it cannot be opened (the reason in reason), it
+// starts as Sun/NeXT audio does (".snd", which takes the same extension), or it is something else.
+SongReadError::Kind WhyNoSong(const std::string& path, std::string& reason) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        return SongReadError::Kind::Unreadable;
+    }
     char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == ".snd";
+    const bool sun = std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
+                     std::string_view(magic, sizeof magic) == ".snd";
+    std::fclose(file);
+    return sun ? SongReadError::Kind::SunAudio : SongReadError::Kind::NotASong;
 }
 
 std::string Message(SongReadError::Kind kind, const std::string& fileName, int track, int field,
@@ -29,6 +39,8 @@ std::string Message(SongReadError::Kind kind, const std::string& fileName, int t
         return fileName + " is not a song of the Q-MV Soundfile Editor";
     case SongReadError::Kind::SunAudio:
         return fileName + " is not a song of the Q-MV Soundfile Editor (it looks like Sun audio)";
+    case SongReadError::Kind::Unreadable:
+        return fileName + " cannot be read: " + reason;
     case SongReadError::Kind::BadField:
         break;
     }
@@ -60,10 +72,11 @@ SongRead ReadSong(const platform::TIniFile& ini) {
         anyTrack = ini.ReadString("Patterns", PatternKey(t), NoKey) != NoKey;
     // A file of another kind (audio that shares the extension, a text file) would otherwise be
     // refused for its first empty field, which says nothing of what the file is.
-    if (!anyTrack)
-        throw SongReadError(LooksLikeSunAudio(ini.FileName()) ? SongReadError::Kind::SunAudio
-                                                              : SongReadError::Kind::NotASong,
-                            fileName, -1, -1, {});
+    if (!anyTrack) {
+        std::string reason;
+        const SongReadError::Kind kind = WhyNoSong(ini.FileName(), reason);
+        throw SongReadError(kind, fileName, -1, -1, reason);
+    }
 
     SongRead read;
     int track = 0;

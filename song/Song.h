@@ -40,14 +40,15 @@ struct SongRead {
 
 // A file that gives no song. what() is the message the window shows:
 //   "tune.snd is not a song of the Q-MV Soundfile Editor" for a file without any track of a song
-//   (no "Patterns" section, an empty or missing file), with " (it looks like Sun audio)" for one
+//   (no "Patterns" section, an empty file), with " (it looks like Sun audio)" for one
 //   that starts as Sun/NeXT audio does (".snd");
 //   "tune.snd: pattern_2, value 5: 'x' is not a valid integer value" for a field that is not an
-//   integer.
+//   integer;
+//   "tune.snd cannot be read: No such file or directory" for a file that cannot be opened.
 // It derives from EConvertError, which a bad field has always raised.
 class SongReadError : public platform::EConvertError {
   public:
-    enum class Kind { NotASong, SunAudio, BadField };
+    enum class Kind { NotASong, SunAudio, BadField, Unreadable };
 
     SongReadError(Kind kind, std::string fileName, int track, int field, std::string reason);
 
@@ -59,7 +60,7 @@ class SongReadError : public platform::EConvertError {
     const std::string& FileName() const { return FFileName; }
     // For a bad field: the track whose key was read (0..3), the place of the field in its value
     // (1 for the tone length, 2 for step 0 ...), and the reason ("'x' is not a valid integer
-    // value"). -1 and empty otherwise.
+    // value"); for an unreadable file, the reason alone. -1 and empty otherwise.
     int Track() const { return FTrack; }
     int Field() const { return FField; }
     const std::string& Reason() const { return FReason; }
