@@ -52,9 +52,10 @@ void MainWindow::ShowSongFile() {
     const QString path = QFile::decodeName(QByteArray::fromStdString(FForm->History->FileName()));
     setWindowFilePath(path);
     // The file's name first, as desktop programs show it, so that two editors can be told apart.
-    setWindowTitle(path.isEmpty() ? WindowTitle() + QStringLiteral("[*]")
-                                  : QStringLiteral("%1[*] \u2014 %2")
-                                        .arg(QFileInfo(path).fileName(), WindowTitle()));
+    setWindowTitle(
+        path.isEmpty()
+            ? WindowTitle() + QStringLiteral("[*]")
+            : QStringLiteral("%1[*] \u2014 %2").arg(QFileInfo(path).fileName(), WindowTitle()));
 }
 
 QList<QKeySequence> MainWindow::StandardKeys(QKeySequence::StandardKey standard,

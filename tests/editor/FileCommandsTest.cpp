@@ -161,8 +161,8 @@ TEST_F(FileCommandsTest, AShorterSongIsTheFilesSongWhole) {
         const std::string eight = track(t * 5, 8);
         return eight.substr(0, eight.size() - 5) + "," + std::to_string(step) + ",255\"";
     };
-    const std::string expected = "[Patterns]\r\npattern_0=" + nine(0, 1) + "\r\npattern_1=" +
-                                 nine(1, 0) + "\r\npattern_2=" + nine(2, 0) +
+    const std::string expected = "[Patterns]\r\npattern_0=" + nine(0, 1) +
+                                 "\r\npattern_1=" + nine(1, 0) + "\r\npattern_2=" + nine(2, 0) +
                                  "\r\npattern_3=" + nine(3, 0) + "\r\n";
     EXPECT_EQ(ReadBytes(Path("again.snd")), expected);
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();

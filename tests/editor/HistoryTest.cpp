@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <optional>
 
-
 class HistoryTest : public EditingTest {
   protected:
     // A small song to change: Front "C" "E" "G", the others rests.
@@ -136,8 +135,7 @@ TEST_F(HistoryTest, WhatChangesNoStepIsNoStep) {
     ClickCell(2, 3);
     QTest::mouseClick(Form->Button1, Qt::LeftButton);
     EXPECT_EQ(History().Stack().count(), steps);
-    EXPECT_EQ(Errors,
-              QStringList{"missing.snd cannot be read: No such file or directory"});
+    EXPECT_EQ(Errors, QStringList{"missing.snd cannot be read: No such file or directory"});
 }
 
 TEST_F(HistoryTest, AChangeDuringThePreviewIsUndoneThereToo) {

@@ -156,12 +156,11 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     Form->SaveDialog1->setObjectName("SaveDialog1");
     {
         // The song was changed: a load asks first.
-        ModalAnswers answers({[](QWidget* box) {
-                                  qobject_cast<QMessageBox*>(box)
-                                      ->button(QMessageBox::Discard)
-                                      ->click();
-                              },
-                              note});
+        ModalAnswers answers(
+            {[](QWidget* box) {
+                 qobject_cast<QMessageBox*>(box)->button(QMessageBox::Discard)->click();
+             },
+             note});
         TypeKeys(QKeySequence("Ctrl+O"));
     }
     {
