@@ -292,6 +292,8 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
     Write("short.snd", "[Patterns]\r\npattern_0=\"512,1,2,255\"\r\n");
     Write("tune.snd", TuneText);
     Write("kept.wav", "old");
+    Write("sun.snd", std::string(".snd\0\0\0\x18\0\0\0\x10\0\0\0\x02\0\0\x1f\x40\0\0\0\x01", 24));
+    Write("notes.snd", "[Notes]\r\nfirst=1\r\n");
     fs::create_directory(In("folder.snd"));
     const struct {
         std::vector<std::string> args;
@@ -302,6 +304,10 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
          In("bad.snd") + ": pattern_1: 'x' is not a valid integer value"},
         {{In("short.snd")}, In("short.snd") + ": pattern_1: '' is not a valid integer value"},
         {{In("none.snd")}, "cannot read '" + In("none.snd") + "': No such file or directory"},
+        {{In("sun.snd")},
+         In("sun.snd") + " is not a song of the Q-MV Soundfile Editor (it looks like Sun audio)"},
+        {{In("notes.snd"), "--format", "midi"},
+         In("notes.snd") + " is not a song of the Q-MV Soundfile Editor"},
         {{In("folder.snd")}, "cannot read '" + In("folder.snd") + "': Is a directory"},
         {{In("tune.snd"), "-o", In("no/where.wav")},
          "cannot write '" + In("no/where.wav") + "': No such file or directory"},
