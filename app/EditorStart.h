@@ -1,7 +1,7 @@
 #pragma once
 // What the editor does once its window is up: keeps the song's work when the session ends,
-// loads the song of the command line as Load From File does (a damaged file shows its error, with
-// what was read kept), then offers the recovery copies of editors that ended without saving.
+// loads the song of the command line as Load From File does (a damaged file shows its error and
+// changes nothing), then offers the recovery copies of editors that ended without saving.
 
 #include <optional>
 #include <string>

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     for (int i = 0; i < Writes; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        WriteRecoveryCopy(path, song, "512", TrackSounds{},
+        WriteRecoveryCopy(path, {song, "512", TrackSounds{}},
                           {"/home/user/songs/tune.snd", std::to_string(i)});
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

@@ -108,7 +108,7 @@ void TForm1::CutClick(QObject* Sender) {
     CopyClick(Sender);
     History->Record(Tr("Cut"), [&] {
         ClearToRests(SongPatterns, *block);
-        ShowSteps(*block);
+        ShowAllSteps();
     });
 }
 
@@ -118,7 +118,7 @@ void TForm1::ClearClick(QObject*) {
         return;
     History->Record(Tr("Delete"), [&] {
         ClearToRests(SongPatterns, *block);
-        ShowSteps(*block);
+        ShowAllSteps();
     });
 }
 
@@ -135,7 +135,7 @@ void TForm1::PasteClick(QObject*) {
     History->Record(Tr("Paste"), [&] {
         const int first = EditPoint;
         const int end = PasteBlock(SongPatterns, parsed.Block, t, first);
-        ShowSteps({0, TrackCount - 1, first, end - 1});
+        ShowAllSteps();
         SetSelection(std::nullopt);
         EditPoint = static_cast<std::uint8_t>(end);
         Label25->SetCaption(QString::number(EditPoint));
@@ -178,7 +178,7 @@ void TForm1::InsertOrRemove(bool insert, bool allTracks) {
             Label25->SetCaption(QString::number(EditPoint));
             ShowEditPoint();
         }
-        ShowSteps({area->FirstTrack, area->LastTrack, area->FirstStep, SongLength - 1});
+        ShowAllSteps();
     });
 }
 

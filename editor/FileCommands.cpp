@@ -3,10 +3,9 @@
 #include "DialogPlace.h"
 #include "Exceptions.h"
 #include "RecentFiles.h"
-#include "SongFile.h"
+#include "SaveQuestion.h"
 #include "SongHistory.h"
 #include "StrToInt.h"
-#include "TrackSoundFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +65,7 @@ void TForm1::SaveClick(QObject* Sender) {
 void TForm1::WriteSongFile(const std::string& path) {
     {
         platform::TIniFile ini(path);
-        SaveSong(ini, SongPatterns, Edit1->text().toStdString(), SongSounds);
+        WriteSong(ini, CurrentSong());
     }
     // Only a save that went through to its end makes the file the song's.
     History->SetSaved(path);
@@ -74,6 +73,8 @@ void TForm1::WriteSongFile(const std::string& path) {
 }
 
 void TForm1::Button3Click(QObject*) {
+    if (!MayReplaceSong())
+        return;
     PlaceFileDialog(*OpenDialog1, History->FileName(), QString());
     const std::optional<std::string> path = ChooseFile(*OpenDialog1);
     if (!path)
@@ -81,43 +82,31 @@ void TForm1::Button3Click(QObject*) {
     LoadSongFile(*path);
 }
 
-std::vector<SoundProblem> TForm1::ShowSong(const platform::TIniFile& ini) {
-    // The sounds come first: a track with a bad field still sounds as its file says.
-    LoadedSounds sounds = LoadTrackSounds(ini);
-    SongSounds = sounds.Sounds;
-    int track = 0;
-    int value = 0;
-    std::uint16_t toneLength = 0;
-    try {
-        toneLength = LoadSong(
-            ini, SongPatterns,
-            [this](int ACol, int ARow, const std::string& text) {
-                StringGrid1->SetCells(ACol, ARow, QString::fromStdString(text));
-            },
-            &track, &value);
-    } catch (const platform::EConvertError& error) {
-        // The message names the file and the field, so that a damaged file can be mended.
-        throw platform::EConvertError(
-            QFileInfo(QFile::decodeName(QByteArray::fromStdString(ini.FileName())))
-                .fileName()
-                .toStdString() +
-            ": " + PatternKey(track) + ", value " + std::to_string(value) + ": " + error.what());
-    }
-    Edit1->setText(QString::number(toneLength));
-    return std::move(sounds.Problems);
+bool TForm1::MayReplaceSong() {
+    return AskToSaveChanges(*this, window());
+}
+
+Song TForm1::CurrentSong() const {
+    return {SongPatterns, Edit1->text().toStdString(), SongSounds};
+}
+
+void TForm1::ShowSong(const Song& song) {
+    SongPatterns = song.Tracks;
+    SongSounds = song.Sounds;
+    ShowAllSteps();
+    Edit1->setText(QString::fromStdString(song.ToneLength));
 }
 
 void TForm1::LoadSongFile(const std::string& path) {
-    // A load that stops at a bad field is one step too, and leaves the song unsaved.
-    std::vector<SoundProblem> problems;
+    // Read whole before anything changes: a file that gives no song leaves the window as it was.
+    const SongRead read = ReadSong(platform::TIniFile(path));
     History->Record(tr("Load From File"), [&] {
-        const platform::TIniFile ini(path);
-        problems = ShowSong(ini);
+        ShowSong(read.Value);
         History->SetFileName(path);
     });
     History->SetSaved(path);
     AddRecentFile(QFile::decodeName(QByteArray::fromStdString(path)));
-    ShowSoundProblems(problems);
+    ShowSoundProblems(read.SoundProblems);
 }
 
 void TForm1::ShowSoundProblems(const std::vector<SoundProblem>& problems) {

@@ -12,12 +12,15 @@
 #include <QMessageBox>
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(WindowTitle() + QStringLiteral("[*]"));
     FForm = new TForm1(this);
+    FForm->History->OnFileName = [this] { ShowSongFile(); };
     setCentralWidget(FForm);
     CreateFileMenu();
     CreateEditMenu();
@@ -43,6 +46,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // The form keeps its size; the window grows by the menu bar above it.
     resize(TForm1::ClientWidth, TForm1::ClientHeight + menuBar()->sizeHint().height());
     move(247, 245);
+}
+
+void MainWindow::ShowSongFile() {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(FForm->History->FileName()));
+    setWindowFilePath(path);
+    // The file's name first, as desktop programs show it, so that two editors can be told apart.
+    setWindowTitle(
+        path.isEmpty()
+            ? WindowTitle() + QStringLiteral("[*]")
+            : QStringLiteral("%1[*] \u2014 %2").arg(QFileInfo(path).fileName(), WindowTitle()));
 }
 
 QList<QKeySequence> MainWindow::StandardKeys(QKeySequence::StandardKey standard,

@@ -110,6 +110,10 @@ class MainWindow : public QMainWindow {
     static QList<QKeySequence> StandardKeys(QKeySequence::StandardKey standard,
                                             const QList<QKeySequence>& listed);
 
+    // The title: "tune.snd — Q-MV Soundfile Editor" for a song with its file (setWindowFilePath
+    // too), "Q-MV Soundfile Editor" for a new one, each with the mark of unsaved changes.
+    void ShowSongFile();
+
   protected:
     // Closing the window ends a preview that is running, as closing the form does.
     void closeEvent(QCloseEvent* event) override;

@@ -8,6 +8,7 @@
 #include "Label.h"
 #include "NoteTable.h"
 #include "RadioGroup.h"
+#include "Song.h"
 #include "SongPlayer.h"
 #include "SongStore.h"
 #include "SpinEdit.h"
@@ -223,12 +224,18 @@ class TForm1 : public QWidget {
     void Button2Click(QObject* Sender);
     void Button3Click(QObject* Sender);
     // What "Load From File" does once it has a file: reads the song of path as one step of the
-    // history, makes path the song's file and puts it first among the recent files. A damaged
-    // file raises the error of its first bad field, with what was read before it kept.
+    // history, makes path the song's file and puts it first among the recent files. A file that
+    // gives no song raises SongReadError and changes nothing: the song is read whole first.
     void LoadSongFile(const std::string& path);
-    // Reads the song of ini into the store, the tracks' sounds, the grid and the Tone Length box,
-    // as a load does; returns the sound values that could not be read.
-    std::vector<SoundProblem> ShowSong(const platform::TIniFile& ini);
+    // The song as the window holds it: the store, the Tone Length text and the tracks' sounds.
+    Song CurrentSong() const;
+    // Makes song the window's whole song: the store, the tracks' sounds and the Tone Length box,
+    // and paints the grid from it.
+    void ShowSong(const Song& song);
+    // Asks "Save changes to the song?" when the song has unsaved changes, before something
+    // replaces it; true when it may be replaced (no changes, Discard, or a save that went
+    // through), false for Cancel and for a save cancelled or failed, which keep everything.
+    bool MayReplaceSong();
 
     // Beside the seed's controls: the song's history with the saved state and the computer
     // keyboard's note keys. The commands that only the menus show are the window's actions.
@@ -316,7 +323,7 @@ class TForm1 : public QWidget {
     // Marks the edit point in the grid: the cell of the selected track at EditPoint.
     void ShowEditPoint();
     // Writes note i, named s, into track t at the edit point; empty steps of the other tracks
-    // there become rests.
+    // there become rests, and so do the end marks of every track before the edit point.
     void WriteStep(int t, std::uint8_t i, const QString& s);
     void CreateControls();
     void CreateKeyboard();
@@ -329,6 +336,9 @@ class TForm1 : public QWidget {
     std::optional<StepSelection> Block() const;
     // Shows the song's steps of the tracks and steps of area in the grid.
     void ShowSteps(const StepSelection& area);
+    // Shows every step of the song: after a block command, which may lengthen tracks before the
+    // block (SongBlocks.h).
+    void ShowAllSteps() { ShowSteps({0, TrackCount - 1, 0, SongLength - 1}); }
     void Notice(const QString& text);
     void Transpose(int semitones);
     void InsertOrRemove(bool insert, bool allTracks);

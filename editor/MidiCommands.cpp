@@ -91,11 +91,12 @@ void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form) {
     if (!path)
         return;
     const std::string& songFile = form.History->FileName();
-    ExportSongMidi(*path, SongPatterns, SongMidiName(songFile.empty() ? *path : songFile),
-                   MidiPrograms(SongSounds));
+    ExportSongMidi(*path, form.CurrentSong(), SongMidiName(songFile.empty() ? *path : songFile));
 }
 
 void ImportMidi(QFileDialog& dialog, TForm1& form) {
+    if (!form.MayReplaceSong())
+        return;
     const std::optional<std::string> path = ChosenFile(dialog, form, QString());
     if (!path)
         return;
@@ -117,17 +118,10 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
         choice = chooser.Choice();
     }
     const TMidiImport imported = MidiToSong(file, choice);
-    form.History->Record(QObject::tr("Import MIDI"), [&] {
-        for (int t = 0; t < TrackCount; ++t) {
-            for (int i = 0; i < StepCount; ++i) {
-                const auto ti = static_cast<std::size_t>(t);
-                const auto ii = static_cast<std::size_t>(i);
-                SongPatterns[ti][ii] = imported.Song[ti][ii];
-                form.StringGrid1->SetCells(i + 1, t + 1,
-                                           QString::fromStdString(StepText(imported.Song[ti][ii])));
-            }
-        }
-    });
+    // The file's notes with the song's own Tone Length and sounds.
+    Song song = form.CurrentSong();
+    song.Tracks = imported.Song;
+    form.History->Record(QObject::tr("Import MIDI"), [&] { form.ShowSong(song); });
     const QString report = ImportReport(imported);
     if (!report.isEmpty())
         QMessageBox::information(form.window(), QObject::tr("Import MIDI"), report);

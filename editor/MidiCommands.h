@@ -16,6 +16,7 @@ QFileDialog* CreateMidiImportDialog(QWidget* parent);
 // failure raises std::system_error naming the file and the reason. Nothing when cancelled.
 void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form);
 
+// Asks first when the song has unsaved changes (SaveQuestion.h); Cancel changes nothing.
 // Runs dialog and replaces form's song with the notes of the file chosen, as one step of the
 // history; the song's own file, its Tone Length and the edit point stay. A file with more note
 // tracks than the song's four, or with drums, first asks which goes where (MidiTrackChoiceDialog,

@@ -1,5 +1,6 @@
 #include "Mainfrm.h"
 
+#include "SongBlocks.h"
 #include "SongHistory.h"
 
 #include <algorithm>
@@ -51,6 +52,10 @@ void TForm1::WriteStep(int t, std::uint8_t i, const QString& s) {
     if (EditPoint >= StepCount)
         return;
     const int column = EditPoint + 1;
+    // Where the shortest track ends: a note past it lengthens the tracks up to the edit point.
+    int firstEnd = SongLength;
+    for (int u = 0; u < TrackCount; ++u)
+        firstEnd = std::min(firstEnd, TrackEnd(SongPatterns, u));
     SongPatterns[static_cast<std::size_t>(t)][EditPoint] = i;
     StringGrid1->SetCells(column, t + 1, s);
     for (int u = 0; u < TrackCount; ++u) {
@@ -60,6 +65,10 @@ void TForm1::WriteStep(int t, std::uint8_t i, const QString& s) {
             StringGrid1->SetCells(column, u + 1, QStringLiteral("0"));
         }
     }
+    // The end marks between a track's end and the note become rests: the track ends at its first
+    // end mark, so the note would be lost after it.
+    if (CloseTrackGaps(SongPatterns) && firstEnd < EditPoint)
+        ShowSteps({0, TrackCount - 1, firstEnd, std::min<int>(EditPoint, SongLength) - 1});
 }
 
 void TForm1::EnterNote(std::uint8_t i) {

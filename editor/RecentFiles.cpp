@@ -31,7 +31,8 @@ void OpenRecent(TForm1& form, const QString& path) {
                 .arg(QDir::toNativeSeparators(path))
                 .toStdString());
     }
-    form.LoadSongFile(QFile::encodeName(path).toStdString());
+    if (form.MayReplaceSong())
+        form.LoadSongFile(QFile::encodeName(path).toStdString());
 }
 
 } // namespace

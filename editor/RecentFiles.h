@@ -23,6 +23,7 @@ QString LastFolder();
 void SetLastFolder(const QString& folder);
 
 // Fills menu, whenever it is about to show, with the recent files (choosing one loads it into
-// form as Load From File does; a file that no longer exists is said and taken off the list)
+// form as Load From File does, after the question of unsaved changes; a file that no longer
+// exists is said and taken off the list)
 // and "Clear Menu" at its end.
 void FillRecentMenu(QMenu& menu, TForm1& form);

@@ -59,7 +59,10 @@ bool TSongDrop::eventFilter(QObject* watched, QEvent* event) {
         // damaged song's error box would keep it waiting.
         QTimer::singleShot(0, &FForm,
                            [form = &FForm, file = QFile::encodeName(path).toStdString()] {
-                               RunHandler([&] { form->LoadSongFile(file); });
+                               RunHandler([&] {
+                                   if (form->MayReplaceSong())
+                                       form->LoadSongFile(file);
+                               });
                            });
         return true;
     }

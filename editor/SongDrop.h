@@ -1,7 +1,7 @@
 #pragma once
-// Dropping a ".snd" file on the window loads it as Load From File does (one step of undo, the
-// same error box for a damaged file), just after the drop, over the boxes that take dropped
-// text too. Anything else
+// Dropping a ".snd" file on the window loads it as Load From File does (the question of unsaved
+// changes first, one step of undo, the same error box for a damaged file), just after the drop,
+// over the boxes that take dropped text too. Anything else
 // dropped is refused, so the pointer shows that it cannot be dropped, except text that a box
 // takes.
 

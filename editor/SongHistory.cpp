@@ -85,10 +85,18 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
     push();
 }
 
+void TSongHistory::SetFileName(const std::string& path) {
+    if (path == FFileName)
+        return;
+    FFileName = path;
+    if (OnFileName)
+        OnFileName();
+}
+
 void TSongHistory::SetSaved(const std::string& path) {
     // A Tone Length typed and saved at once belongs to the saved song.
     RecordTypedToneLength();
-    FFileName = path;
+    SetFileName(path);
     FToneLength = FForm.Edit1->text();
     ++FSaveCount;
     FStack.setClean();
@@ -107,7 +115,7 @@ TSongState TSongHistory::Capture() const {
 
 void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool withFileName) {
     if (withFileName)
-        FFileName = state.FileName;
+        SetFileName(state.FileName);
     for (int t = 0; t < TrackCount; ++t) {
         for (int i = 0; i < StepCount; ++i) {
             std::uint8_t& step =

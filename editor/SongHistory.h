@@ -56,9 +56,11 @@ class TSongHistory : public QObject {
     void SetSaved(const std::string& path);
     // Makes path the file that a plain save writes, as part of the change being recorded (a
     // load), so that undoing the change puts the earlier file back.
-    void SetFileName(const std::string& path) { FFileName = path; }
+    void SetFileName(const std::string& path);
     // Empty until a load or a save succeeds.
     const std::string& FileName() const { return FFileName; }
+    // Hears of every change of FileName(): a load, a save to another file, an undo past a load.
+    std::function<void()> OnFileName;
     // How many times the song has been marked saved (by a save or a load) since the start.
     int SaveCount() const { return FSaveCount; }
 

@@ -110,7 +110,7 @@ void TSongRecovery::Write() {
             FPath = std::move(copy.Path);
         }
         const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        WriteRecoveryCopy(FPath, SongPatterns, toneLength.toStdString(), SongSounds,
+        WriteRecoveryCopy(FPath, FForm.CurrentSong(),
                           {FForm.History->FileName(), now.toStdString()});
     } catch (const std::exception& error) {
         SayFailure(QString::fromStdString(error.what()));
@@ -168,7 +168,7 @@ bool TSongRecovery::Offer(TOrphanCopy& copy, QWidget* parent) {
     const QString copyName = QFile::decodeName(QByteArray::fromStdString(copy.Path));
     TRecoveredSong song;
     try {
-        song = ReadRecoveryCopy(copy.Path, SongPatterns);
+        song = ReadRecoveryCopy(copy.Path);
     } catch (const std::exception& error) {
         TRecoveryNote note;
         try {
@@ -203,9 +203,9 @@ bool TSongRecovery::Offer(TOrphanCopy& copy, QWidget* parent) {
     }
     if (box.clickedButton() != recover)
         return false;
-    // The copy was read whole above; the load shows it and is one step of undo.
+    // The copy was read whole above; showing it is one step of undo.
     FForm.History->Record(tr("Recover"), [&] {
-        FForm.ShowSong(platform::TIniFile(copy.Path, platform::TIniAccess::Private));
+        FForm.ShowSong(song.Value);
         FForm.History->SetFileName(song.Note.SongFile);
     });
     if (FLock != nullptr) {

@@ -1,13 +1,17 @@
 // Loading a ".snd" file of arbitrary contents, against a reading of the file rules written here
 // from scratch: the same steps stored (and nothing past the field where a load stops), the same
 // grid texts, the same tone length, the conversion error naming the field that stopped it; and a
-// song that loads, saved over the file it came from, loads back to the same tracks.
+// song that loads, saved over the file it came from, loads back to the same tracks. The song
+// value's reader refuses exactly what the load refuses, and otherwise gives the file's song with
+// every track ending at its first end mark, which its writer and reader give back.
 #include "Exceptions.h"
 #include "IniFile.h"
 #include "ReferenceInteger.h"
 #include "ScratchFile.h"
+#include "Song.h"
 #include "SongFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -126,6 +130,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (actual.toneLength != expected.toneLength || actual.error != expected.error) {
         InvariantBroken("the load's tone length or error differs");
+    }
+    static const ScratchFile value("fuzz-song-value");
+    // The steps of the song, 0..249, alike in every track.
+    const auto sameSong = [](const TSongPatterns& a, const TSongPatterns& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+            return std::equal(x.begin(), x.begin() + SongLength, y.begin());
+        });
+    };
+    try {
+        const SongRead read = ReadSong(ini);
+        if (!actual.toneLength) {
+            InvariantBroken("a song was read from a file that the load refuses");
+        }
+        // What the load stores over a new window's empty tracks is the file's song, whole.
+        if (!TracksEndAtFirstMark(read.Value.Tracks) ||
+            !sameSong(read.Value.Tracks, Expected(ini, EmptyTracks()).patterns) ||
+            read.Value.ToneLength != std::to_string(*actual.toneLength)) {
+            InvariantBroken("the song read is not the file's song, whole");
+        }
+        platform::TIniFile written(value.Path());
+        WriteSong(written, read.Value);
+        const Song back = ReadSong(written).Value;
+        if (!sameSong(back.Tracks, read.Value.Tracks) || back.ToneLength != read.Value.ToneLength ||
+            back.Sounds != read.Value.Sounds) {
+            InvariantBroken("a song written and read again is another song");
+        }
+    } catch (const SongReadError&) {
+        if (actual.toneLength) {
+            InvariantBroken("a song that loads was refused");
+        }
     }
     if (!actual.toneLength) {
         return 0;

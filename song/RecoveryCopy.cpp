@@ -1,7 +1,6 @@
 #include "RecoveryCopy.h"
 
-#include "SongFile.h"
-#include "TrackSoundFile.h"
+#include "Song.h"
 
 #include <cctype>
 #include <cstring>
@@ -62,11 +61,9 @@ std::string PartKey(std::size_t part) {
 
 } // namespace
 
-void WriteRecoveryCopy(const std::string& path, const TSongPatterns& patterns,
-                       const std::string& toneLength, const TrackSounds& sounds,
-                       const TRecoveryNote& note) {
+void WriteRecoveryCopy(const std::string& path, const Song& song, const TRecoveryNote& note) {
     platform::TIniFile ini(path, platform::TIniAccess::Private);
-    SaveSong(ini, patterns, toneLength, sounds, [&note](platform::TIniFile& copy) {
+    WriteSong(ini, song, [&note](platform::TIniFile& copy) {
         // Whatever an older copy noted goes: a longer name had more parts.
         copy.EraseSection(Section);
         const std::string_view name = note.SongFile;
@@ -90,11 +87,7 @@ TRecoveryNote ReadRecoveryNote(const platform::TIniFile& ini) {
     return note;
 }
 
-TRecoveredSong ReadRecoveryCopy(const std::string& path, const TSongPatterns& base) {
+TRecoveredSong ReadRecoveryCopy(const std::string& path) {
     const platform::TIniFile ini(path, platform::TIniAccess::Private);
-    TRecoveredSong song{base, 0, {}, {}};
-    song.ToneLength = LoadSong(ini, song.Patterns, {});
-    song.Sounds = LoadTrackSounds(ini).Sounds;
-    song.Note = ReadRecoveryNote(ini);
-    return song;
+    return {ReadSong(ini).Value, ReadRecoveryNote(ini)};
 }

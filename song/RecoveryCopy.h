@@ -12,10 +12,8 @@
 // 0600).
 
 #include "IniFile.h"
-#include "SongStore.h"
-#include "TrackSound.h"
+#include "Song.h"
 
-#include <cstdint>
 #include <string>
 
 struct TRecoveryNote {
@@ -25,23 +23,19 @@ struct TRecoveryNote {
     std::string Time;
 };
 
-// Writes the copy at path, the tracks' sounds with the patterns as a save writes them, with the
-// one replace of a save: afterwards the file is the old copy or the new one, never a mix. Raises
-// platform::EIniFileException as a save does.
-void WriteRecoveryCopy(const std::string& path, const TSongPatterns& patterns,
-                       const std::string& toneLength, const TrackSounds& sounds,
-                       const TRecoveryNote& note);
+// Writes the copy at path, song as a save writes it, with the one replace of a save: afterwards
+// the file is the old copy or the new one, never a mix. Raises platform::EIniFileException as a
+// save does.
+void WriteRecoveryCopy(const std::string& path, const Song& song, const TRecoveryNote& note);
 
 // The copy's note; empty fields when the section or a key is missing.
 TRecoveryNote ReadRecoveryNote(const platform::TIniFile& ini);
 
-// The whole song of the copy at path: the patterns as a load over base leaves them, the tone
-// length, the tracks' sounds and the note. Raises what a load raises (platform::EConvertError) for
-// a damaged or unreadable copy, so that nothing of a damaged copy is ever taken in part.
+// The whole song of the copy at path, as a load reads it, and the note. Raises what a load raises
+// (SongReadError, a platform::EConvertError) for a damaged or unreadable copy, so that nothing
+// of a damaged copy is ever taken in part.
 struct TRecoveredSong {
-    TSongPatterns Patterns;
-    std::uint16_t ToneLength = 0;
-    TrackSounds Sounds{};
+    Song Value;
     TRecoveryNote Note;
 };
-TRecoveredSong ReadRecoveryCopy(const std::string& path, const TSongPatterns& base);
+TRecoveredSong ReadRecoveryCopy(const std::string& path);

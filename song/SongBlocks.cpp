@@ -1,5 +1,7 @@
 #include "SongBlocks.h"
 
+#include "Song.h"
+
 #include <algorithm>
 
 namespace {
@@ -17,7 +19,9 @@ int PasteBlock(TSongPatterns& patterns, const StepBlock& block, int track, int s
     const int steps = std::min(block.Steps(), SongLength - step);
     for (int t = track; t <= lastTrack; ++t) {
         const auto& row = block.Rows[static_cast<std::size_t>(t - track)];
-        std::copy_n(row.begin(), steps, Track(patterns, t).begin() + step);
+        // An end mark of the block would cut the track there: it is pasted as a rest.
+        std::replace_copy(row.begin(), row.begin() + steps, Track(patterns, t).begin() + step,
+                          EndMark, RestStep);
     }
     for (int t = 0; t < TrackCount; ++t) {
         if (t >= track && t <= lastTrack)
@@ -25,12 +29,14 @@ int PasteBlock(TSongPatterns& patterns, const StepBlock& block, int track, int s
         auto first = Track(patterns, t).begin() + step;
         std::replace(first, first + steps, EndMark, RestStep);
     }
+    CloseTrackGaps(patterns);
     return step + steps;
 }
 
 void ClearToRests(TSongPatterns& patterns, const StepSelection& selection) {
     for (int t = selection.FirstTrack; t <= selection.LastTrack; ++t)
         std::fill_n(Track(patterns, t).begin() + selection.FirstStep, selection.Steps(), RestStep);
+    CloseTrackGaps(patterns);
 }
 
 void InsertSteps(TSongPatterns& patterns, const StepSelection& selection) {
@@ -41,6 +47,7 @@ void InsertSteps(TSongPatterns& patterns, const StepSelection& selection) {
         std::copy_backward(first, end - count, end);
         std::fill_n(first, count, RestStep);
     }
+    CloseTrackGaps(patterns);
 }
 
 void RemoveSteps(TSongPatterns& patterns, const StepSelection& selection) {

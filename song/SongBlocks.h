@@ -1,16 +1,19 @@
 #pragma once
 // The block commands on the song store, without any window: paste, turning steps into rests,
 // making room and closing gaps, and transposing. They change only the steps of the song, 0..249;
-// steps 250..254 are never touched.
+// steps 250..254 are never touched. Each keeps the rule that a track ends at its first end mark
+// with nothing after it: a step written past a track's end lengthens the track up to it, the end
+// marks between becoming rests (CloseTrackGaps, Song.h).
 
 #include "BlockText.h"
 #include "SongStore.h"
 #include "StepSelection.h"
 
 // Writes block with its top left at (track, step), the further rows into the tracks below. Rows
-// below Right and steps past 249 are left out. At every pasted step the end marks of the tracks
-// that the block does not cover become rests, as note entry leaves them. Returns the step just
-// past what was written (step + the steps written), or step when nothing was.
+// below Right and steps past 249 are left out. An end mark of the block is written as a rest, so
+// that a paste never shortens a track. At every pasted step the end marks of the tracks that the
+// block does not cover become rests, as note entry leaves them. Returns the step just past what
+// was written (step + the steps written), or step when nothing was.
 int PasteBlock(TSongPatterns& patterns, const StepBlock& block, int track, int step);
 
 // Turns every selected step into a rest.

@@ -20,6 +20,7 @@ std::string StepText(std::uint8_t value);
 // The key of a track in section "Patterns".
 std::string PatternKey(int track);
 
+// The rules of the file's tracks, below the song value's writer (Song.h).
 // Writes the four tracks of patterns, each with toneLength as its first field, in track order,
 // then whatever alsoWrite writes through ini, with one replace of the file. A save that fails
 // raises platform::EIniFileException and leaves the file as it was.
@@ -34,6 +35,8 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std:
 // Receives the text of the grid cell (column, row) of each step that a load stores.
 using TCellWriter = std::function<void(int ACol, int ARow, const std::string& text)>;
 
+// The rules of the file's tracks, below the song value's reader (Song.h), which reads into a new
+// song and is what everything else uses.
 // Reads the four tracks of ini into patterns, one after another, handing the grid text of
 // every stored step to writeCell, and returns the tone length of "pattern_3" (its low 16 bits).
 // A track's reading ends after its end mark, after its last field, or after 250 fields; the

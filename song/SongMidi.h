@@ -40,6 +40,11 @@ TMidiFile SongToMidi(const TSongPatterns& song, const std::string& name,
 void ExportSongMidi(const std::string& path, const TSongPatterns& song, const std::string& name,
                     const TTrackPrograms& programs = SquareLeadPrograms);
 
+// The same for a whole song: each track's program the one nearest its sound
+// (TrackSoundPrograms.h).
+struct Song;
+void ExportSongMidi(const std::string& path, const Song& song, const std::string& name);
+
 // The name a song takes in its file: the base name of path, without its folder and extension.
 std::string SongMidiName(const std::string& path);
 

@@ -1,6 +1,8 @@
 #include "FileReplacement.h"
 #include "MidiWriter.h"
+#include "Song.h"
 #include "SongMidi.h"
+#include "TrackSoundPrograms.h"
 
 #include <algorithm>
 
@@ -87,6 +89,10 @@ void ExportSongMidi(const std::string& path, const TSongPatterns& song, const st
     const std::vector<std::uint8_t> bytes = MidiFileBytes(SongToMidi(song, name, programs));
     platform::ReplaceFile(path, bytes.data(), bytes.size(),
                           platform::FileReplacement::Dash::StandardOutput);
+}
+
+void ExportSongMidi(const std::string& path, const Song& song, const std::string& name) {
+    ExportSongMidi(path, song.Tracks, name, MidiPrograms(song.Sounds));
 }
 
 std::string SongMidiName(const std::string& path) {

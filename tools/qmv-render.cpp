@@ -10,6 +10,7 @@
 #include "ProgramExit.h"
 #include "RegularFile.h"
 #include "RenderOptions.h"
+#include "Song.h"
 #include "SongAudioFile.h"
 #include "SongFile.h"
 #include "SongMidi.h"
@@ -98,29 +99,28 @@ int Render(const RenderRequest& request) {
     if (const std::optional<std::string> reason = UnreadableReason(request.Song))
         return Fail(ExitFailed, "cannot read '" + request.Song + "': " + *reason);
 
-    // The song as a new window holds it before a load.
-    TSongPatterns song{};
-    for (auto& track : song)
-        std::fill(track.begin(), track.begin() + SongLength, EndMark);
-    int track = 0;
-    const platform::TIniFile ini(request.Song);
+    SongRead read;
     try {
-        LoadSong(ini, song, nullptr, &track);
-    } catch (const platform::EConvertError& error) {
-        return Fail(ExitFailed, request.Song + ": " + PatternKey(track) + ": " + error.what());
+        read = ReadSong(platform::TIniFile(request.Song));
+    } catch (const SongReadError& error) {
+        if (error.What() != SongReadError::Kind::BadField)
+            return Fail(ExitFailed, error.Describe(request.Song));
+        return Fail(ExitFailed,
+                    request.Song + ": " + PatternKey(error.Track()) + ": " + error.Reason());
     } catch (const platform::EFileRefused& refused) {
         // A file over the limit, or one replaced by something else since it was looked at.
         return Fail(ExitFailed, refused.what());
     }
-    const LoadedSounds sounds = LoadTrackSounds(ini);
-    for (const SoundProblem& problem : sounds.Problems)
+    const Song& song = read.Value;
+    for (const SoundProblem& problem : read.SoundProblems)
         Say(request.Song + ": " + SoundProblemText(problem) +
             " cannot be read; the track keeps the default for it");
 
     if (request.Format == RenderFormat::Midi) {
         try {
-            ExportSongMidi(request.Output, OnlyTracksHeard(song, request.Tracks),
-                           SongMidiName(request.Song), MidiPrograms(sounds.Sounds));
+            Song heard = song;
+            heard.Tracks = OnlyTracksHeard(song.Tracks, request.Tracks);
+            ExportSongMidi(request.Output, heard, SongMidiName(request.Song));
         } catch (const std::system_error& error) {
             return Fail(ExitFailed, error.what());
         }
@@ -134,10 +134,10 @@ int Render(const RenderRequest& request) {
     const std::string title = SongMidiName(request.Song);
     try {
         if (request.Stems)
-            return WriteStems(request, song, sounds.Sounds, encoding, title);
+            return WriteStems(request, song.Tracks, song.Sounds, encoding, title);
         Progress progress;
         const std::vector<std::int16_t> samples =
-            RenderSong(song, sounds.Sounds, request.Channels, request.Tracks,
+            RenderSong(song.Tracks, song.Sounds, request.Channels, request.Tracks,
                        [&](int done, int total) { progress.Step(done, total); });
         WriteSongAudio(request.Output, encoding, request.Channels, samples, title, request.Quality);
     } catch (const std::system_error& error) {

@@ -132,7 +132,7 @@ TEST_F(EditorTest, ErrorBoxAppearsWithTheMessageAndTheApplicationGoesOn) {
         QTest::mouseClick(Form->Button3, Qt::LeftButton);
     }
     EXPECT_EQ(title, "Q-MV Soundfile Editor");
-    EXPECT_EQ(text, "none.snd: pattern_0, value 1: '' is not a valid integer value");
+    EXPECT_EQ(text, "none.snd cannot be read: No such file or directory");
     EXPECT_EQ(icon, QMessageBox::Critical);
     ClickKey(Form->Panel1);
     EXPECT_EQ(SongPatterns[0][0], 1);

@@ -277,7 +277,8 @@ TEST_F(BlockEditingTest, EachCommandIsOneStepOfUndoWithTheEditPointAndTheSelecti
          {},
          "1,3,0\n0,0,5",
          QKeySequence("Ctrl+V"),
-         {"0:1,2,3,4 10:0,0,0", "0:5,6,7 10:1,3,0", "0:8 10:0,0,5", "0:13,14 10:0,0,0"},
+         // Every track ends at its first end mark: the paste lengthens them all with rests.
+         {"0:1,2,3,4,0*9", "0:5,6,7,0*7,1,3,0", "0:8,0*11,5", "0:13,14,0*11"},
          13,
          {}},
         {"Paste over a selection clears it",
@@ -285,7 +286,7 @@ TEST_F(BlockEditingTest, EachCommandIsOneStepOfUndoWithTheEditPointAndTheSelecti
          {3, 2},
          "9",
          QKeySequence("Ctrl+V"),
-         {"0:1,2,3,4", "0:5,6,9", "0:8 2:0", "0:13,14 2:0"},
+         {"0:1,2,3,4", "0:5,6,9", "0:8,0,0", "0:13,14,0"},
          3,
          {}},
         {"Paste past the last step",
@@ -293,7 +294,7 @@ TEST_F(BlockEditingTest, EachCommandIsOneStepOfUndoWithTheEditPointAndTheSelecti
          {},
          "7,7,7",
          QKeySequence("Ctrl+V"),
-         {"0:1,2,3,4 248:7,7", "0:5,6,7 248:0,0", "0:8 248:0,0", "0:13,14 248:0,0"},
+         {"0:1,2,3,4,0*244,7,7", "0:5,6,7,0*247", "0:8,0*249", "0:13,14,0*248"},
          250,
          {}},
         {"Insert",
@@ -470,7 +471,7 @@ TEST_F(BlockEditingTest, TheClipboardCarriesBlocksBetweenWindowsAndFromTextEdito
     ASSERT_EQ(EditPoint, 10);
     QTest::keySequence(second.windowHandle(), QKeySequence("Ctrl+V"));
     EXPECT_EQ(Differences(SongPatterns,
-                          Sketch({"0:1,2,3,4 10:0,0", "0:5,6,7,8 10:0,0", "10:2,3", "10:6,7"})),
+                          Sketch({"0:1,2,3,4,0*8", "0:5,6,7,8,0*8", "0:0*10,2,3", "0:0*10,6,7"})),
               "");
     EXPECT_EQ(other->StringGrid1->Cells(11, 3), "CIS");
     EXPECT_EQ(other->StringGrid1->Cells(12, 3), "D");

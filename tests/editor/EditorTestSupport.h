@@ -5,12 +5,14 @@
 
 #include "Application.h"
 #include "MainWindow.h"
+#include "SongHistory.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -158,8 +160,21 @@ inline void SaveThroughDialog(TForm1& form, const QString& path) {
     ModalAnswers answers({TypeFileName(path)});
     QTest::mouseClick(form.Button2, Qt::LeftButton);
 }
+// Presses button of the message box that is showing.
+inline ModalAnswers::Action PressButton(QMessageBox::StandardButton button) {
+    return [button](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr) << "not a message box";
+        box->button(button)->click();
+    };
+}
+
+// "Load From File" of path; a song with unsaved changes is discarded at the question first.
 inline void LoadThroughDialog(TForm1& form, const QString& path) {
-    ModalAnswers answers({TypeFileName(path)});
+    std::deque<ModalAnswers::Action> actions{TypeFileName(path)};
+    if (!form.History->IsClean())
+        actions.push_front(PressButton(QMessageBox::Discard));
+    ModalAnswers answers(std::move(actions));
     QTest::mouseClick(form.Button3, Qt::LeftButton);
 }
 

@@ -118,56 +118,82 @@ TEST_F(FileCommandsTest, SaveClearLoadGivesTheSongBack) {
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
-TEST_F(FileCommandsTest, ShorterSongLeavesTheOldStepsAfterItsEndMarks) {
-    SetMultiplier(6);
-    QTest::mouseClick(Form->Button1, Qt::LeftButton);
-    WriteBytes(Path("short.snd"),
-               "[Patterns]\r\npattern_0=\"512,10,255\"\r\npattern_1=\"512,255\"\r\n"
-               "pattern_2=\"512,255\"\r\npattern_3=\"512,200,255\"\r\n");
+// A loaded song is the file's, whole: after a 32-step song, an 8-step one leaves nothing of the
+// longer one behind its end marks, in the store or in the grid, and a note typed at an end mark
+// brings nothing back.
+TEST_F(FileCommandsTest, AShorterSongIsTheFilesSongWhole) {
+    const auto track = [](int first, int steps) {
+        std::string value = "\"512";
+        for (int i = 0; i < steps; ++i)
+            value += "," + std::to_string((first + i) % 41 + 1);
+        return value + ",255\"";
+    };
+    const auto song = [&](int steps, const std::string& more = {}) {
+        std::string file = "[Patterns]\r\n";
+        for (int t = 0; t < 4; ++t)
+            file += "pattern_" + std::to_string(t) + "=" + track(t * 5, steps) + "\r\n";
+        return file + more;
+    };
+    WriteBytes(Path("long.snd"), song(32));
+    WriteBytes(Path("short.snd"), song(8, "[Patterns]\r\nignored=1\r\n"));
+    Load(Path("long.snd"));
+    ASSERT_EQ(SongPatterns[3][31], (15 + 31) % 41 + 1);
     Load(Path("short.snd"));
-    EXPECT_EQ(Cell(1, 1), "A");
-    EXPECT_EQ(Cell(2, 1), "255");
-    EXPECT_EQ(Cell(3, 1), "0") << "the old step after the new end mark";
-    EXPECT_EQ(Cell(1, 4), "200") << "a value without a name shows as its number";
-    EXPECT_EQ(SongPatterns[0][2], 0);
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(SongPatterns[t][i], (t * 5 + i) % 41 + 1) << "track " << t << " step " << i;
+        for (int i = 8; i < SongLength; ++i) {
+            ASSERT_EQ(SongPatterns[t][i], 255) << "track " << t << " step " << i;
+            // The grid has no column for step 249.
+            if (i + 1 < SongLength) {
+                ASSERT_EQ(Cell(i + 1, t + 1), "255") << "track " << t << " step " << i;
+            }
+        }
+    }
     EXPECT_EQ(Cell(3, 0), "2") << "the step numbers stay";
 
+    // A note at the end mark of Front: the song is nine steps long, no more.
+    ClickCell(9, 1);
+    ClickKey(Form->Panel1);
     Save(Path("again.snd"));
-    EXPECT_EQ(ReadBytes(Path("again.snd")),
-              "[Patterns]\r\npattern_0=\"512,10,255\"\r\npattern_1=\"512,255\"\r\n"
-              "pattern_2=\"512,255\"\r\npattern_3=\"512,200,255\"\r\n");
+    // Each track's eight steps, then the note or the rest that the others get, then the end.
+    const auto nine = [&](int t, int step) {
+        const std::string eight = track(t * 5, 8);
+        return eight.substr(0, eight.size() - 5) + "," + std::to_string(step) + ",255\"";
+    };
+    const std::string expected = "[Patterns]\r\npattern_0=" + nine(0, 1) +
+                                 "\r\npattern_1=" + nine(1, 0) + "\r\npattern_2=" + nine(2, 0) +
+                                 "\r\npattern_3=" + nine(3, 0) + "\r\n";
+    EXPECT_EQ(ReadBytes(Path("again.snd")), expected);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
-TEST_F(FileCommandsTest, LoadErrorsAreShownAndKeepWhatWasRead) {
+// A file that gives no song changes nothing of the window's: the song, the grid, the Tone Length,
+// the unsaved mark and the history stay as they were.
+TEST_F(FileCommandsTest, LoadErrorsAreShownAndChangeNothing) {
     struct Case {
         const char* name;
         std::string content; // empty: no file
         QString error;
-        std::vector<std::uint8_t> front; // steps 0..3 of Front afterwards
-        QStringList frontCells;          // columns 1..4 of Front afterwards
-        std::uint8_t rear0;
     };
     const std::vector<std::uint8_t> entered = {1, 5, 8, 255};
     const QStringList enteredCells = {"C", "E", "G", "255"};
     const Case cases[] = {
-        {"missing file", "", "case-0.snd: pattern_0, value 1: '' is not a valid integer value",
-         entered, enteredCells, 0},
+        {"missing file", "", "case-0.snd cannot be read: No such file or directory"},
         {"missing key pattern_2",
          "[Patterns]\r\npattern_0=\"9,41,255\"\r\npattern_1=\"9,3,255\"\r\n"
          "pattern_3=\"9,255\"\r\n",
-         "case-1.snd: pattern_2, value 1: '' is not a valid integer value",
-         {41, 255, 8, 255},
-         {"e''", "255", "G", "255"},
-         3},
+         "case-1.snd: pattern_2, value 1: '' is not a valid integer value"},
         {"bad field in the middle",
          "[Patterns]\r\npattern_0=\"9,13,14,bad,15,255\"\r\npattern_1=\"9,255\"\r\n",
-         "case-2.snd: pattern_0, value 4: 'bad' is not a valid integer value",
-         {13, 14, 8, 255},
-         {"c", "cis", "G", "255"},
-         0},
+         "case-2.snd: pattern_0, value 4: 'bad' is not a valid integer value"},
         {"letters for the tone length", "[Patterns]\r\npattern_0=\"abc,1,255\"\r\n",
-         "case-3.snd: pattern_0, value 1: 'abc' is not a valid integer value", entered,
-         enteredCells, 0},
+         "case-3.snd: pattern_0, value 1: 'abc' is not a valid integer value"},
+        {"Sun audio", std::string(".snd\0\0\0\x18\0\0\0\x08\0\0\0\x02\0\0\x1f\x40\0\0\0\x01", 24),
+         "case-4.snd is not a song of the Q-MV Soundfile Editor (it looks like Sun audio)"},
+        {"no Patterns section", "[Sound Front]\r\nWaveform=sine\r\n",
+         "case-5.snd is not a song of the Q-MV Soundfile Editor"},
+        {"empty file", "\r\n", "case-6.snd is not a song of the Q-MV Soundfile Editor"},
     };
     for (const Case& c : cases) {
         Form->Button4->click();
@@ -176,19 +202,23 @@ TEST_F(FileCommandsTest, LoadErrorsAreShownAndKeepWhatWasRead) {
         EnterSong();
         Form->Edit1->setText("512");
         Errors.clear();
+        const int steps = Form->History->Stack().count();
+        const QString title = Window->windowHandle()->title();
         const QString path = Path(QString("case-%1.snd").arg(&c - cases));
         if (!c.content.empty())
             WriteBytes(path, c.content);
         Load(path);
         EXPECT_EQ(Errors, QStringList{c.error}) << c.name;
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(SongPatterns[0][i], c.front[i]) << c.name << " step " << i;
-            EXPECT_EQ(Cell(i + 1, 1), c.frontCells[i]) << c.name << " step " << i;
+            EXPECT_EQ(SongPatterns[0][i], entered[i]) << c.name << " step " << i;
+            EXPECT_EQ(Cell(i + 1, 1), enteredCells[i]) << c.name << " step " << i;
         }
-        EXPECT_EQ(SongPatterns[1][0], c.rear0) << c.name;
-        EXPECT_EQ(SongPatterns[2][0], 0) << c.name << ": Left was never reached";
+        EXPECT_EQ(SongPatterns[1][0], 0) << c.name;
         EXPECT_EQ(Cell(1, 3), "0") << c.name;
         EXPECT_EQ(Form->Edit1->text(), "512") << c.name << ": the tone length stays";
+        EXPECT_EQ(Form->History->Stack().count(), steps) << c.name << ": no step of the history";
+        EXPECT_EQ(Window->windowHandle()->title(), title) << c.name;
+        EXPECT_TRUE(Form->History->FileName().empty()) << c.name;
     }
     // The editor goes on after the errors.
     ClickKey(Form->Panel8);

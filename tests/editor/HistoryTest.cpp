@@ -3,12 +3,6 @@
 #include <QTimer>
 #include <optional>
 
-namespace {
-
-const QString BadField = "bad.snd: pattern_1, value 3: 'x' is not a valid integer value";
-
-} // namespace
-
 class HistoryTest : public EditingTest {
   protected:
     // A small song to change: Front "C" "E" "G", the others rests.
@@ -24,9 +18,6 @@ TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {
     WriteBytes(Path("song.snd"), "[Patterns]\r\npattern_0=\"77,10,12,255\"\r\n"
                                  "pattern_1=\"77,13,255\"\r\npattern_2=\"77,255\"\r\n"
                                  "pattern_3=\"300,41,41,41,41,41,255\"\r\n");
-    // Front loads completely and Rear up to the bad field.
-    WriteBytes(Path("bad.snd"), "[Patterns]\r\npattern_0=\"77,10,12,13,14,15,16,255\"\r\n"
-                                "pattern_1=\"77,20,x,255\"\r\n");
     struct Case {
         const char* name;
         QPoint cell; // the edit point and track before the change
@@ -50,7 +41,6 @@ TEST_F(HistoryTest, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndForth) {
          }},
         {"Clear Song", {5, 3}, [&] { QTest::mouseClick(Form->Button4, Qt::LeftButton); }},
         {"Load From File", {2, 2}, [&] { Load(Path("song.snd")); }},
-        {"a load that stops at a bad field", {2, 2}, [&] { Load(Path("bad.snd")); }, {BadField}},
         {"a note entered while the track plays",
          {2, 2},
          [&] {
@@ -145,8 +135,7 @@ TEST_F(HistoryTest, WhatChangesNoStepIsNoStep) {
     ClickCell(2, 3);
     QTest::mouseClick(Form->Button1, Qt::LeftButton);
     EXPECT_EQ(History().Stack().count(), steps);
-    EXPECT_EQ(Errors,
-              QStringList{"missing.snd: pattern_0, value 1: '' is not a valid integer value"});
+    EXPECT_EQ(Errors, QStringList{"missing.snd cannot be read: No such file or directory"});
 }
 
 TEST_F(HistoryTest, AChangeDuringThePreviewIsUndoneThereToo) {

@@ -159,7 +159,12 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     Form->OpenDialog1->setObjectName("OpenDialog1");
     Form->SaveDialog1->setObjectName("SaveDialog1");
     {
-        ModalAnswers answers({note});
+        // The song was changed: a load asks first.
+        ModalAnswers answers(
+            {[](QWidget* box) {
+                 qobject_cast<QMessageBox*>(box)->button(QMessageBox::Discard)->click();
+             },
+             note});
         TypeKeys(QKeySequence("Ctrl+O"));
     }
     {

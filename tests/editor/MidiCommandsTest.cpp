@@ -182,7 +182,8 @@ TEST_F(MidiCommandsTest, AnImportThatChangesNothingShowsNoBox) {
     const TSongPatterns before = SongPatterns;
     Form->Button4->click();
     {
-        ModalAnswers answers({TypeFileName(Path("same.mid"))});
+        // The song has unsaved changes: the import asks first.
+        ModalAnswers answers({PressButton(QMessageBox::Discard), TypeFileName(Path("same.mid"))});
         TypeKeys(QKeySequence("Ctrl+I"));
     }
     for (int t = 0; t < TrackCount; ++t)
@@ -218,11 +219,11 @@ TEST_F(MidiCommandsTest, ADamagedFileIsRefusedAndTheSongStays) {
         Errors.clear();
         const QString path = Path(c.file);
         {
-            ModalAnswers answers({[&](QWidget* dialog) {
-                TypeFileName(path)(dialog);
-                if (c.vanishes && !dialog->isVisible())
-                    QFile::remove(path);
-            }});
+            ModalAnswers answers({PressButton(QMessageBox::Discard), [&](QWidget* dialog) {
+                                      TypeFileName(path)(dialog);
+                                      if (c.vanishes && !dialog->isVisible())
+                                          QFile::remove(path);
+                                  }});
             TypeKeys(QKeySequence("Ctrl+I"));
         }
         EXPECT_EQ(Errors, QStringList{"\"" + path + "\" cannot be imported: " + c.problem + "."})

@@ -43,12 +43,14 @@ TEST_F(EditorTest, MultiplierThreeSoundsOnceAndFillsThreeSteps) {
     ExpectLasted(clock, 300, "CIS for 300 ms");
     EXPECT_EQ(Form->ToneGen1->Frequency(), 277);
     EXPECT_EQ(Form->ToneGen1->Duration(), 300) << "one tone for the whole length";
+    // The tracks end at their first end mark, so they are rests up to the note.
     for (int i = 0; i < 10; ++i) {
         const bool written = i >= 5 && i <= 7;
+        const bool after = i > 7;
         for (int t = 0; t < 4; ++t) {
-            const int expected = !written ? 255 : t == 1 ? 2 : 0;
+            const int expected = after ? 255 : written && t == 1 ? 2 : 0;
             EXPECT_EQ(SongPatterns[t][i], expected) << "track " << t << " step " << i;
-            const QString text = !written ? "255" : t == 1 ? "CIS" : "0";
+            const QString text = after ? "255" : written && t == 1 ? "CIS" : "0";
             EXPECT_EQ(Cell(i + 1, t + 1), text) << "track " << t << " step " << i;
         }
     }
@@ -71,12 +73,16 @@ TEST_F(EditorTest, NoteReplacesTheSelectedTrackOnlyAndLeavesOtherSteps) {
     EXPECT_EQ(Cell(1, 2), "C");
 }
 
-TEST_F(EditorTest, JumpForwardFillsOnlyTheChosenStep) {
+// A track ends at its first end mark: a note past it lengthens every track up to it with rests,
+// so that nothing lies after an end mark.
+TEST_F(EditorTest, JumpForwardFillsTheStepsBeforeWithRests) {
     ClickCell(11, 1);
     ClickKey(Form->Panel3); // "E"
     for (int t = 0; t < 4; ++t) {
-        for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(SongPatterns[t][i], 255) << "track " << t << " step " << i;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(SongPatterns[t][i], 0) << "track " << t << " step " << i;
+            EXPECT_EQ(Cell(i + 1, t + 1), "0") << "track " << t << " step " << i;
+        }
         EXPECT_EQ(SongPatterns[t][10], t == 0 ? 5 : 0) << "track " << t;
         EXPECT_EQ(SongPatterns[t][11], 255) << "track " << t;
     }

@@ -101,7 +101,7 @@ TEST_F(OpenSongTest, TheCommandLineLoadsItsSongAsLoadFromFileDoes) {
         {"a song", Path("tune.snd"), "\x01\x05\x08\xff", false},
         {"a song named from the working folder", QStringLiteral("tune.snd"), "\x01\x05\x08\xff",
          false},
-        {"a damaged song", Path("broken.snd"), "\x03\xff", true},
+        {"a damaged song, which changes nothing", Path("broken.snd"), "\xff\xff", true},
     };
     const QString home = QDir::currentPath();
     QDir::setCurrent(FFolder.path());
@@ -117,7 +117,7 @@ TEST_F(OpenSongTest, TheCommandLineLoadsItsSongAsLoadFromFileDoes) {
                   c.front)
             << c.name;
         EXPECT_EQ(Errors.size(), c.damaged ? 1 : 0) << c.name;
-        EXPECT_EQ(Window->isWindowModified(), c.damaged) << c.name;
+        EXPECT_FALSE(Window->isWindowModified()) << c.name;
         if (!c.damaged) {
             EXPECT_EQ(History().FileName(), Path("tune.snd").toStdString())
                 << c.name << ": a plain save writes the file wherever the editor's folder is";
@@ -213,6 +213,7 @@ TEST_F(OpenSongTest, ASongDroppedOnTheWindowLoadsAndAnythingElseIsRefused) {
     // The program the song is dragged from waits for the drop to return: a damaged song's error
     // box comes once it has, not while it waits.
     WriteBytes(Path("broken.snd"), SongFile("3,x,255"));
+    const TSongPatterns before = SongPatterns;
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Path("broken.snd"))});
     const QPoint at = Form->StringGrid1->viewport()->rect().center();
@@ -224,7 +225,7 @@ TEST_F(OpenSongTest, ASongDroppedOnTheWindowLoadsAndAnythingElseIsRefused) {
     EXPECT_TRUE(Errors.isEmpty()) << "the box came while the drop was being made";
     QCoreApplication::processEvents();
     EXPECT_EQ(Errors.size(), 1) << Errors.join('\n').toStdString();
-    EXPECT_EQ(SongPatterns[0][0], 3) << "what was read before the bad field";
+    EXPECT_EQ(SongPatterns, before) << "a damaged song changes nothing";
 }
 
 TEST_F(OpenSongTest, OpenRecentListsTheLastTenSongsNewestFirst) {

@@ -121,7 +121,7 @@ class RecoveryTest : public EditingTest {
                 if (path.empty())
                     return false;
                 try {
-                    return check(ReadRecoveryCopy(path, EmptySong()));
+                    return check(ReadRecoveryCopy(path));
                 } catch (const std::exception&) {
                     return false;
                 }
@@ -129,7 +129,8 @@ class RecoveryTest : public EditingTest {
             timeoutMs);
     }
     bool CopyIsSong() {
-        return CopyShows([](const TRecoveredSong& copy) { return copy.Patterns == SongPatterns; });
+        return CopyShows(
+            [](const TRecoveredSong& copy) { return copy.Value.Tracks == SongPatterns; });
     }
 };
 
@@ -166,7 +167,7 @@ TEST_F(RecoveryTest, EveryChangeIsInTheCopyWithinASecond) {
         const qint64 now = stream.elapsed();
         const auto due = std::count_if(enteredAt.begin(), enteredAt.end(),
                                        [now](qint64 at) { return at < now - Bound; });
-        const int copied = rests(ReadRecoveryCopy(path, EmptySong()).Patterns);
+        const int copied = rests(ReadRecoveryCopy(path).Value.Tracks);
         ASSERT_GE(copied, due) << "rests entered more than " << Bound << " ms before " << now
                                << " ms are not in the copy";
         lastLag = static_cast<int>(enteredAt.size()) - copied;
@@ -176,15 +177,15 @@ TEST_F(RecoveryTest, EveryChangeIsInTheCopyWithinASecond) {
 
     // A track's sound, given as the Track Sound dialog's OK gives it.
     Form->History->Record(QStringLiteral("Track Sound"), [] { SongSounds[2].Waveform = tgNoise; });
-    EXPECT_TRUE(
-        CopyShows([](const TRecoveredSong& copy) { return copy.Sounds[2].Waveform == tgNoise; }));
+    EXPECT_TRUE(CopyShows(
+        [](const TRecoveredSong& copy) { return copy.Value.Sounds[2].Waveform == tgNoise; }));
 
     // A typed Tone Length, before it is a step of its own.
     Form->Edit1->setFocus();
     QTest::keyClicks(Form->Edit1, QStringLiteral("7"));
-    const std::uint16_t typed = static_cast<std::uint16_t>(Form->Edit1->text().toInt());
+    const std::string typed = std::to_string(Form->Edit1->text().toInt());
     EXPECT_TRUE(
-        CopyShows([typed](const TRecoveredSong& copy) { return copy.ToneLength == typed; }));
+        CopyShows([typed](const TRecoveredSong& copy) { return copy.Value.ToneLength == typed; }));
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
@@ -256,7 +257,7 @@ void LeaveCopy(const std::string& name, const TSongPatterns& song, const std::st
     MakeRecoveryFolder(RecoveryFolder());
     const std::string path = RecoveryFolder() + "/" + name;
     const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-age);
-    WriteRecoveryCopy(path, song, toneLength, sounds,
+    WriteRecoveryCopy(path, {song, toneLength, sounds},
                       {songFile, when.toString(Qt::ISODateWithMs).toStdString()});
     const timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
     utimensat(AT_FDCWD, path.c_str(), times, 0);
@@ -402,31 +403,20 @@ struct EditorEnd {
 class RecoveryKillTest : public RecoveryTest, public ::testing::WithParamInterface<EditorEnd> {};
 
 TEST_P(RecoveryKillTest, TheCopyOfAnEndedEditorComesBackAndARunningOneIsLeftAlone) {
-    // A damaged song leaves what it read unsaved in the editor that loads it.
-    const QString song = Path("damaged.snd");
-    WriteBytes(song, "[Patterns]\r\npattern_0=\"300,1,5,8,13,255\"\r\npattern_1=\"300,2,4,255\""
-                     "\r\npattern_2=\"300,20,x,255\"\r\n");
-    const pid_t editor = SpawnEditor({song.toStdString()});
+    // An editor that asks whether to recover a copy holds it while it asks: a copy of a running
+    // editor. (A damaged song no longer leaves unsaved work behind: its load changes nothing.)
+    TSongPatterns tune = EmptySong();
+    for (const auto& [t, steps] :
+         {std::pair<int, std::vector<std::uint8_t>>{0, {1, 5, 8, 13}}, {1, {2, 4}}, {2, {20}}})
+        std::copy(steps.begin(), steps.end(), tune[static_cast<std::size_t>(t)].begin());
+    const std::string theirs = "e-theirs.snd";
+    LeaveCopy(theirs, tune, "300", "", 5);
+    const pid_t editor = SpawnEditor({});
     ASSERT_GT(editor, 0);
-    // Its copy, held while it runs.
-    std::string theirs;
-    const bool written = QTest::qWaitFor(
-        [&] {
-            const std::vector<std::string> copies = Copies();
-            if (copies.size() != 1)
-                return false;
-            theirs = copies.front();
-            try {
-                return ReadRecoveryCopy(RecoveryFolder() + "/" + theirs, EmptySong())
-                           .Patterns[2][0] == 20;
-            } catch (const std::exception&) {
-                return false;
-            }
-        },
-        30000);
+    const bool written = QTest::qWaitFor([&] { return Held(theirs); }, 30000);
     if (!written)
         kill(editor, SIGKILL);
-    ASSERT_TRUE(written) << "the editor wrote no copy";
+    ASSERT_TRUE(written) << "the editor never took the copy";
     EXPECT_TRUE(Held(theirs));
 
     // Two editors at once: this one's start offers nothing, and its own copy comes and goes
@@ -461,12 +451,8 @@ TEST_P(RecoveryKillTest, TheCopyOfAnEndedEditorComesBackAndARunningOneIsLeftAlon
     EXPECT_FALSE(Held(theirs));
 
     // The next start offers it, and Recover brings every step it had back.
-    TSongPatterns expected = EmptySong();
-    EXPECT_THROW(LoadSong(platform::TIniFile(song.toStdString()), expected, {}),
-                 platform::EConvertError);
-    // The load stopped before it reached the Tone Length box, which kept the text of a new
-    // window.
-    const QString toneLength = Form->Edit1->text();
+    const TSongPatterns expected = tune;
+    const QString toneLength = QStringLiteral("300");
     Form->Edit1->setText(QStringLiteral("1"));
     {
         BoxAnswers answers({Press(QStringLiteral("Recover"), {QStringLiteral("\"Untitled\"")})});

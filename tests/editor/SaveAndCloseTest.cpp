@@ -60,8 +60,9 @@ TEST_F(SaveAndCloseTest, SaveWritesTheFileLastSavedOrLoaded) {
     ClickCell(2, 1);
     ClickKey(Form->Panel2);
     Save();
-    // The old step 2 stayed after the loaded end mark.
-    EXPECT_EQ(ReadBytes(Path("loaded.snd")), "; kept\r\n" + SongFile("9", "10,3,8,255"));
+    // The loaded song is the file's, whole: nothing of the song before it comes back after its
+    // end mark.
+    EXPECT_EQ(ReadBytes(Path("loaded.snd")), "; kept\r\n" + SongFile("9", "10,3,255"));
 
     // A load undone takes its file back with it: Save writes the song before it where that song
     // came from, and leaves the loaded file alone.

@@ -61,14 +61,14 @@ TEST(RecoveryCopy, HoldsTheTracksSoundsAsASaveWritesThem) {
     const TSongPatterns song = SongOfLengths({2, 0, 1, 3});
     const std::string copy = folder / "sounds.snd";
     const std::string saved = folder / "sounds.saved.snd";
-    WriteRecoveryCopy(copy, song, "512", sounds, {"/songs/tune.snd", "t"});
+    WriteRecoveryCopy(copy, {song, "512", sounds}, {"/songs/tune.snd", "t"});
     platform::TIniFile savedIni(saved);
     SaveSong(savedIni, song, "512", sounds);
     const std::string bytes = ReadBytes(copy);
     const std::string save = ReadBytes(saved);
     EXPECT_EQ(bytes.substr(0, save.size()), save) << "a save's bytes first";
     EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u);
-    EXPECT_EQ(ReadRecoveryCopy(copy, EmptySong()).Sounds, sounds);
+    EXPECT_EQ(ReadRecoveryCopy(copy).Value.Sounds, sounds);
 }
 
 TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
@@ -78,8 +78,8 @@ TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
         const std::string copy = folder / (std::string(c.name) + ".snd");
         const std::string saved = folder / (std::string(c.name) + ".saved.snd");
         // Over an older copy of another song, as each write of a running editor is.
-        WriteRecoveryCopy(copy, EmptySong(), "7", TrackSounds{}, {"/old.snd", "old"});
-        WriteRecoveryCopy(copy, song, c.toneLength, TrackSounds{}, c.note);
+        WriteRecoveryCopy(copy, {EmptySong(), "7", TrackSounds{}}, {"/old.snd", "old"});
+        WriteRecoveryCopy(copy, {song, c.toneLength, TrackSounds{}}, c.note);
         platform::TIniFile savedIni(saved);
         SaveSong(savedIni, song, c.toneLength);
 
@@ -89,9 +89,9 @@ TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
         EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u) << c.name;
         EXPECT_EQ(bytes.find("old"), std::string::npos) << c.name << ": the older copy is gone";
 
-        const TRecoveredSong back = ReadRecoveryCopy(copy, EmptySong());
-        EXPECT_EQ(back.Patterns, song) << c.name;
-        EXPECT_EQ(back.ToneLength, std::stoi(c.toneLength)) << c.name;
+        const TRecoveredSong back = ReadRecoveryCopy(copy);
+        EXPECT_EQ(back.Value.Tracks, song) << c.name;
+        EXPECT_EQ(back.Value.ToneLength, c.toneLength) << c.name;
         EXPECT_EQ(back.Note.SongFile, c.note.SongFile) << c.name;
         EXPECT_EQ(back.Note.Time, c.note.Time) << c.name;
 
@@ -123,7 +123,7 @@ TEST(RecoveryCopy, DamagedOrUnreadableCopiesRaiseAndGiveNothing) {
         const std::string path = folder / (std::string(c.name) + ".snd");
         if (c.exists)
             WriteBytes(path, c.bytes);
-        EXPECT_THROW(ReadRecoveryCopy(path, EmptySong()), platform::EConvertError) << c.name;
+        EXPECT_THROW(ReadRecoveryCopy(path), platform::EConvertError) << c.name;
     }
 }
 
@@ -146,12 +146,12 @@ TEST(RecoveryCopy, ASongNameOfAnyLengthAndAnyBytesComesBackExactly) {
     const std::string copy = folder / "copy.snd";
     for (const std::string& name : names) {
         const TSongPatterns song = SongOfLengths({1, 2, 3, 4});
-        WriteRecoveryCopy(copy, song, "300", TrackSounds{}, {name, "t"});
-        const TRecoveredSong back = ReadRecoveryCopy(copy, EmptySong());
+        WriteRecoveryCopy(copy, {song, "300", TrackSounds{}}, {name, "t"});
+        const TRecoveredSong back = ReadRecoveryCopy(copy);
         // Compared whole, but not printed: the names are long.
         EXPECT_TRUE(back.Note.SongFile == name)
             << name.size() << " bytes, " << back.Note.SongFile.size() << " back";
-        EXPECT_EQ(back.Patterns, song);
+        EXPECT_EQ(back.Value.Tracks, song);
         EXPECT_EQ(back.Note.Time, "t");
     }
 }
@@ -162,22 +162,22 @@ TEST(RecoveryCopy, ReadsTheNameOfACopyWrittenBeforeNamesWereEncoded) {
     WriteBytes(copy, "[Patterns]\r\npattern_0=\"512,1,255\"\r\npattern_1=\"512,255\"\r\n"
                      "pattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n[Recovery]\r\n"
                      "File=\" /songs/old %41 tune.snd\"\r\nTime=2026-01-01T00:00:00Z\r\n");
-    const TRecoveredSong back = ReadRecoveryCopy(copy, EmptySong());
+    const TRecoveredSong back = ReadRecoveryCopy(copy);
     EXPECT_EQ(back.Note.SongFile, " /songs/old %41 tune.snd");
     EXPECT_EQ(back.Note.Time, "2026-01-01T00:00:00Z");
-    EXPECT_EQ(back.Patterns[0][0], 1);
+    EXPECT_EQ(back.Value.Tracks[0][0], 1);
 }
 
 TEST(RecoveryCopy, IsForItsUserAloneAndNeverWrittenOrReadThroughALink) {
     TempFolder folder;
     const mode_t mask = umask(0);
     const std::string copy = folder / "copy.snd";
-    WriteRecoveryCopy(copy, EmptySong(), "512", TrackSounds{}, {"/a.snd", "t"});
+    WriteRecoveryCopy(copy, {EmptySong(), "512", TrackSounds{}}, {"/a.snd", "t"});
     struct stat info {};
     ASSERT_EQ(stat(copy.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u) << "a new copy";
     chmod(copy.c_str(), 0644);
-    WriteRecoveryCopy(copy, EmptySong(), "512", TrackSounds{}, {"/a.snd", "t"});
+    WriteRecoveryCopy(copy, {EmptySong(), "512", TrackSounds{}}, {"/a.snd", "t"});
     ASSERT_EQ(stat(copy.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u) << "a copy that others could read";
     umask(mask);
@@ -189,9 +189,9 @@ TEST(RecoveryCopy, IsForItsUserAloneAndNeverWrittenOrReadThroughALink) {
     chmod(victim.c_str(), 0644);
     const std::string link = folder / "link.snd";
     std::filesystem::create_symlink(victim, link);
-    EXPECT_THROW(WriteRecoveryCopy(link, EmptySong(), "512", TrackSounds{}, {"/a.snd", "t"}),
+    EXPECT_THROW(WriteRecoveryCopy(link, {EmptySong(), "512", TrackSounds{}}, {"/a.snd", "t"}),
                  platform::EIniFileException);
-    EXPECT_THROW(ReadRecoveryCopy(link, EmptySong()), platform::Exception);
+    EXPECT_THROW(ReadRecoveryCopy(link), platform::Exception);
     EXPECT_EQ(ReadBytes(victim), victimBytes);
     ASSERT_EQ(stat(victim.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);

@@ -10,6 +10,8 @@ using testsongs::Differences;
 using testsongs::Sketch;
 using Tracks = std::array<std::string, TrackCount>;
 
+// A track ends at its first end mark: whatever a paste writes past a track's end lengthens the
+// track up to it, with rests.
 TEST(SongBlocks, PasteOverwritesItsRectangleAndFillsTheOtherTracksEmptyStepsWithRests) {
     struct Case {
         const char* name;
@@ -26,30 +28,36 @@ TEST(SongBlocks, PasteOverwritesItsRectangleAndFillsTheOtherTracksEmptyStepsWith
          {{1, 3, 0}, {0, 0, 5}},
          1,
          10,
-         {"10:0,0,0", "10:1,3,0", "10:0,0,5", "10:0,0,0"},
+         {"0:0*13", "0:0*10,1,3,0", "0:0*12,5", "0:0*13"},
          13},
         {"over notes, keeping the other tracks' notes and rests",
          {"0:1,2,3", "0:4,0,4,4", "", "2:9"},
          {{8, 8}},
          0,
          1,
-         {"0:1,8,8", "0:4,0,4,4", "1:0,0", "1:0,9"},
+         {"0:1,8,8", "0:4,0,4,4", "0:0,0,0", "0:0,0,9"},
          3},
         {"an end mark after the block stays",
          {"0:1,2,3,4"},
          {{7}},
          0,
          1,
-         {"0:1,7,3,4", "1:0", "1:0", "1:0"},
+         {"0:1,7,3,4", "0:0,0", "0:0,0", "0:0,0"},
          2},
         {"past step 249 is left out",
          {"246:1,1,1,1"},
          {{6, 7, 8, 9}},
          0,
          248,
-         {"246:1,1,6,7", "248:0,0", "248:0,0", "248:0,0"},
+         {"0:0*246,1,1,6,7", "0:0*250", "0:0*250", "0:0*250"},
          250},
-        {"at step 249", {}, {{41}, {40}}, 2, 249, {"249:0", "249:0", "249:41", "249:40"}, 250},
+        {"at step 249",
+         {},
+         {{41}, {40}},
+         2,
+         249,
+         {"0:0*250", "0:0*250", "0:0*249,41", "0:0*249,40"},
+         250},
         {"below Right is left out",
          {},
          {{1, 2}, {3, 4}, {5, 6}},
@@ -64,13 +72,20 @@ TEST(SongBlocks, PasteOverwritesItsRectangleAndFillsTheOtherTracksEmptyStepsWith
          4,
          {"0:9,9,9,9,1", "0:9,9,9,9,2", "0:9,9,9,9,3", "0:9,9,9,9,4"},
          5},
-        {"an end mark typed into the text",
+        {"an end mark typed into the text is pasted as a rest",
          {"0:1,1,1"},
          {{255}},
          0,
          1,
-         {"0:1,255,1", "1:0", "1:0", "1:0"},
+         {"0:1,0,1", "0:0,0", "0:0,0", "0:0,0"},
          2},
+        {"a block of end marks past the end of the track",
+         {"0:1"},
+         {{255, 255}},
+         0,
+         3,
+         {"0:1,0,0,0,0", "0:0*5", "0:0*5", "0:0*5"},
+         5},
     };
     for (const Case& c : cases) {
         TSongPatterns song = Sketch(c.song);
@@ -118,7 +133,11 @@ TEST(SongBlocks, ClearTurnsTheSelectedStepsIntoRests) {
                                {"the last steps of all tracks",
                                 {"0:3*250", "", "249:4", "248:200,254"},
                                 {0, 3, 248, 249},
-                                {"0:3*248,0,0", "248:0,0", "248:0,0", "248:0,0"}},
+                                {"0:3*248,0,0", "0:0*250", "0:0*250", "0:0*250"}},
+                               {"past the end of a track, which grows up to the block",
+                                {"0:1,2"},
+                                StepSelection::Cell(0, 5),
+                                {"0:1,2,0,0,0,0"}},
                            });
 }
 
@@ -144,7 +163,7 @@ TEST(SongBlocks, InsertMakesRoomWithRestsAndDropsWhatMovesPastTheSong) {
              {"0:5*248,6,7"},
              {0, 0, 248, 249},
              {"0:5*248,0,0"}},
-            {"past the end mark", {"0:1"}, StepSelection::Cell(0, 3), {"0:1 3:0"}},
+            {"past the end mark", {"0:1"}, StepSelection::Cell(0, 3), {"0:1,0,0,0"}},
         });
 }
 

@@ -16,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Song = "[Patterns]\r\n"
-                         "pattern_0=\"512,1,5,8,255\"\r\n"
-                         "pattern_1=\"512,25,27,29,30,255\"\r\n"
-                         "pattern_2=\"512,0,0,0,255\"\r\n"
-                         "pattern_3=\"512,41,255\"\r\n";
+const std::string TuneText = "[Patterns]\r\n"
+                             "pattern_0=\"512,1,5,8,255\"\r\n"
+                             "pattern_1=\"512,25,27,29,30,255\"\r\n"
+                             "pattern_2=\"512,0,0,0,255\"\r\n"
+                             "pattern_3=\"512,41,255\"\r\n";
 
 // The song above as the store holds it.
 TSongPatterns TuneSong() {
@@ -64,7 +64,7 @@ class QmvRender : public ProgramTest {
 } // namespace
 
 TEST_F(QmvRender, WritesTheSongsSoundInEachLayout) {
-    Write("tune.snd", Song);
+    Write("tune.snd", TuneText);
     const struct {
         std::vector<std::string> args;
         std::string file;
@@ -201,7 +201,7 @@ TEST_F(QmvRender, EachTrackSoundsAsTheGeneratorBuildsItsNotesWithItsSound) {
 }
 
 TEST_F(QmvRender, AnUnreadableSoundValueIsNamedAndTheSongStillRenders) {
-    Write("odd.snd", Song + "[Sound Left]\r\nWaveform=organ\r\nAttack=50\r\n");
+    Write("odd.snd", TuneText + "[Sound Left]\r\nWaveform=organ\r\nAttack=50\r\n");
     const Outcome result = Render({In("odd.snd"), "-o", In("odd.wav")});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Err, "qmv-render: " + In("odd.snd") +
@@ -222,7 +222,7 @@ TEST_F(QmvRender, AnUnreadableSoundValueIsNamedAndTheSongStillRenders) {
 }
 
 TEST_F(QmvRender, WritesTheSongsNotesAsMidiByNameOrByFormat) {
-    Write("tune.snd", Song);
+    Write("tune.snd", TuneText);
     const std::vector<std::uint8_t> bytes = MidiFileBytes(SongToMidi(TuneSong(), "tune"));
     const std::string midi(bytes.begin(), bytes.end());
     const std::string wave = Expected(SongChannels::Stereo);
@@ -251,11 +251,11 @@ TEST_F(QmvRender, WritesTheSongsNotesAsMidiByNameOrByFormat) {
 TEST_F(QmvRender, EachTrackOfAMidiFileTakesTheGeneralMidiProgramOfItsSound) {
     // Front keeps the window's own square wave; the others' waveforms differ, whatever their
     // envelopes and AM levels.
-    Write("sounds.snd", Song + "[Sound Rear]\r\nWaveform=sine\r\nEnvelope=1\r\nAttack=30\r\n"
-                               "[Sound Left]\r\nWaveform=noise\r\n"
-                               "[Sound Right]\r\nWaveform=triangle\r\nAMUseMultiplier=1\r\n");
-    Write("saw.snd", Song + "[Sound Front]\r\nWaveform=sawtooth\r\n[Sound Right]\r\n"
-                            "Waveform=square\r\nEnvelope=1\r\n");
+    Write("sounds.snd", TuneText + "[Sound Rear]\r\nWaveform=sine\r\nEnvelope=1\r\nAttack=30\r\n"
+                                   "[Sound Left]\r\nWaveform=noise\r\n"
+                                   "[Sound Right]\r\nWaveform=triangle\r\nAMUseMultiplier=1\r\n");
+    Write("saw.snd", TuneText + "[Sound Front]\r\nWaveform=sawtooth\r\n[Sound Right]\r\n"
+                                "Waveform=square\r\nEnvelope=1\r\n");
     // The program changes as Debian's python3-mido reads them: channel and program, by track.
     const std::string list = "import sys, mido\n"
                              "for t in mido.MidiFile(sys.argv[1]).tracks:\n"
@@ -290,10 +290,12 @@ TEST_F(QmvRender, AnEmptySongIsAFileWithNoFrames) {
 TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
     Write("bad.snd", "[Patterns]\r\npattern_0=\"512,1,2,255\"\r\npattern_1=\"512,3,x,255\"\r\n");
     Write("short.snd", "[Patterns]\r\npattern_0=\"512,1,2,255\"\r\n");
-    Write("tune.snd", Song);
+    Write("tune.snd", TuneText);
     Write("kept.wav", "old");
+    Write("sun.snd", std::string(".snd\0\0\0\x18\0\0\0\x10\0\0\0\x02\0\0\x1f\x40\0\0\0\x01", 24));
+    Write("notes.snd", "[Notes]\r\nfirst=1\r\n");
     fs::create_directory(In("folder.snd"));
-    Write("big.snd", Song + ";" + std::string(1 << 20, 'x'));
+    Write("big.snd", TuneText + ";" + std::string(1 << 20, 'x'));
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -304,6 +306,10 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
          In("bad.snd") + ": pattern_1: 'x' is not a valid integer value"},
         {{In("short.snd")}, In("short.snd") + ": pattern_1: '' is not a valid integer value"},
         {{In("none.snd")}, "cannot read '" + In("none.snd") + "': No such file or directory"},
+        {{In("sun.snd")},
+         In("sun.snd") + " is not a song of the Q-MV Soundfile Editor (it looks like Sun audio)"},
+        {{In("notes.snd"), "--format", "midi"},
+         In("notes.snd") + " is not a song of the Q-MV Soundfile Editor"},
         {{In("folder.snd")}, "cannot read '" + In("folder.snd") + "': Is a directory"},
         {{In("tune.snd"), "-o", In("no/where.wav")},
          "cannot write '" + In("no/where.wav") + "': No such file or directory"},
@@ -323,7 +329,7 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
 }
 
 TEST_F(QmvRender, UsageErrorsGiveStatusTwoAndTheUsage) {
-    Write("tune.snd", Song);
+    Write("tune.snd", TuneText);
     const struct {
         std::vector<std::string> args;
         std::string message;

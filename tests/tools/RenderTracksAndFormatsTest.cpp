@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Front 4 steps, Rear 3, Left only rests, Right 1: the song is 4 steps long.
-const std::string Song = "[Patterns]\r\n"
+const std::string TuneText = "[Patterns]\r\n"
                          "pattern_0=\"512,1,5,8,13,255\"\r\n"
                          "pattern_1=\"512,25,27,29,255\"\r\n"
                          "pattern_2=\"512,0,0,0,255\"\r\n"
@@ -132,7 +132,7 @@ class RenderTracksAndFormats : public ProgramTest {
 } // namespace
 
 TEST_F(RenderTracksAndFormats, TracksLeaveTheOthersOutAsRestsInEveryLayoutAndKeepTheLength) {
-    Write("tune.snd", Song);
+    Write("tune.snd", TuneText);
     const TSongPatterns song = TuneSong();
     const struct {
         std::string list;
@@ -168,7 +168,7 @@ TEST_F(RenderTracksAndFormats, TracksLeaveTheOthersOutAsRestsInEveryLayoutAndKee
 }
 
 TEST_F(RenderTracksAndFormats, StemsAreOneMonoFileATrackThatHoldsNotesEachAsLongAsTheSong) {
-    Write("tune.snd", Song);
+    Write("tune.snd", TuneText);
     const TSongPatterns song = TuneSong();
     fs::create_directory(In("stems"));
     const Outcome result = Render({"--stems", In("tune.snd"), "-o", In("stems/")});
@@ -210,7 +210,7 @@ TEST_F(RenderTracksAndFormats, StemsAreOneMonoFileATrackThatHoldsNotesEachAsLong
 
 TEST_F(RenderTracksAndFormats, FlacHoldsExactlyTheWavFilesSamplesAtEveryLevel) {
     ASSERT_TRUE(Available("sox"));
-    Write("tune.snd", Song);
+    Write("tune.snd", TuneText);
     for (const auto& [flag, channels] :
          {std::pair{"1", SongChannels::Mono}, std::pair{"2", SongChannels::Stereo},
           std::pair{"4", SongChannels::Four}}) {
