@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Accessibility.h"
 #include "HandlerGuard.h"
 #include "KeysDialog.h"
 #include "NoticeCorner.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    InstallEditorAccessibility();
     setWindowTitle(WindowTitle() + QStringLiteral("[*]"));
     FForm = new TForm1(this);
     setCentralWidget(FForm);
