@@ -11,6 +11,10 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The texts as written, whatever language the developer's desktop speaks; a test of a
+    // translation installs it itself.
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("LANGUAGE");
     const QTemporaryDir home;
     if (!home.isValid())
         return 1;
