@@ -115,6 +115,10 @@ void TTrackSoundDialog::CreateControls() {
         });
     }
     AMTable->setAccessibleName(tr("AM levels"));
+    // Tab goes through the levels' boxes, row by row, and on out of the table: the table's own
+    // cells hold nothing else to stop at.
+    AMTable->setTabKeyNavigation(false);
+    AMTable->setFocusPolicy(Qt::NoFocus);
     AMTable->resizeColumnsToContents();
     // All eight levels and their three columns in view, without scrolling.
     AMTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);

@@ -1,8 +1,10 @@
 #include "Application.h"
+#include "Translations.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // The GUI suites run under the editor's own application object, without a display or a sound
@@ -22,5 +24,11 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
+    // QMV_TEST_LANGUAGE=de: the suite runs in that language, as a desktop in it would show it.
+    if (const char* language = std::getenv("QMV_TEST_LANGUAGE");
+        language != nullptr && !InstallTranslations(QLocale(QString::fromLatin1(language)))) {
+        std::fprintf(stderr, "no translation for %s\n", language);
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }
