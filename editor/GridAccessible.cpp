@@ -8,7 +8,11 @@
 
 namespace {
 
-// One header or cell of the table, found again by its place each time it is asked.
+// One header (row -1) or cell of the table, found again by its place each time it is asked;
+// row NoRow is the stand-in for a cell that does not exist.
+constexpr int NoRow = -2;
+
+// One header or cell of the table.
 class TGridItemAccessible : public QAccessibleInterface,
                             public QAccessibleTableCellInterface,
                             public QAccessibleActionInterface {
@@ -17,7 +21,7 @@ class TGridItemAccessible : public QAccessibleInterface,
         : FGrid(table->Grid()), FRow(row), FColumn(column) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TableCellInterface && FRow >= 0)
+        if (type == QAccessible::TableCellInterface && FRow != -1)
             return static_cast<QAccessibleTableCellInterface*>(this);
         if (type == QAccessible::ActionInterface && FRow >= 0 && FColumn > 0)
             return static_cast<QAccessibleActionInterface*>(this);
@@ -25,7 +29,8 @@ class TGridItemAccessible : public QAccessibleInterface,
     }
 
     bool isValid() const override {
-        return !FGrid.isNull() && FColumn < FGrid->ColCount() && FRow < FGrid->RowCount() - 1;
+        return !FGrid.isNull() && FRow != NoRow && FColumn < FGrid->ColCount() &&
+               FRow < FGrid->RowCount() - 1;
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return FGrid ? FGrid->window()->windowHandle() : nullptr; }
@@ -62,7 +67,7 @@ class TGridItemAccessible : public QAccessibleInterface,
     }
 
     QAccessible::Role role() const override {
-        if (FRow < 0)
+        if (FRow == -1)
             return QAccessible::ColumnHeader;
         return FColumn == 0 ? QAccessible::RowHeader : QAccessible::Cell;
     }
@@ -93,18 +98,20 @@ class TGridItemAccessible : public QAccessibleInterface,
     // The cell's place.
     bool isSelected() const override { return isValid() && state().selected; }
     QList<QAccessibleInterface*> columnHeaderCells() const override {
-        return Table() ? QList<QAccessibleInterface*>{Table()->Item(-1, FColumn)}
-                       : QList<QAccessibleInterface*>{};
+        if (!isValid() || Table() == nullptr)
+            return {};
+        return {Table()->Item(-1, FColumn)};
     }
+    // A track's name is the header of its row, itself included.
     QList<QAccessibleInterface*> rowHeaderCells() const override {
-        if (Table() == nullptr || FColumn == 0)
+        if (!isValid() || Table() == nullptr)
             return {};
         return {Table()->Item(FRow, 0)};
     }
-    int columnIndex() const override { return FColumn; }
-    int rowIndex() const override { return FRow; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
+    int columnIndex() const override { return isValid() ? FColumn : -1; }
+    int rowIndex() const override { return isValid() ? FRow : -1; }
+    int columnExtent() const override { return isValid() ? 1 : 0; }
+    int rowExtent() const override { return isValid() ? 1 : 0; }
     QAccessibleInterface* table() const override { return parent(); }
 
     // A step cell can be made the edit point, as a click on it makes it.
@@ -163,6 +170,8 @@ TGridAccessible::TGridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QA
 TGridAccessible::~TGridAccessible() {
     for (QAccessible::Id id : std::as_const(FItems))
         QAccessible::deleteAccessibleInterface(id);
+    if (FNoCell != 0)
+        QAccessible::deleteAccessibleInterface(FNoCell);
 }
 
 TStringGrid* TGridAccessible::Grid() const {
@@ -237,9 +246,15 @@ QAccessibleInterface* TGridAccessible::focusChild() const {
 }
 
 QAccessibleInterface* TGridAccessible::cellAt(int row, int column) const {
-    if (row < 0)
-        return nullptr;
-    return Item(row, column);
+    // Qt's AT-SPI bridge asks the answer for its extents and selection without looking whether
+    // there is one: a cell outside the grid is a stand-in that answers "none" to everything.
+    QAccessibleInterface* cell = row >= 0 ? Item(row, column) : nullptr;
+    if (cell != nullptr)
+        return cell;
+    if (FNoCell == 0)
+        FNoCell = QAccessible::registerAccessibleInterface(
+            new TGridItemAccessible(const_cast<TGridAccessible*>(this), NoRow, 0));
+    return QAccessible::accessibleInterface(FNoCell);
 }
 
 int TGridAccessible::selectedCellCount() const {

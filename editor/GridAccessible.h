@@ -4,7 +4,8 @@
 // "Step 0" ... as column headers; a cell reads what its step holds in words ("c'", "rest",
 // "end"), the edit point's cell is the current one, and the selection and the play mark are a
 // cell's states. The table answers every question from the grid as it stands, so that a cell
-// that does not exist is no cell (never a crash): a row or column out of range gives none.
+// that does not exist is no cell (never a crash): a row or column out of range gives a stand-in
+// cell that is not valid, since Qt's bridge reads the answer of cellAt without a check.
 //
 // The children follow the order that the table view numbers them in for its events: first the
 // column headers, then the cells row by row (child (row + 1) * columns + column).
@@ -60,4 +61,6 @@ class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
 
   private:
     mutable QHash<int, QAccessible::Id> FItems;
+    // The stand-in that cellAt gives for a cell outside the grid; 0 until first asked.
+    mutable QAccessible::Id FNoCell = 0;
 };

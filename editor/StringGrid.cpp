@@ -108,7 +108,9 @@ QColor TStringGrid::EditMarkColour() const {
 }
 
 void TStringGrid::AnnounceCell(int ACol, int ARow) {
-    if (!QAccessible::isActive())
+    // Only the track being edited: the rests that a note puts into the other tracks would
+    // drown it.
+    if (!QAccessible::isActive() || ARow != Row())
         return;
     // The child of a cell as the table's accessible numbers it: the headers' row first.
     QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -361,4 +363,21 @@ void TStringGrid::showEvent(QShowEvent* event) {
     horizontalScrollBar()->setValue(0);
     if (FEditCell.x() >= 0)
         scrollTo(model()->index(FEditCell.y() - 1, FEditCell.x()));
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    if (!QAccessible::isActive())
+        return;
+    // After the focus event of the table itself, which the focus change sends once this returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus() || FEditCell.x() < 0)
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(FEditCell.y() * columnCount() + FEditCell.x());
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }

@@ -86,6 +86,8 @@ class TStringGrid : public QTableWidget {
     // The second press of a double click selects as the first one does.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Coming to the grid, a screen reader hears of the edit point's cell, not only the table.
+    void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // Typing a letter would jump to a cell that starts with it; the grid has no such search.
     void keyboardSearch(const QString&) override {}
@@ -119,7 +121,8 @@ class TStringGrid : public QTableWidget {
     // A click, a drag or a key is asking the handler about a cell.
     bool FChoosing = false;
 
-    // Tells a screen reader that the text of cell (ACol, ARow) or the selection changed.
+    // Tells a screen reader that the text of cell (ACol, ARow) of the current row, or the
+    // selection, changed.
     void AnnounceCell(int ACol, int ARow);
     void AnnounceSelection();
 };

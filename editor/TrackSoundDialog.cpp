@@ -95,7 +95,9 @@ void TTrackSoundDialog::CreateControls() {
         });
         QComboBox* wave = MakeWaveformBox(AMTable);
         AMTable->setCellWidget(k, 1, wave);
+        // A screen reader reads a combo box's value as its name; the description says which.
         wave->setAccessibleName(tr("Waveform of %1").arg(levels[k]));
+        wave->setAccessibleDescription(wave->accessibleName());
         connect(wave, &QComboBox::currentIndexChanged, this, [this, level](int index) {
             Change([level, index](TrackSound& s) {
                 s.AMLevels[level].Waveform = static_cast<TTGWave>(index);

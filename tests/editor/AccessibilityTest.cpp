@@ -93,8 +93,20 @@ TEST_F(AccessibilityTest, NoQuestionAboutAMissingCellEndsTheEditor) {
         int column;
     };
     for (const Place p : {Place{-1, -1}, Place{-1, 0}, Place{0, -1}, Place{4, 0}, Place{0, 250},
-                          Place{4, 250}, Place{1000, 1000}, Place{-1000, 3}})
-        EXPECT_EQ(table->cellAt(p.row, p.column), nullptr) << p.row << ", " << p.column;
+                          Place{4, 250}, Place{1000, 1000}, Place{-1000, 3}}) {
+        // No cell, but an answer to every question that Qt's bridge asks of it unchecked.
+        QAccessibleInterface* none = table->cellAt(p.row, p.column);
+        ASSERT_NE(none, nullptr) << p.row << ", " << p.column;
+        EXPECT_FALSE(none->isValid()) << p.row << ", " << p.column;
+        ASSERT_NE(none->tableCellInterface(), nullptr);
+        EXPECT_EQ(none->tableCellInterface()->rowExtent(), 0);
+        EXPECT_EQ(none->tableCellInterface()->columnExtent(), 0);
+        EXPECT_FALSE(none->tableCellInterface()->isSelected());
+        EXPECT_TRUE(none->tableCellInterface()->rowHeaderCells().isEmpty());
+        EXPECT_TRUE(none->tableCellInterface()->columnHeaderCells().isEmpty());
+        EXPECT_EQ(none->text(QAccessible::Name), "");
+        EXPECT_EQ(grid->indexOfChild(none), -1);
+    }
     for (int index : {-1, grid->childCount(), grid->childCount() + 100})
         EXPECT_EQ(grid->child(index), nullptr) << index;
     EXPECT_EQ(grid->indexOfChild(nullptr), -1);
