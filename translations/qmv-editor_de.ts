@@ -321,6 +321,30 @@ Vierspurige Melodien Schritt für Schritt schreiben, anhören, als „.snd“-Da
         <source>&amp;Loop</source>
         <translation>Sch&amp;leife</translation>
     </message>
+    <message>
+        <source>Tab, Shift+Tab</source>
+        <translation>Tab, Umschalt+Tab</translation>
+    </message>
+    <message>
+        <source>go from control to control; the on-screen keyboard is one stop</source>
+        <translation>von Bedienelement zu Bedienelement gehen; die Bildschirmtastatur ist ein Halt</translation>
+    </message>
+    <message>
+        <source>Left, Right, Home, End on a key</source>
+        <translation>Links, Rechts, Pos1, Ende auf einer Taste</translation>
+    </message>
+    <message>
+        <source>move along the on-screen keyboard</source>
+        <translation>auf der Bildschirmtastatur weitergehen</translation>
+    </message>
+    <message>
+        <source>Space, Enter on a key</source>
+        <translation>Leertaste, Eingabe auf einer Taste</translation>
+    </message>
+    <message>
+        <source>press it: sound the note and enter it</source>
+        <translation>sie drücken: die Note erklingen lassen und eintragen</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
