@@ -4,10 +4,12 @@
 #include "KeyAccessible.h"
 #include "KeyPanel.h"
 #include "StringGrid.h"
+#include "TableAccessible.h"
 #include "WavePicture.h"
 
 #include <QAccessible>
 #include <QLabel>
+#include <QTableView>
 
 namespace {
 
@@ -15,6 +17,8 @@ namespace {
 QAccessibleInterface* EditorAccessible(const QString&, QObject* object) {
     if (auto* grid = dynamic_cast<TStringGrid*>(object))
         return new TGridAccessible(grid);
+    if (auto* table = qobject_cast<QTableView*>(object))
+        return new TTableAccessible(table);
     if (auto* key = dynamic_cast<TKeyPanel*>(object))
         return new TKeyAccessible(key);
     if (auto* picture = dynamic_cast<TWavePicture*>(object))

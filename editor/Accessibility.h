@@ -1,6 +1,7 @@
 #pragma once
 // The editor's own answers to a screen reader, for the widgets whose meaning Qt cannot know:
-// the song grid (GridAccessible.h) and the on-screen keys (KeyAccessible.h); and the notices,
+// the song grid (GridAccessible.h), the dialogs' other tables (TableAccessible.h), the
+// on-screen keys (KeyAccessible.h) and the sound pictures; and the notices,
 // which announce themselves when they show a new text.
 
 class QLabel;

@@ -6,6 +6,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "KeysDialog.h"
 #include "MarkColours.h"
 #include "NoteTable.h"
 #include "TrackSoundDialog.h"
@@ -14,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QHeaderView>
+#include <QTableWidget>
 
 #include <vector>
 
@@ -353,4 +355,55 @@ TEST_F(AccessibilityTest, TheDefaultPaletteKeepsTheMarksColours) {
     EXPECT_EQ(TStringGrid::PlayMarkColour(), QColor(255, 214, 102));
     EXPECT_EQ(grid->SelectionColour(),
               grid->palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+TEST_F(AccessibilityTest, TheDialogsTablesAnswerEveryQuestionAboutMissingCells) {
+    TTrackSoundDialog dialog(TrackSound{}, "Front", Window.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    KeysDialog keys(Window->KeyRows(), Window.get());
+    auto* keyTable = keys.findChild<QTableWidget*>();
+    ASSERT_NE(keyTable, nullptr);
+    for (QTableView* view :
+         {static_cast<QTableView*>(dialog.AMTable), static_cast<QTableView*>(keyTable)}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+        ASSERT_NE(iface, nullptr);
+        QAccessibleTableInterface* table = iface->tableInterface();
+        ASSERT_NE(table, nullptr);
+        for (const QPoint p : {QPoint(-1, -1), QPoint(table->rowCount(), 0),
+                               QPoint(0, table->columnCount()), QPoint(-5, 2)}) {
+            QAccessibleInterface* none = table->cellAt(p.x(), p.y());
+            ASSERT_NE(none, nullptr);
+            EXPECT_FALSE(none->isValid());
+            ASSERT_NE(none->tableCellInterface(), nullptr);
+            EXPECT_EQ(none->tableCellInterface()->rowExtent(), 0);
+            EXPECT_FALSE(none->tableCellInterface()->isSelected());
+        }
+        for (int index = -1; index <= iface->childCount(); ++index) {
+            QAccessibleInterface* item = iface->child(index);
+            if (index < 0 || index == iface->childCount()) {
+                EXPECT_EQ(item, nullptr);
+                continue;
+            }
+            ASSERT_NE(item, nullptr) << index;
+            EXPECT_EQ(iface->indexOfChild(item), index);
+            (void)item->text(QAccessible::Name);
+            (void)item->rect();
+            (void)item->state();
+        }
+    }
+    QAccessibleTableInterface* levels =
+        QAccessible::queryAccessibleInterface(dialog.AMTable)->tableInterface();
+    EXPECT_EQ(levels->rowCount(), 8);
+    EXPECT_EQ(levels->columnDescription(1), "Waveform");
+    EXPECT_EQ(levels->rowDescription(0), "AM 1");
+    QAccessibleInterface* frequency = levels->cellAt(7, 2);
+    EXPECT_EQ(Name(frequency), "Frequency of AM 8") << "named by the box it holds";
+    ASSERT_EQ(frequency->childCount(), 1);
+    EXPECT_EQ(frequency->child(0)->object(), dialog.AMFrequency(7));
+    ASSERT_EQ(frequency->tableCellInterface()->rowHeaderCells().size(), 1);
+    EXPECT_EQ(Name(frequency->tableCellInterface()->rowHeaderCells()[0]), "AM 8");
+    QAccessibleTableInterface* help =
+        QAccessible::queryAccessibleInterface(keyTable)->tableInterface();
+    EXPECT_EQ(Name(help->cellAt(0, 1)), Window->KeyRows()[0].second);
 }

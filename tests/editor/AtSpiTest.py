@@ -154,6 +154,34 @@ NOTES = ["C", "CIS", "D", "DIS", "E", "F", "FIS", "G", "GIS", "A", "AIS", "H",
          "c''", "cis''", "d''", "dis''", "e''"]
 
 
+def ask_the_crashing_questions(table, desktop):
+    """Asks table about cells that do not exist; an error answer is an answer."""
+    grid = table.queryTable()
+    rows, columns = grid.nRows, grid.nColumns
+    questions = [
+        lambda: grid.getAccessibleAt(-1, -1), lambda: grid.getAccessibleAt(rows, 0),
+        lambda: grid.getAccessibleAt(0, columns), lambda: grid.getAccessibleAt(99999, 99999),
+        lambda: grid.getRowHeader(-1), lambda: grid.getRowHeader(rows),
+        lambda: grid.getColumnHeader(-1), lambda: grid.getColumnHeader(columns),
+        lambda: grid.getColumnDescription(-1), lambda: grid.getRowDescription(99),
+        lambda: grid.getIndexAt(-1, -1), lambda: grid.getRowAtIndex(-1),
+        lambda: grid.getColumnAtIndex(99999), lambda: grid.getRowExtentAt(-1, -1),
+        lambda: grid.getColumnExtentAt(-1, -1), lambda: grid.isSelected(-1, -1),
+        lambda: grid.getRowExtentAt(rows, columns), lambda: grid.isSelected(rows, 0),
+        lambda: grid.getSelectedRows(), lambda: grid.getSelectedColumns(),
+        lambda: grid.nSelectedRows, lambda: table.getChildAtIndex(-1),
+        lambda: table.getChildAtIndex(99999), lambda: table.getChildAtIndex(0).name,
+        lambda: table.queryComponent().getAccessibleAtPoint(-10, -10, 0),
+        lambda: [table.getChildAtIndex(i).name for i in range(0, table.childCount, 97)],
+    ]
+    for question in questions:
+        try:
+            question()
+        except Exception:
+            pass
+    desktop.pump(0.5)
+
+
 def english(desktop, session, editor):
     process = session.start_editor(editor, {"LC_ALL": "C.UTF-8"})
     app = desktop.application()
@@ -206,28 +234,7 @@ def english(desktop, session, editor):
     check(row_header is not None and row_header.name == "Left", "the header of row 2")
 
     # The questions that crash a table of Qt 6.4: none may end the editor.
-    questions = [
-        lambda: grid.getAccessibleAt(-1, -1), lambda: grid.getAccessibleAt(4, 0),
-        lambda: grid.getAccessibleAt(0, 250), lambda: grid.getAccessibleAt(99999, 99999),
-        lambda: grid.getRowHeader(-1), lambda: grid.getRowHeader(4),
-        lambda: grid.getColumnHeader(-1), lambda: grid.getColumnHeader(250),
-        lambda: grid.getColumnDescription(-1), lambda: grid.getRowDescription(99),
-        lambda: grid.getIndexAt(-1, -1), lambda: grid.getRowAtIndex(-1),
-        lambda: grid.getColumnAtIndex(99999), lambda: grid.getRowExtentAt(-1, -1),
-        lambda: grid.getColumnExtentAt(-1, -1), lambda: grid.isSelected(-1, -1),
-        lambda: grid.getSelectedRows(), lambda: grid.getSelectedColumns(),
-        lambda: grid.nSelectedRows, lambda: table.getChildAtIndex(-1),
-        lambda: table.getChildAtIndex(99999), lambda: table.getChildAtIndex(0).name,
-        lambda: table.queryComponent().getAccessibleAtPoint(-10, -10, 0),
-        lambda: grid.getAccessibleAt(0, 0).queryAction(),
-        lambda: [table.getChildAtIndex(i).name for i in (0, 249, 250, 1249, 1250)],
-    ]
-    for question in questions:
-        try:
-            question()
-        except Exception:
-            pass  # an error answer is an answer
-    desktop.pump(0.5)
+    ask_the_crashing_questions(table, desktop)
     check(process.poll() is None, "the editor survives every question about missing cells")
     check(table.name == "Song", "and still answers")
 
@@ -300,6 +307,15 @@ def english(desktop, session, editor):
                         if r.getRelationType() == desktop.pyatspi.RELATION_LABELLED_BY]
             check(labelled or box.description, f"the combo box {box.name!r} is labelled")
     check(combos, "the combo boxes take the focus")
+    levels = find(dialog[-1], "table", "AM levels")
+    if check(levels is not None, "the AM levels are a table"):
+        am = levels.queryTable()
+        check(am.getColumnDescription(0) == "Amplitude" and am.getRowDescription(7) == "AM 8",
+              "the AM table's headers")
+        check(am.getAccessibleAt(1, 2).name == "Frequency of AM 2", "its cells are named")
+        ask_the_crashing_questions(levels, desktop)
+        check(process.poll() is None, "the editor survives the questions about the AM table")
+    desktop.focus_window("Track Sound")
     desktop.key("Escape")
     check(desktop.wait(lambda: find(app, "dialog") is None), "Escape closes the sound dialog")
     session.stop(process)
