@@ -318,6 +318,14 @@ def english(desktop, session, editor):
     desktop.focus_window("Track Sound")
     desktop.key("Escape")
     check(desktop.wait(lambda: find(app, "dialog") is None), "Escape closes the sound dialog")
+    # A paste of an empty clipboard changes nothing, and the notice corner says why, aloud.
+    desktop.focus_window("Q-MV Soundfile Editor")
+    desktop.pump(0.3)
+    desktop.events.clear()
+    desktop.key("v", "Control_L")
+    check(desktop.wait(lambda: any(e[0].endswith("accessible-name") and
+                                   e[1].startswith("Nothing pasted") for e in desktop.events)),
+          f"the refused paste is announced: {desktop.events}")
     session.stop(process)
 
 
