@@ -103,6 +103,16 @@ class Desktop:
                 return True
         return False
 
+    def focus_events(self):
+        return sum(1 for kind, name, role, detail in self.events if kind.startswith("focus"))
+
+    def move(self, name, *modifiers):
+        """A key that moves the focus: waits for the focus event (a busy machine is slow)."""
+        before = self.focus_events()
+        self.key(name, *modifiers, pause=0)
+        self.wait(lambda: self.focus_events() > before, 10)
+        self.pump(0.15)
+
     def key(self, name, *modifiers, pause=0.25):
         codes = [self.display.keysym_to_keycode(self.XK.string_to_keysym(m)) for m in modifiers]
         code = self.display.keysym_to_keycode(self.XK.string_to_keysym(name))
@@ -257,20 +267,20 @@ def english(desktop, session, editor):
     desktop.pump(0.5)
     walk = []
     for _ in range(11):
-        desktop.key("Tab")
+        desktop.move("Tab")
         walk.append(desktop.focused()[0])
     expected = ["Front", "Pause", "Tone Length:", "Save to File", "Load From File", "Clear Song",
                 "Tone Multiplier", "Play one Track", "Stop", "C", "end"]
     check(walk == expected, f"Tab walks the window in order and back to the grid's cell: {walk}")
-    desktop.key("Tab", "Shift_L")
+    desktop.move("Tab", "Shift_L")
     check(desktop.focused()[0] == "C", "Shift+Tab goes back to the keyboard")
-    desktop.key("Right")
+    desktop.move("Right")
     check(desktop.focused()[0] == "CIS", f"Right moves along it, to {desktop.focused()}")
     desktop.key("space")
     check(desktop.wait(lambda: grid.getAccessibleAt(0, 2).name == "CIS"),
           "Space presses the focused key")
-    desktop.key("Tab")
-    desktop.key("Right")
+    desktop.move("Tab")
+    desktop.move("Right")
     check(desktop.focused() == ("end", "table cell") and
           grid.getAccessibleAt(0, 4).queryComponent() is not None,
           f"the arrows move the edit point in the grid: {desktop.focused()}")
@@ -291,7 +301,7 @@ def english(desktop, session, editor):
     desktop.pump(0.3)
     seen = []
     for _ in range(40):
-        desktop.key("Tab", pause=0.15)
+        desktop.move("Tab")
         seen.append(desktop.focused())
     names = [name for name, role in seen]
     for name in ["Envelope", "AM frequencies are factors of the note's", "Amplitude of AM 1",
