@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "HandlerGuard.h"
+#include "Translations.h"
 #include "WindowFont.h"
 #include "WindowPlacement.h"
 #include "WindowTitle.h"
@@ -15,6 +16,7 @@ std::function<void(const QString& message)> TApplication::ErrorHook;
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("qmv-editor"));
+    InstallTranslations(InterfaceLocale());
     // Installed with the desktop entry into the icon theme; without it the window keeps the
     // platform's default icon.
     setWindowIcon(QIcon::fromTheme(QStringLiteral("qmv-editor")));

@@ -29,19 +29,29 @@ QString PasteRefusal(const BlockTextResult& result) {
     case BlockTextError::None:
         break;
     case BlockTextError::Empty:
-        return Tr("Nothing pasted: the clipboard holds no steps");
+        return QCoreApplication::translate("BlockCommands",
+                                           "Nothing pasted: the clipboard holds no steps");
     case BlockTextError::NotANumber:
-        return Tr("Nothing pasted: \"%1\" in line %2 is not a step value")
+        return QCoreApplication::translate("BlockCommands",
+                                           "Nothing pasted: \"%1\" in line %2 is not a step value")
             .arg(field)
             .arg(result.Line);
     case BlockTextError::OutOfRange:
-        return Tr("Nothing pasted: %1 in line %2 is outside 0..255").arg(field).arg(result.Line);
+        return QCoreApplication::translate("BlockCommands",
+                                           "Nothing pasted: %1 in line %2 is outside 0..255")
+            .arg(field)
+            .arg(result.Line);
     case BlockTextError::UnevenLines:
-        return Tr("Nothing pasted: line %1 has not as many steps as line 1").arg(result.Line);
+        return QCoreApplication::translate(
+                   "BlockCommands", "Nothing pasted: line %1 has not as many steps as line 1")
+            .arg(result.Line);
     case BlockTextError::TooManyLines:
-        return Tr("Nothing pasted: the clipboard holds more than %1 lines").arg(TrackCount);
+        return QCoreApplication::translate("BlockCommands",
+                                           "Nothing pasted: the clipboard holds more than %1 lines")
+            .arg(TrackCount);
     case BlockTextError::TooManySteps:
-        return Tr("Nothing pasted: line %1 holds more than %2 steps")
+        return QCoreApplication::translate("BlockCommands",
+                                           "Nothing pasted: line %1 holds more than %2 steps")
             .arg(result.Line)
             .arg(SongLength);
     }
@@ -106,7 +116,7 @@ void TForm1::CutClick(QObject* Sender) {
     if (!block)
         return;
     CopyClick(Sender);
-    History->Record(Tr("Cut"), [&] {
+    History->Record(QCoreApplication::translate("BlockCommands", "Cut"), [&] {
         ClearToRests(SongPatterns, *block);
         ShowAllSteps();
     });
@@ -116,7 +126,7 @@ void TForm1::ClearClick(QObject*) {
     const auto block = Block();
     if (!block)
         return;
-    History->Record(Tr("Delete"), [&] {
+    History->Record(QCoreApplication::translate("BlockCommands", "Delete"), [&] {
         ClearToRests(SongPatterns, *block);
         ShowAllSteps();
     });
@@ -132,7 +142,7 @@ void TForm1::PasteClick(QObject*) {
         Notice(PasteRefusal(parsed));
         return;
     }
-    History->Record(Tr("Paste"), [&] {
+    History->Record(QCoreApplication::translate("BlockCommands", "Paste"), [&] {
         const int first = EditPoint;
         const int end = PasteBlock(SongPatterns, parsed.Block, t, first);
         ShowAllSteps();
@@ -168,18 +178,21 @@ void TForm1::InsertOrRemove(bool insert, bool allTracks) {
         area->FirstTrack = 0;
         area->LastTrack = TrackCount - 1;
     }
-    History->Record(insert ? Tr("Insert Step") : Tr("Remove Step"), [&] {
-        if (insert) {
-            InsertSteps(SongPatterns, *area);
-        } else {
-            RemoveSteps(SongPatterns, *area);
-            SetSelection(std::nullopt);
-            EditPoint = static_cast<std::uint8_t>(area->FirstStep);
-            Label25->SetCaption(QString::number(EditPoint));
-            ShowEditPoint();
-        }
-        ShowAllSteps();
-    });
+    History->Record(
+        insert ? QCoreApplication::translate("BlockCommands", "Insert Step")
+               : QCoreApplication::translate("BlockCommands", "Remove Step"),
+        [&] {
+            if (insert) {
+                InsertSteps(SongPatterns, *area);
+            } else {
+                RemoveSteps(SongPatterns, *area);
+                SetSelection(std::nullopt);
+                EditPoint = static_cast<std::uint8_t>(area->FirstStep);
+                Label25->SetCaption(QString::number(EditPoint));
+                ShowEditPoint();
+            }
+            ShowAllSteps();
+        });
 }
 
 void TForm1::InsertClick(QObject*) {
@@ -207,12 +220,13 @@ void TForm1::Transpose(int semitones) {
         area = StepSelection{t, t, 0, SongLength - 1};
     }
     TransposeResult result;
-    History->Record(Tr("Transpose"), [&] {
+    History->Record(QCoreApplication::translate("BlockCommands", "Transpose"), [&] {
         result = TransposeBlock(SongPatterns, *area, semitones);
         ShowSteps(*area);
     });
     if (!result.Done)
-        Notice(Tr("Not transposed: the note at step %1 of %2 would leave C..e''")
+        Notice(QCoreApplication::translate(
+                   "BlockCommands", "Not transposed: the note at step %1 of %2 would leave C..e''")
                    .arg(result.Step)
                    .arg(TrackName(result.Track)));
 }

@@ -1,5 +1,7 @@
 #include "EditNotice.h"
 
+#include "Accessibility.h"
+
 EditNotice::EditNotice(QWidget* parent) : QLabel(parent) {
     setVisible(false);
     FHide.setSingleShot(true);
@@ -10,5 +12,6 @@ EditNotice::EditNotice(QWidget* parent) : QLabel(parent) {
 void EditNotice::Show(const QString& text) {
     setText(text);
     setVisible(true);
+    AnnounceNotice(this);
     FHide.start();
 }

@@ -1,10 +1,11 @@
 #include "KeyPanel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 TKeyPanel::TKeyPanel(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -17,6 +18,7 @@ void TKeyPanel::SetKeyText(const QString& text) {
     if (text == FKeyText)
         return;
     FKeyText = text;
+    setAccessibleDescription(text.isEmpty() ? QString() : tr("key %1").arg(text));
     update();
 }
 
@@ -36,6 +38,13 @@ void TKeyPanel::paintEvent(QPaintEvent*) {
     // Neighbouring white keys overlap by one pixel, so their outlines merge into one line.
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (hasFocus()) {
+        // Inside the outline, in the colour that stands out from the key's own.
+        painter.setPen(QPen(FColor.lightness() > 127 ? palette().color(QPalette::Highlight)
+                                                     : QColor(Qt::white),
+                            2, Qt::DotLine));
+        painter.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
+    }
     if (FKeyText.isEmpty())
         return;
     // On a white key the letter stands just below the black keys, clear of the key's name
@@ -69,4 +78,45 @@ void TKeyPanel::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (OnMouseUp)
         OnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void TKeyPanel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            Press();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (OnStep)
+            OnStep(this, key == Qt::Key_Home                          ? -100
+                         : key == Qt::Key_End                         ? 100
+                         : key == Qt::Key_Left || key == Qt::Key_Down ? -1
+                                                                      : 1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TKeyPanel::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TKeyPanel::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -1,15 +1,23 @@
 #pragma once
 // One key of the on-screen keyboard: a rectangle filled with its own colour and outlined in
-// black. A key takes no keyboard focus. Its events follow the order of a press with the mouse:
-// OnMouseDown on every button press; on the release, OnClick first (left button only, pressed
-// on this key and released inside it), then OnMouseUp wherever the pointer is.
+// black. Its events follow the order of a press with the mouse: OnMouseDown on every button
+// press; on the release, OnClick first (left button only, pressed on this key and released inside
+// it), then OnMouseUp wherever the pointer is.
+//
+// A key takes the focus from Tab only (a click leaves the focus where it is), shows it with a
+// frame, and presses itself on Space and Enter; the arrow keys ask OnStep for the neighbour to
+// move to. For a screen reader it is a button named by its note and described by its computer
+// key (KeyAccessible.h).
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class TKeyPanel : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(TKeyPanel)
+
   public:
     using TNotifyEvent = std::function<void(QObject* Sender)>;
     using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button,
@@ -34,9 +42,15 @@ class TKeyPanel : public QWidget {
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
+    // An arrow key on the focused key: -1 towards the lower notes, +1 towards the higher ones;
+    // Home and End ask for the ends with -100 and +100.
+    std::function<void(TKeyPanel* Sender, int step)> OnStep;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

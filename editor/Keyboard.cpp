@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -86,6 +87,12 @@ void TForm1::CreateKeyboard() {
         const bool white = info.Label != nullptr;
         key->setGeometry(QRect(QPoint(info.Left, KeyTop), white ? WhiteKeySize : BlackKeySize));
         key->SetColor(white ? clWhite : clBlack);
+        key->setAccessibleName(QString::fromUtf8(NoteNames[k + 1].data(),
+                                                 static_cast<qsizetype>(NoteNames[k + 1].size())));
+        // Tab stops at one key of the keyboard, the last one the arrows moved to; the others
+        // are reached from it with the arrow keys.
+        key->setFocusPolicy(k == 0 ? Qt::TabFocus : Qt::NoFocus);
+        key->OnStep = [this](TKeyPanel* Sender, int step) { StepKeyFocus(Sender, step); };
         if (white) {
             auto* label =
                 new TLabel(QString::fromUtf8(NoteNames[k + 1].data(),
@@ -132,6 +139,20 @@ void TForm1::Panel4MouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModif
 
 void TForm1::Panel4MouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     SetKeyColor(Sender, clBlack);
+}
+
+void TForm1::StepKeyFocus(TKeyPanel* from, int step) {
+    int at = 0;
+    for (int i = 1; i <= static_cast<int>(std::size(Keys)); ++i)
+        if (Key(i) == from)
+            at = i;
+    const int to = std::clamp(at + step, 1, static_cast<int>(std::size(Keys)));
+    if (at == 0 || to == at)
+        return;
+    TKeyPanel* next = Key(to);
+    next->setFocusPolicy(Qt::TabFocus);
+    next->setFocus(Qt::TabFocusReason);
+    from->setFocusPolicy(Qt::NoFocus);
 }
 
 TKeyPanel* TForm1::Key(int i) const {

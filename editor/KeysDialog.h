@@ -2,6 +2,7 @@
 // Help > Keys: every key of the window in a table of two columns, the keys and what they do,
 // each column as wide as its widest cell, scrolled where the list is taller than the screen.
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -10,6 +11,9 @@
 class QTableWidget;
 
 class KeysDialog : public QDialog {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(KeysDialog)
+
   public:
     KeysDialog(const QList<QPair<QString, QString>>& rows, QWidget* parent);
 

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Accessibility.h"
 #include "HandlerGuard.h"
 #include "KeysDialog.h"
 #include "NoticeCorner.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    InstallEditorAccessibility();
     setWindowTitle(WindowTitle() + QStringLiteral("[*]"));
     FForm = new TForm1(this);
     FForm->History->OnFileName = [this] { ShowSongFile(); };
@@ -124,6 +126,11 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
     rows.append({tr("Click a cell"), tr("move the edit point there and choose its track")});
     rows.append({tr("Shift+click, drag"), tr("select the steps between two cells")});
     rows.append({tr("Double-click a track"), tr("shape its sound (Track Sound...)")});
+    // The window without a mouse.
+    rows.append({tr("Tab, Shift+Tab"),
+                 tr("go from control to control; the on-screen keyboard is one stop")});
+    rows.append({tr("Left, Right, Home, End on a key"), tr("move along the on-screen keyboard")});
+    rows.append({tr("Space, Enter on a key"), tr("press it: sound the note and enter it")});
     return rows;
 }
 

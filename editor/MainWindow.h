@@ -12,6 +12,7 @@
 #include "SoundNotice.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QList>
@@ -20,6 +21,9 @@
 #include <functional>
 
 class MainWindow : public QMainWindow {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
   public:
     // The actions of each menu, in their order there.
     struct TFileActions {

@@ -73,38 +73,47 @@ void TForm1::CreateControls() {
     StringGrid1->verticalHeader()->setDefaultSectionSize(24);
     // The initial current cell is set before the handler is attached, so it moves nothing.
     StringGrid1->SetCurrentCell(1, 1);
+    StringGrid1->RowTitles = {tr("Front"), tr("Rear"), tr("Left"), tr("Right")};
+    StringGrid1->SpokenText = [](const QString& shown) {
+        if (shown == QLatin1String("0"))
+            return tr("rest");
+        if (shown == QLatin1String("255"))
+            return tr("end");
+        return shown;
+    };
     StringGrid1->OnSelectCell = [this](QObject* Sender, int ACol, int ARow, bool& CanSelect) {
         RunHandler([&] { StringGrid1SelectCell(Sender, ACol, ARow, CanSelect); });
     };
 
-    RadioGroup1 = new TRadioGroup({"Front", "Rear", "Left", "Right"}, this);
+    RadioGroup1 = new TRadioGroup({tr("Front"), tr("Rear"), tr("Left"), tr("Right")}, this);
     RadioGroup1->setGeometry(8, 88, 65, 105);
     RadioGroup1->SetItemIndex(0);
 
-    Label24 = MakeLabel(QStringLiteral("Current Edit Point:"), {88, 24}, this);
+    Label24 = MakeLabel(tr("Current Edit Point:"), {88, 24}, this);
     Label25 = MakeLabel(QStringLiteral("0"), {184, 24}, this);
-    Label28 = MakeLabel(QStringLiteral("PlayPos:"), {88, 40}, this);
+    Label28 = MakeLabel(tr("PlayPos:"), {88, 40}, this);
     Label29 = MakeLabel(QStringLiteral("0"), {184, 40}, this);
 
-    Button1 = MakeButton(QStringLiteral("Pause"), {400, 576, 329, 33}, this);
-    Label26 = MakeLabel(QStringLiteral("Tone Length:"), {80, 584}, this);
+    Button1 = MakeButton(tr("Pause"), {400, 576, 329, 33}, this);
+    Label26 = MakeLabel(tr("Tone Length:"), {80, 584}, this);
     Edit1 = new QLineEdit(QStringLiteral("512"), this);
     Edit1->setGeometry(160, 582, 49, 21);
-    Button2 = MakeButton(QStringLiteral("Save to File"), {960, 16, 75, 25}, this);
-    Button3 = MakeButton(QStringLiteral("Load From File"), {856, 16, 81, 25}, this);
-    Button4 = MakeButton(QStringLiteral("Clear Song"), {760, 16, 75, 25}, this);
-    Label27 = MakeLabel(QStringLiteral("Tone Multiplier"), {896, 584}, this);
+    Button2 = MakeButton(tr("Save to File"), {960, 16, 75, 25}, this);
+    Button3 = MakeButton(tr("Load From File"), {856, 16, 81, 25}, this);
+    Button4 = MakeButton(tr("Clear Song"), {760, 16, 75, 25}, this);
+    Label27 = MakeLabel(tr("Tone Multiplier"), {896, 584}, this);
     CSpinEdit1 = new TCSpinEdit(this);
     CSpinEdit1->setGeometry(976, 576, 65, 22);
-    Button6 = MakeButton(QStringLiteral("Play one Track"), {88, 264, 75, 25}, this);
-    Button7 = MakeButton(QStringLiteral("Stop"), {192, 264, 75, 25}, this);
+    // The captions name their boxes for a screen reader.
+    Label26->setBuddy(Edit1);
+    Label27->setBuddy(CSpinEdit1);
+    Button6 = MakeButton(tr("Play one Track"), {88, 264, 75, 25}, this);
+    Button7 = MakeButton(tr("Stop"), {192, 264, 75, 25}, this);
 
-    SaveDialog1 =
-        new QFileDialog(this, QString(), QString(), QStringLiteral("Q-MV Sounds (*.snd)"));
+    SaveDialog1 = new QFileDialog(this, QString(), QString(), tr("Q-MV Sounds (*.snd)"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1 =
-        new QFileDialog(this, QString(), QString(), QStringLiteral("Q-MV Sound Files (*.snd)"));
+    OpenDialog1 = new QFileDialog(this, QString(), QString(), tr("Q-MV Sound Files (*.snd)"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     // The chosen file need not exist: loading a missing file is reported like any bad file.
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
@@ -149,6 +158,10 @@ void TForm1::SetTabOrder() {
                         Button7};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // Then the keyboard: one stop, the key that has it (StepKeyFocus).
+    QWidget::setTabOrder(Button7, Key(1));
+    for (int i = 2; i <= NoteCount - 1; ++i)
+        QWidget::setTabOrder(Key(i - 1), Key(i));
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 

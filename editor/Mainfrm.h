@@ -18,6 +18,7 @@
 #include "TrackSound.h"
 #include "TrackSoundFile.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,9 @@ extern std::uint8_t EditPoint;
 extern std::uint8_t StopRequested;
 
 class TForm1 : public QWidget {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(TForm1)
+
   public:
     // The client area; the outer size of 1142 x 661 less a frame of 4 pixels on each side and a
     // caption bar of 19.
@@ -248,6 +252,9 @@ class TForm1 : public QWidget {
     void EnterNote(std::uint8_t i);
     // The on-screen key of note i (1..41).
     TKeyPanel* Key(int i) const;
+    // Moves the keyboard's focus from key from by step keys (clamped to the keyboard), and its
+    // stop in the Tab order with it.
+    void StepKeyFocus(TKeyPanel* from, int step);
     // Save: writes the song to the file last loaded or saved, with the bytes and errors of
     // "Save to File"; with no such file it is "Save to File".
     void SaveClick(QObject* Sender);

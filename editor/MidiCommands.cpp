@@ -59,17 +59,23 @@ QString ImportReport(const TMidiImport& imported) {
     for (const TMidiNoteTrack& track : imported.LeftOut)
         lines << QObject::tr("Left out: %1.").arg(MidiNoteTrackNotes(track));
     if (imported.Dropped > 0)
-        lines << Count(imported.Dropped,
-                       QT_TR_NOOP("1 note was dropped: a higher note of its track sounds at each "
-                                  "of its steps."),
-                       QT_TR_NOOP("%1 notes were dropped: a higher note of their track sounds at "
-                                  "each of their steps."));
+        lines << Count(
+            imported.Dropped,
+            QT_TRANSLATE_NOOP("QObject",
+                              "1 note was dropped: a higher note of its track sounds at each "
+                              "of its steps."),
+            QT_TRANSLATE_NOOP("QObject",
+                              "%1 notes were dropped: a higher note of their track sounds at "
+                              "each of their steps."));
     if (imported.Moved > 0)
-        lines << Count(imported.Moved, QT_TR_NOOP("1 note was moved by whole octaves into C..e''."),
-                       QT_TR_NOOP("%1 notes were moved by whole octaves into C..e''."));
+        lines << Count(
+            imported.Moved,
+            QT_TRANSLATE_NOOP("QObject", "1 note was moved by whole octaves into C..e''."),
+            QT_TRANSLATE_NOOP("QObject", "%1 notes were moved by whole octaves into C..e''."));
     if (imported.Cut > 0)
-        lines << Count(imported.Cut, QT_TR_NOOP("1 note was cut: it reaches past step 249."),
-                       QT_TR_NOOP("%1 notes were cut: they reach past step 249."));
+        lines << Count(
+            imported.Cut, QT_TRANSLATE_NOOP("QObject", "1 note was cut: it reaches past step 249."),
+            QT_TRANSLATE_NOOP("QObject", "%1 notes were cut: they reach past step 249."));
     if (lines.isEmpty())
         return {};
     lines.prepend(QObject::tr("The song holds the file's notes, but:"));

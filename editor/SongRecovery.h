@@ -14,6 +14,7 @@
 
 #include "FileLock.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,9 @@ class TForm1;
 struct TOrphanCopy;
 
 class TSongRecovery : public QObject {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(TSongRecovery)
+
   public:
     // The longest wait from a change to its copy, less the time the write takes.
     static constexpr int Delay = 250;

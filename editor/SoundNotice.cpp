@@ -1,5 +1,7 @@
 #include "SoundNotice.h"
 
+#include "Accessibility.h"
+
 SoundNotice::SoundNotice(QWidget* parent) : SoundNotice(platform::GetSoundAvailability, parent) {}
 
 SoundNotice::SoundNotice(Source source, QWidget* parent)
@@ -25,9 +27,11 @@ void SoundNotice::Check() {
         FHideBack.stop();
         setText(tr("No sound output"));
         setVisible(true);
+        AnnounceNotice(this);
     } else if (before == SoundAvailability::Silent) {
         setText(tr("Sound is back"));
         setVisible(true);
+        AnnounceNotice(this);
         FHideBack.start();
     }
 }

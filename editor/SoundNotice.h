@@ -7,12 +7,16 @@
 
 #include "SoundOutput.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
 
 #include <functional>
 
 class SoundNotice : public QLabel {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(SoundNotice)
+
   public:
     using Source = std::function<platform::SoundAvailability()>;
 

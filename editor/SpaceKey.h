@@ -5,12 +5,16 @@
 // for their text, and a push button with the focus keeps it to be pressed from the keyboard.
 // A held key starts or stops once.
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 
 class TForm1;
 
 class TSpaceKey : public QObject {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(TSpaceKey)
+
   public:
     // Watches the key presses that reach form's grid, track choice and the form itself.
     explicit TSpaceKey(TForm1& form);

@@ -1,7 +1,10 @@
 #include "StringGrid.h"
 
+#include "MarkColours.h"
+
 #include <algorithm>
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,16 +25,19 @@ class TStringGrid::MarkDelegate : public QStyledItemDelegate {
                             (FGrid->FPlayRow < 0 || index.row() + 1 == FGrid->FPlayRow);
         const bool selected = FGrid->FSelection.contains(QPoint(index.column(), index.row() + 1));
         QStyleOptionViewItem cell(option);
+        QColor behind = FGrid->palette().color(QPalette::Active, QPalette::Base);
         if (selected) {
             // The play mark still shows where it passes through the selection, as a mix of both.
             QColor fill = FGrid->SelectionColour();
             if (played)
                 fill = Mix(fill, PlayMarkColour());
+            behind = fill;
             painter->fillRect(option.rect, fill);
-            cell.palette.setColor(QPalette::Text, FGrid->palette().color(
-                                                      QPalette::Active, QPalette::HighlightedText));
+            cell.palette.setColor(QPalette::Text, MarkColours::SelectionText(FGrid->palette()));
         } else if (played) {
+            behind = PlayMarkColour();
             painter->fillRect(option.rect, PlayMarkColour());
+            cell.palette.setColor(QPalette::Text, MarkColours::PlayText(FGrid->palette()));
         }
         if (FGrid->FDimmedRows.contains(index.row() + 1))
             cell.palette.setColor(QPalette::Text,
@@ -39,7 +45,7 @@ class TStringGrid::MarkDelegate : public QStyledItemDelegate {
         QStyledItemDelegate::paint(painter, cell, index);
         if (index.column() == FGrid->FEditCell.x() && index.row() + 1 == FGrid->FEditCell.y()) {
             painter->save();
-            painter->setPen(QPen(EditMarkColour(), 2));
+            painter->setPen(QPen(MarkColours::EditFrame(behind), 2));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
             painter->restore();
@@ -92,6 +98,43 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
     }
 }
 
+QColor TStringGrid::SelectionColour() const {
+    return MarkColours::SelectionFill(palette());
+}
+
+QColor TStringGrid::PlayMarkColour() {
+    return MarkColours::PlayFill();
+}
+
+QColor TStringGrid::EditMarkColour() const {
+    return MarkColours::EditFrame(palette().color(QPalette::Active, QPalette::Base));
+}
+
+void TStringGrid::AnnounceCell(int ACol, int ARow) {
+    // Only the track being edited: the rests that a note puts into the other tracks would
+    // drown it.
+    if (!QAccessible::isActive() || ARow != Row())
+        return;
+    // The child of a cell as the table's accessible numbers it: the headers' row first.
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    event.setChild(ARow * columnCount() + ACol);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TStringGrid::AnnounceSelection() {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TStringGrid::ChooseCellFromOutside(const QPoint& cell) {
+    if (cell.x() < 1 || cell.x() >= columnCount() || cell.y() < 1 || cell.y() >= RowCount())
+        return;
+    if (AskSelectCell(cell))
+        ChooseCell(FCursor, false);
+}
+
 QString TStringGrid::Cells(int ACol, int ARow) const {
     if (ACol < 0 || ACol >= columnCount())
         return {};
@@ -108,8 +151,10 @@ void TStringGrid::SetCells(int ACol, int ARow, const QString& text) {
         horizontalHeaderItem(ACol)->setText(text);
         return;
     }
-    if (QTableWidgetItem* cell = item(ARow - 1, ACol))
+    if (QTableWidgetItem* cell = item(ARow - 1, ACol); cell != nullptr && cell->text() != text) {
         cell->setText(text);
+        AnnounceCell(ACol, ARow);
+    }
 }
 
 bool TStringGrid::CanSelect(const QModelIndex& index) {
@@ -195,8 +240,10 @@ void TStringGrid::ChooseCell(const QPoint& cell, bool extend) {
     } else {
         FSelection = Span(FAnchor, cell);
     }
-    if (FSelection != before)
+    if (FSelection != before) {
         viewport()->update();
+        AnnounceSelection();
+    }
 }
 
 void TStringGrid::SetSelection(const QRect& cells, const QPoint& anchor) {
@@ -206,6 +253,7 @@ void TStringGrid::SetSelection(const QRect& cells, const QPoint& anchor) {
         return;
     FSelection = selection;
     viewport()->update();
+    AnnounceSelection();
 }
 
 QPoint TStringGrid::KeyTarget(int key) const {
@@ -332,4 +380,21 @@ void TStringGrid::showEvent(QShowEvent* event) {
     horizontalScrollBar()->setValue(0);
     if (FEditCell.x() >= 0)
         scrollTo(model()->index(FEditCell.y() - 1, FEditCell.x()));
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    if (!QAccessible::isActive())
+        return;
+    // After the focus event of the table itself, which the focus change sends once this returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus() || FEditCell.x() < 0)
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(FEditCell.y() * columnCount() + FEditCell.x());
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }

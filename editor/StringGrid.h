@@ -47,9 +47,8 @@ class TStringGrid : public QTableWidget {
     QPoint Anchor() const { return FAnchor; }
     // Selects cells (a null rectangle clears) and puts the anchor that extending starts from.
     void SetSelection(const QRect& cells, const QPoint& anchor);
-    QColor SelectionColour() const {
-        return palette().color(QPalette::Active, QPalette::Highlight);
-    }
+    // The palette's highlight, or a variant of it that stands out from the cells (MarkColours.h).
+    QColor SelectionColour() const;
 
     // Marks column ACol as the one being played, over all its ordinary cells, and scrolls it
     // into view; -1, or a column outside the grid, removes the mark.
@@ -71,9 +70,18 @@ class TStringGrid : public QTableWidget {
     bool RowDimmed(int ARow) const;
     QPoint EditCell() const { return FEditCell; }
     QPoint Cursor() const { return FCursor; }
-    // The colours of the marks.
-    static QColor PlayMarkColour() { return QColor(255, 214, 102); }
-    static QColor EditMarkColour() { return QColor(204, 0, 0); }
+    // The colours of the marks: the play mark's fill, and the edit point's frame over a cell
+    // that shows no other mark.
+    static QColor PlayMarkColour();
+    QColor EditMarkColour() const;
+
+    // For a screen reader (GridAccessible.h): the names of the ordinary rows, from row 1, and
+    // the words that a cell's text is read as (the text itself where it is not set).
+    QStringList RowTitles;
+    std::function<QString(const QString& shown)> SpokenText;
+    // A cell chosen from outside the grid, by a screen reader: asks OnSelectCell as a click does
+    // and clears the selection.
+    void ChooseCellFromOutside(const QPoint& cell);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -83,6 +91,8 @@ class TStringGrid : public QTableWidget {
     // The second press of a double click selects as the first one does.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Coming to the grid, a screen reader hears of the edit point's cell, not only the table.
+    void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // Typing a letter would jump to a cell that starts with it; the grid has no such search.
     void keyboardSearch(const QString&) override {}
@@ -116,4 +126,9 @@ class TStringGrid : public QTableWidget {
     bool FDragging = false;
     // A click, a drag or a key is asking the handler about a cell.
     bool FChoosing = false;
+
+    // Tells a screen reader that the text of cell (ACol, ARow) of the current row, or the
+    // selection, changed.
+    void AnnounceCell(int ACol, int ARow);
+    void AnnounceSelection();
 };

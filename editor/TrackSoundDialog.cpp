@@ -87,6 +87,7 @@ void TTrackSoundDialog::CreateControls() {
         const auto level = static_cast<std::size_t>(k);
         QSpinBox* amplitude = MakePercentBox(AMTable);
         AMTable->setCellWidget(k, 0, amplitude);
+        amplitude->setAccessibleName(tr("Amplitude of %1").arg(levels[k]));
         connect(amplitude, &QSpinBox::valueChanged, this, [this, level](int value) {
             Change([level, value](TrackSound& s) {
                 s.AMLevels[level].Amplitude = static_cast<std::int16_t>(value);
@@ -94,6 +95,9 @@ void TTrackSoundDialog::CreateControls() {
         });
         QComboBox* wave = MakeWaveformBox(AMTable);
         AMTable->setCellWidget(k, 1, wave);
+        // A screen reader reads a combo box's value as its name; the description says which.
+        wave->setAccessibleName(tr("Waveform of %1").arg(levels[k]));
+        wave->setAccessibleDescription(wave->accessibleName());
         connect(wave, &QComboBox::currentIndexChanged, this, [this, level](int index) {
             Change([level, index](TrackSound& s) {
                 s.AMLevels[level].Waveform = static_cast<TTGWave>(index);
@@ -105,12 +109,18 @@ void TTrackSoundDialog::CreateControls() {
         frequency->setDecimals(3);
         frequency->setSingleStep(0.5);
         AMTable->setCellWidget(k, 2, frequency);
+        frequency->setAccessibleName(tr("Frequency of %1").arg(levels[k]));
         connect(frequency, &QDoubleSpinBox::valueChanged, this, [this, level](double value) {
             Change([level, value](TrackSound& s) {
                 s.AMLevels[level].Frequency = static_cast<float>(value);
             });
         });
     }
+    AMTable->setAccessibleName(tr("AM levels"));
+    // Tab goes through the levels' boxes, row by row, and on out of the table: the table's own
+    // cells hold nothing else to stop at.
+    AMTable->setTabKeyNavigation(false);
+    AMTable->setFocusPolicy(Qt::NoFocus);
     AMTable->resizeColumnsToContents();
     // All eight levels and their three columns in view, without scrolling.
     AMTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
@@ -120,9 +130,14 @@ void TTrackSoundDialog::CreateControls() {
 
     layout->addWidget(new QLabel(tr("The note c', a few milliseconds from its middle:"), this));
     PeriodPicture = new TWavePicture(this);
+    PeriodPicture->setAccessibleName(tr("Waveform"));
+    PeriodPicture->setAccessibleDescription(
+        tr("waveform of c', %1 ms").arg(PeriodFrames * 1000 / SongRate));
     layout->addWidget(PeriodPicture);
     layout->addWidget(new QLabel(tr("The whole note, 100 ms:"), this));
     NotePicture = new TWavePicture(this);
+    NotePicture->setAccessibleName(tr("Whole note"));
+    NotePicture->setAccessibleDescription(tr("the whole note, 100 ms"));
     layout->addWidget(NotePicture);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -19,6 +20,9 @@
 #include <functional>
 
 class TTrackSoundDialog : public QDialog {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(TTrackSoundDialog)
+
   public:
     // The note that the pictures show and Try plays: c', 1047 Hz.
     static constexpr std::uint8_t ShownNote = 25;

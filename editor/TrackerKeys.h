@@ -9,12 +9,16 @@
 // and Tone Multiplier, which keep every key. Keys with Ctrl, Alt, Meta or Shift, and the
 // repeats of a held key, enter nothing.
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 
 class TForm1;
 
 class TTrackerKeys : public QObject {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(TTrackerKeys)
+
   public:
     // The base notes: "C", "c" and "c'".
     static constexpr int OctaveCount = 3;

@@ -3,6 +3,7 @@
 // notices of what was refused, and the number boxes that keep their keys.
 
 #include "EditingTestSupport.h"
+#include "MarkColours.h"
 
 #include "SongFile.h"
 #include "SongSketch.h"
@@ -228,10 +229,12 @@ TEST_F(BlockEditingTest, TheSelectionIsDrawnApartFromThePlayMarkAndTheEditFrame)
     EXPECT_EQ(at(2, 1, 5, -3), grid->SelectionColour()) << "a selected cell";
     EXPECT_EQ(at(2, 2, 5, -3), grid->SelectionColour());
     EXPECT_EQ(at(6, 3, 5, -3), TStringGrid::PlayMarkColour()) << "the play mark";
-    EXPECT_EQ(at(3, 2, 1, -12), TStringGrid::EditMarkColour()) << "the edit point's frame";
+    // Over the selection the frame takes the variant of its red that stands out from it.
+    EXPECT_EQ(at(3, 2, 1, -12), MarkColours::EditFrame(grid->SelectionColour()))
+        << "the edit point's frame";
     const QColor plain = at(5, 3, 5, -3);
     for (const QColor& mark :
-         {grid->SelectionColour(), TStringGrid::PlayMarkColour(), TStringGrid::EditMarkColour()})
+         {grid->SelectionColour(), TStringGrid::PlayMarkColour(), grid->EditMarkColour()})
         EXPECT_NE(plain, mark) << "an unmarked cell";
     EXPECT_NE(grid->SelectionColour(), TStringGrid::PlayMarkColour());
 }

@@ -87,9 +87,9 @@ TEST_F(EditorTest, MarksArePaintedApartFromEachOther) {
     const QPoint framed = rectOf(3, 2).topLeft() + QPoint(1, rectOf(3, 2).height() / 2);
     const QPoint inside = rectOf(3, 2).bottomRight() - QPoint(6, 6);
     EXPECT_EQ(image.pixelColor(played), TStringGrid::PlayMarkColour());
-    EXPECT_EQ(image.pixelColor(framed), TStringGrid::EditMarkColour());
+    EXPECT_EQ(image.pixelColor(framed), grid->EditMarkColour());
     EXPECT_NE(image.pixelColor(plain), TStringGrid::PlayMarkColour());
-    EXPECT_NE(image.pixelColor(inside), TStringGrid::EditMarkColour());
+    EXPECT_NE(image.pixelColor(inside), grid->EditMarkColour());
     EXPECT_EQ(image.pixelColor(inside), image.pixelColor(plain)) << "the frame is only a frame";
 
     grid->SetPlayColumn(-1);

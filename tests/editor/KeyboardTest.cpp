@@ -67,7 +67,9 @@ TEST_F(EditorTest, EveryKeyHasItsPlaceColourAndName) {
         EXPECT_EQ(panel->geometry(), QRect(key.left, 344, white ? 41 : 25, white ? 217 : 129))
             << key.name;
         EXPECT_EQ(panel->Color(), white ? QColor(Qt::white) : QColor(Qt::black)) << key.name;
-        EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus) << key.name << " takes no focus";
+        // Tab stops at one key (the lowest at the start); a click takes no focus.
+        EXPECT_EQ(panel->focusPolicy(), panel == Form->Key(1) ? Qt::TabFocus : Qt::NoFocus)
+            << key.name;
         if (!white)
             continue;
         TLabel* label = Form->*key.label;

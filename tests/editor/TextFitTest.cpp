@@ -64,6 +64,9 @@ TEST_F(TextFitTest, WindowFontResolvesToTheExpectedFamily) {
 TEST_F(TextFitTest, ButtonCaptionsFitInsideTheButtonMargins) {
     const auto buttons = Form->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(buttons.size(), 6);
+    if (std::getenv("QMV_TEST_LANGUAGE") != nullptr) {
+        EXPECT_NE(Form->Button2->text(), "Save to File") << "the captions are translated";
+    }
     for (QPushButton* button : buttons) {
         const QRect room = CaptionRect(button, QStyle::SE_PushButtonContents);
         EXPECT_LE(TextWidth(button, button->text()), room.width())

@@ -205,6 +205,7 @@ TEST_F(EditorTest, FocusGoesThroughTheControlsInTabOrder) {
         {"CSpinEdit1", Form->CSpinEdit1},
         {"Button6", Form->Button6},
         {"Button7", Form->Button7},
+        {"the keyboard", Form->Key(1)},
         {"StringGrid1", Form->StringGrid1},
     };
     for (const auto& [name, control] : order) {

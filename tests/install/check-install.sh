@@ -53,6 +53,8 @@ if [ "$have_editor" = 1 ]; then
         share/applications/qmv-editor.desktop
         share/mime/packages/qmv-editor.xml
         share/icons/hicolor/scalable/apps/qmv-editor.svg
+        # The translations, found beside bin/ as the build tree has them.
+        share/qmv-editor/translations/qmv-editor_de.qm
     )
     for sz in 16 22 24 32 48 64 128 256; do
         expected+=("share/icons/hicolor/${sz}x${sz}/apps/qmv-editor.png")

@@ -1,0 +1,150 @@
+// The window in German: the translations as built (share/qmv-editor/translations of the build
+// tree) with Qt's own, a window made while they are installed, and a watch on every text that
+// the program asks for and no translator knows although the German file translates it (a tr()
+// whose context at run time is not the one the translation was made for).
+
+#include "EditorTestSupport.h"
+
+#include "KeysDialog.h"
+#include "NoteTable.h"
+#include "TrackSoundDialog.h"
+#include "Translations.h"
+
+#include <QAccessible>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QMenuBar>
+#include <QSet>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace {
+
+// The source texts of the German translation file.
+QSet<QString> TranslatedTexts() {
+    QSet<QString> texts;
+    QFile file(QStringLiteral(QMV_GERMAN_TS));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"source")
+            texts << xml.readElementText();
+    return texts;
+}
+
+// Asked last, after every real translator has found nothing: notes the texts it is asked for
+// that the German file has.
+class MissedTexts : public QTranslator {
+  public:
+    MissedTexts() : FTexts(TranslatedTexts()) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*,
+                      int) const override {
+        const QString text = QString::fromUtf8(sourceText);
+        if (FTexts.contains(text))
+            Missed << QStringLiteral("[%1] %2").arg(QString::fromUtf8(context), text);
+        return {};
+    }
+    bool HasTexts() const { return !FTexts.isEmpty(); }
+    mutable QStringList Missed;
+
+  private:
+    QSet<QString> FTexts;
+};
+
+} // namespace
+
+class GermanTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QCoreApplication::installTranslator(&Missed);
+        ASSERT_TRUE(
+            Qt.load(german, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            << "Qt's own German translation (qt6-translations-l10n)";
+        QCoreApplication::installTranslator(&Qt);
+        ASSERT_TRUE(Own.load(german, "qmv-editor", "_", TranslationsFolder()))
+            << TranslationsFolder().toStdString();
+        QCoreApplication::installTranslator(&Own);
+        German = std::make_unique<MainWindow>();
+        German->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(German.get()));
+    }
+    void TearDown() override {
+        German.reset();
+        QCoreApplication::removeTranslator(&Own);
+        QCoreApplication::removeTranslator(&Qt);
+        QCoreApplication::removeTranslator(&Missed);
+        EditorTest::TearDown();
+    }
+
+    MissedTexts Missed;
+    QTranslator Qt;
+    QTranslator Own;
+    std::unique_ptr<MainWindow> German;
+};
+
+TEST_F(GermanTest, TheWindowReadsGermanAndTheNoteNamesStay) {
+    ASSERT_TRUE(Missed.HasTexts());
+    TForm1* form = German->Form();
+    QStringList menus;
+    for (QAction* menu : German->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, QStringList({"&Datei", "&Bearbeiten", "&Wiedergabe", "&Hilfe"}));
+    EXPECT_EQ(form->Button2->text(), "Speichern");
+    EXPECT_EQ(form->Button3->text(), "Laden");
+    EXPECT_EQ(form->Button7->text(), "Stopp");
+    EXPECT_EQ(form->Label26->text(), "Tonlänge:");
+    EXPECT_EQ(form->RadioGroup1->Item(0)->text(), "Vorne");
+    EXPECT_EQ(German->PlayActions().PlaySong->text(), "&Song spielen");
+    for (int note = 1; note < NoteCount; ++note) {
+        const std::string_view name = NoteNames[static_cast<std::size_t>(note)];
+        EXPECT_EQ(form->Key(note)->accessibleName().toStdString(), name);
+    }
+    EXPECT_EQ(form->Label1->text(), "C");
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->StringGrid1);
+    EXPECT_EQ(grid->tableInterface()->columnDescription(1), "Schritt 0");
+    EXPECT_EQ(grid->tableInterface()->cellAt(0, 1)->text(QAccessible::Name), "Ende");
+    EXPECT_EQ(form->Key(1)->accessibleDescription(), "Taste Z");
+    // The song's files keep their English keys: the grid's step titles are numbers.
+    EXPECT_EQ(form->StringGrid1->Cells(1, 0), "0");
+
+    // Help > Keys, About and the sound dialog, with Qt's own buttons.
+    const QString keys = German->KeysText();
+    EXPECT_TRUE(keys.contains("Leertaste\tSong ab dem Eingabepunkt spielen")) << keys.toStdString();
+    EXPECT_TRUE(keys.contains("Pfeiltasten"));
+    EXPECT_TRUE(MainWindow::AboutText().contains("Version"));
+    TTrackSoundDialog dialog(TrackSound{}, form->RadioGroup1->Item(0)->text(), German.get());
+    EXPECT_EQ(dialog.windowTitle(), "Spurklang: Vorne");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
+    EXPECT_TRUE(Missed.Missed.isEmpty()) << Missed.Missed.join('\n').toStdString();
+}
+
+TEST_F(GermanTest, EveryTextOfTheWindowIsTranslated) {
+    // Every menu entry, the window's controls and the notices, through the same watch.
+    const std::function<void(QMenu*)> open = [&](QMenu* menu) {
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions()) {
+            (void)action->text();
+            if (action->menu() != nullptr)
+                open(action->menu());
+        }
+    };
+    for (QMenu* menu :
+         {German->FileMenu(), German->EditMenu(), German->PlayMenu(), German->HelpMenu()})
+        open(menu);
+    German->EditMessages()->Show(QCoreApplication::translate(
+        "BlockCommands", "Nothing pasted: the clipboard holds no steps"));
+    EXPECT_EQ(German->EditMessages()->text(),
+              "Nichts eingefügt: die Zwischenablage enthält keine Schritte");
+    for (const auto& [keyText, command] : German->KeyRows())
+        EXPECT_NE(command, "") << keyText.toStdString();
+    EXPECT_TRUE(Missed.Missed.isEmpty()) << Missed.Missed.join('\n').toStdString();
+}
