@@ -7,6 +7,7 @@
 
 #include "MidiNoteTracks.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -25,6 +26,9 @@ QString MidiNoteTrackName(const TMidiNoteTrack& track);
 QString MidiNoteTrackNotes(const TMidiNoteTrack& track);
 
 class MidiTrackChoiceDialog : public QDialog {
+    // The texts' context in the translations is the class's own name.
+    Q_DECLARE_TR_FUNCTIONS(MidiTrackChoiceDialog)
+
   public:
     MidiTrackChoiceDialog(const QString& fileName, std::vector<TMidiNoteTrack> tracks,
                           const TMidiTrackChoice& choice, QWidget* parent);

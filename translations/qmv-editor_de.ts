@@ -345,6 +345,97 @@ Vierspurige Melodien Schritt für Schritt schreiben, anhören, als „.snd“-Da
         <source>press it: sound the note and enter it</source>
         <translation>sie drücken: die Note erklingen lassen und eintragen</translation>
     </message>
+    <message>
+        <source>Export &amp;Tracks...</source>
+        <translation>Spuren e&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>M&amp;ute Track</source>
+        <translation>Spur st&amp;umm</translation>
+    </message>
+    <message>
+        <source>Solo T&amp;rack</source>
+        <translation>S&amp;pur solo</translation>
+    </message>
+</context>
+<context>
+    <name>MidiTrackChoiceDialog</name>
+    <message>
+        <source>Import MIDI</source>
+        <translation>MIDI importieren</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds %2 note tracks. Choose the one that each track of the song takes; drums (channel 10) are left out unless you choose them.</source>
+        <translation>„%1“ enthält %2 Notenspuren. Wählen Sie, welche jede Spur des Songs übernimmt; Schlagzeug (Kanal 10) bleibt außen vor, wenn Sie es nicht wählen.</translation>
+    </message>
+    <message>
+        <source>Note tracks of the file</source>
+        <translation>Notenspuren der Datei</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Spur</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Noten</translation>
+    </message>
+    <message>
+        <source>Instrument</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>Song track</source>
+        <translation>Songspur</translation>
+    </message>
+    <message>
+        <source>&amp;Note tracks of the file:</source>
+        <translation>&amp;Notenspuren der Datei:</translation>
+    </message>
+    <message>
+        <source>&amp;Front:</source>
+        <translation>&amp;Vorne:</translation>
+    </message>
+    <message>
+        <source>&amp;Rear:</source>
+        <translation>&amp;Hinten:</translation>
+    </message>
+    <message>
+        <source>&amp;Left:</source>
+        <translation>&amp;Links:</translation>
+    </message>
+    <message>
+        <source>R&amp;ight:</source>
+        <translation>&amp;Rechts:</translation>
+    </message>
+    <message>
+        <source>The note track of the file that %1 takes</source>
+        <translation>Die Notenspur der Datei, die %1 übernimmt</translation>
+    </message>
+    <message>
+        <source>No track: left empty</source>
+        <translation>Keine Spur: bleibt leer</translation>
+    </message>
+    <message>
+        <source>Import the chosen tracks</source>
+        <translation>Die gewählten Spuren importieren</translation>
+    </message>
+    <message>
+        <source>Import nothing</source>
+        <translation>Nichts importieren</translation>
+    </message>
+    <message>
+        <source>left out</source>
+        <translation>ausgelassen</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -461,6 +552,82 @@ Vierspurige Melodien Schritt für Schritt schreiben, anhören, als „.snd“-Da
     <message>
         <source>Noise</source>
         <translation>Rauschen</translation>
+    </message>
+    <message>
+        <source>Left out: %1.</source>
+        <translation>Ausgelassen: %1.</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>Vorne</translation>
+    </message>
+    <message>
+        <source>Rear</source>
+        <translation>Hinten</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>%1 (drums)</source>
+        <translation>%1 (Schlagzeug)</translation>
+    </message>
+    <message>
+        <source>track %1, channel %2</source>
+        <translation>Spur %1, Kanal %2</translation>
+    </message>
+    <message>
+        <source>track %1 &quot;%2&quot;, channel %3</source>
+        <translation>Spur %1 „%2“, Kanal %3</translation>
+    </message>
+    <message>
+        <source>%1: 1 note</source>
+        <translation>%1: 1 Note</translation>
+    </message>
+    <message>
+        <source>%1: %2 notes</source>
+        <translation>%1: %2 Noten</translation>
+    </message>
+    <message>
+        <source>FLAC, stereo (*.flac)</source>
+        <translation>FLAC, Stereo (*.flac)</translation>
+    </message>
+    <message>
+        <source>Ogg Vorbis, stereo (*.ogg)</source>
+        <translation>Ogg Vorbis, Stereo (*.ogg)</translation>
+    </message>
+    <message>
+        <source>MP3, stereo (*.mp3)</source>
+        <translation>MP3, Stereo (*.mp3)</translation>
+    </message>
+    <message>
+        <source>WAV, one file a track (*.wav)</source>
+        <translation>WAV, eine Datei je Spur (*.wav)</translation>
+    </message>
+    <message>
+        <source>FLAC, one file a track (*.flac)</source>
+        <translation>FLAC, eine Datei je Spur (*.flac)</translation>
+    </message>
+    <message>
+        <source>Ogg Vorbis, one file a track (*.ogg)</source>
+        <translation>Ogg Vorbis, eine Datei je Spur (*.ogg)</translation>
+    </message>
+    <message>
+        <source>MP3, one file a track (*.mp3)</source>
+        <translation>MP3, eine Datei je Spur (*.mp3)</translation>
+    </message>
+    <message>
+        <source>Only the tracks heard</source>
+        <translation>Nur die hörbaren Spuren</translation>
+    </message>
+    <message>
+        <source>Export Tracks</source>
+        <translation>Spuren exportieren</translation>
     </message>
 </context>
 <context>
@@ -634,6 +801,12 @@ Vierspurige Melodien Schritt für Schritt schreiben, anhören, als „.snd“-Da
     <message>
         <source>Later</source>
         <translation>Später</translation>
+    </message>
+    <message>
+        <source>The recovery folder holds symbolic links where copies belong. They are no recovery copies of this editor and are left alone:
+%1</source>
+        <translation>Der Wiederherstellungsordner enthält symbolische Verknüpfungen, wo Kopien hingehören. Sie sind keine Wiederherstellungskopien dieses Editors und bleiben unberührt:
+%1</translation>
     </message>
 </context>
 <context>
