@@ -2,10 +2,18 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 TKeyPanel::TKeyPanel(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FRelease = new QTimer(this);
+    FRelease->setSingleShot(true);
+    connect(FRelease, &QTimer::timeout, this, [this] {
+        const QPoint at = rect().center();
+        if (OnMouseUp)
+            OnMouseUp(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+    });
 }
 
 void TKeyPanel::SetColor(const QColor& color) {
@@ -20,14 +28,24 @@ void TKeyPanel::SetKeyText(const QString& text) {
     update();
 }
 
-void TKeyPanel::Press() {
+void TKeyPanel::Press(int holdMs) {
+    FRelease->stop();
     const QPoint at = rect().center();
     if (OnMouseDown)
         OnMouseDown(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
     if (OnClick)
         OnClick(this);
-    if (OnMouseUp)
+    if (holdMs > 0)
+        FRelease->start(holdMs);
+    else if (OnMouseUp)
         OnMouseUp(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+}
+
+void TKeyPanel::Flash(int holdMs) {
+    const QPoint at = rect().center();
+    if (OnMouseDown)
+        OnMouseDown(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+    FRelease->start(std::max(holdMs, 1));
 }
 
 void TKeyPanel::paintEvent(QPaintEvent*) {

@@ -31,6 +31,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     corner->AddNotice(FNotice);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     FForm->OnNotice = [this](const QString& text) { FEditNotice->Show(text); };
+    CreateMidiInputMenu(FPlayMenu);
     // The song's modified state, as a mark after the caption while the song is unsaved. The form
     // as the context: the stack it owns is cleared, and says so, while the window is already
     // being destroyed.
