@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The window's MIDI input looks for a JACK server: never a user's, never one that is there.
+    setenv("JACK_DEFAULT_SERVER", "qmv-tests-no-server", 0);
     const QTemporaryDir home;
     if (!home.isValid())
         return 1;
