@@ -10,16 +10,19 @@
 #include "HeardNotes.h"
 #include "JackServer.h"
 #include "MidiKeys.h"
+#include "RecoveryCopy.h"
 #include "SongHistory.h"
 #include "SoundOutputProbe.h"
 #include "TempFolder.h"
 
 #include <QMessageBox>
 #include <QSettings>
+#include <sys/wait.h>
 
 #include <alsa/asoundlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -67,7 +70,13 @@ class MidiInputTest : public EditorTest {
         EditorTest::TearDown();
         platform::CloseSoundOutput();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_STATE_HOME", StateHome.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", ConfigHome.c_str(), 1);
     }
+
+    // The test program's own, put back after a test that gave the editor program others.
+    const std::string StateHome = std::getenv("XDG_STATE_HOME");
+    const std::string ConfigHome = std::getenv("XDG_CONFIG_HOME");
 
     // A keyboard started now, once the editor has connected it.
     std::unique_ptr<TJackKeyboard> ConnectedKeyboard(const std::string& name = KeyboardName) {
@@ -318,6 +327,60 @@ TEST_F(MidiInputTest, GarbageIsIgnored) {
     ASSERT_TRUE(Tap(*keyboard, 64));
     EXPECT_EQ(SongPatterns[static_cast<std::size_t>(Form->RadioGroup1->ItemIndex())][at], 5);
     EXPECT_TRUE(Window->isVisible());
+}
+
+// The real program, notes played into it at 12 a second, then killed with SIGKILL: its recovery
+// copy holds every note but those of the last second.
+TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
+    // The program alone takes the notes.
+    Window.reset();
+    Form = nullptr;
+    const std::unique_ptr<TJackKeyboard> keyboard = std::make_unique<TJackKeyboard>(KeyboardName);
+    const std::string state = FFolder.Path() + "/state";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (FFolder.Path() + "/config").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const pid_t pid = SpawnEditor({});
+    ASSERT_GT(pid, 0);
+    const bool connected = QTest::qWaitFor([&] { return keyboard->Connections() > 0; }, 10000);
+    std::vector<int> keys;
+    std::vector<qint64> playedAt;
+    QElapsedTimer clock;
+    clock.start();
+    if (connected) {
+        for (int k = 0; k < 30; ++k) {
+            const int key = 60 + (k * 5) % 41;
+            keys.push_back(key);
+            playedAt.push_back(clock.elapsed());
+            keyboard->NoteOn(key);
+            keyboard->NoteOff(key);
+            QTest::qWait(1000 / 12);
+        }
+    }
+    kill(pid, SIGKILL);
+    const qint64 killedAt = clock.elapsed();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(connected) << "the editor connected the keyboard";
+
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(state + "/qmv-editor/recovery"))
+        if (entry.path().extension() == ".snd")
+            copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    TSongPatterns empty{};
+    for (auto& track : empty)
+        std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    const TRecoveredSong copy = ReadRecoveryCopy(copies.front().string(), empty);
+    int kept = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (playedAt[k] >= killedAt - 1000)
+            break;
+        EXPECT_EQ(copy.Patterns[0][k], keys[k] - 59) << "note " << k;
+        ++kept;
+    }
+    EXPECT_GE(kept, 18);
 }
 
 // The ALSA sequencer: a source client of the test's own, connected by itself.
