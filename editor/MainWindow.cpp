@@ -2,6 +2,7 @@
 
 #include "HandlerGuard.h"
 #include "KeysDialog.h"
+#include "MidiKeys.h"
 #include "NoticeCorner.h"
 #include "SongDrop.h"
 #include "SongHistory.h"
@@ -101,7 +102,8 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
     };
     for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu})
         addMenu(menu);
-    for (const QString& line : TSpaceKey::HelpLines() + TTrackerKeys::HelpLines())
+    for (const QString& line :
+         TSpaceKey::HelpLines() + TTrackerKeys::HelpLines() + TMidiKeys::HelpLines())
         rows.append({line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1)});
     rows.append(
         {tr("Arrows"), tr("move the edit point a step, or choose the track above or below")});

@@ -12,6 +12,15 @@ int TMidiKeys::NoteOfKey(int key) {
     return key - FirstKey + 1;
 }
 
+QStringList TMidiKeys::HelpLines() {
+    return {
+        tr("MIDI key (Play > MIDI Input)\tenter its note as a typed key does; key 60 is \"C\", "
+           "others move by octaves onto the keyboard; a key pressed while one is held joins "
+           "its step in the next track down"),
+        tr("MIDI sustain pedal\tenter a rest, as \"Pause\""),
+    };
+}
+
 void TMidiKeys::Take(const midi::TMidiEvent& event) {
     switch (event.Kind) {
     case midi::TEventKind::NoteOn:

@@ -10,6 +10,7 @@
 #include "MidiEvent.h"
 
 #include <QObject>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -28,6 +29,9 @@ class TMidiKeys : public QObject {
     static int NoteOfKey(int key);
 
     void Take(const midi::TMidiEvent& event);
+
+    // The MIDI keys for the help, as TTrackerKeys::HelpLines gives its own.
+    static QStringList HelpLines();
 
     // Says why a note of a chord was not entered.
     std::function<void(const QString&)> OnNotice;
