@@ -329,6 +329,26 @@ TEST_F(MidiInputTest, GarbageIsIgnored) {
     EXPECT_TRUE(Window->isVisible());
 }
 
+// A note played while the song plays is entered, sounds over the song, and the song goes on.
+TEST_F(MidiInputTest, ANoteWhileTheSongPlaysIsEnteredAndTheSongGoesOn) {
+    const std::unique_ptr<TJackKeyboard> keyboard = ConnectedKeyboard();
+    for (std::size_t i = 0; i < 20; ++i)
+        SongPatterns[1][i] = 10;
+    Form->PlaySongClick(nullptr);
+    ASSERT_TRUE(Form->SongPlayer1->IsPlaying());
+    const std::uint64_t song = Form->SongPlayer1->StreamSerial();
+    EditPoint = 30;
+    ASSERT_TRUE(Tap(*keyboard, 64));
+    EXPECT_EQ(SongPatterns[0][30], 5);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Form->SongPlayer1->IsPlaying() && Form->SongPlayer1->StreamSerial() != song &&
+                   platform::LastPlaySerial() == Form->SongPlayer1->StreamSerial();
+        },
+        2000))
+        << "the song goes on in a stream of its own once the note has sounded";
+}
+
 // The real program, notes played into it at 12 a second, then killed with SIGKILL: its recovery
 // copy holds every note but those of the last second.
 TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
