@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const QTemporaryDir home;
     setenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit().constData(),
-           1);
+    setenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
     TJackServer server;
     if (!server.Start()) {
         std::fprintf(stderr, "midi_input_timing: jackd -r -d dummy did not start\n");
@@ -111,8 +110,8 @@ int main(int argc, char** argv) {
 
     const double median = Percentile(handed, 0.5);
     const double worst = *std::max_element(handed.begin(), handed.end());
-    std::printf("\nMIDI note-on to the sound output (%d notes, JACK dummy driver, SDL %s)\n",
-                Notes, platform::GetOutputInfo().driver.c_str());
+    std::printf("\nMIDI note-on to the sound output (%d notes, JACK dummy driver, SDL %s)\n", Notes,
+                platform::GetOutputInfo().driver.c_str());
     std::printf("  %-52s %8s %8s %8s\n", "", "median", "p95", "worst");
     const auto row = [](const char* name, const std::vector<double>& values) {
         std::printf("  %-52s %5.2f ms %5.2f ms %5.2f ms\n", name, Percentile(values, 0.5),

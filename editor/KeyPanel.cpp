@@ -28,16 +28,14 @@ void TKeyPanel::SetKeyText(const QString& text) {
     update();
 }
 
-void TKeyPanel::Press(int holdMs) {
+void TKeyPanel::Press() {
     FRelease->stop();
     const QPoint at = rect().center();
     if (OnMouseDown)
         OnMouseDown(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
     if (OnClick)
         OnClick(this);
-    if (holdMs > 0)
-        FRelease->start(holdMs);
-    else if (OnMouseUp)
+    if (OnMouseUp)
         OnMouseUp(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
 }
 

@@ -29,11 +29,11 @@ class TKeyPanel : public QWidget {
     void SetKeyText(const QString& text);
 
     // A press from the computer keyboard: the events of a left click inside the key, in their
-    // order, so it enters the same note and shows the same colours. With holdMs > 0 the release
-    // (OnMouseUp) comes that much later, for a note that sounds on while the window goes on.
-    void Press(int holdMs = 0);
+    // order, so it enters the same note and shows the same colours.
+    void Press();
     // Shows the key pressed for holdMs, as a press shows it, without clicking it: OnMouseDown
-    // now, OnMouseUp later. A press or flash meanwhile starts the time again.
+    // now, OnMouseUp later, for a note that sounds on while the window goes on. A flash
+    // meanwhile starts the time again.
     void Flash(int holdMs);
 
     TNotifyEvent OnClick;
@@ -50,6 +50,6 @@ class TKeyPanel : public QWidget {
     QString FKeyText;
     // A left press began on this key; only then does a release inside it count as a click.
     bool FClicked = false;
-    // Releases a key shown pressed by Press(holdMs) or Flash.
+    // Releases a key that Flash shows pressed.
     QTimer* FRelease = nullptr;
 };

@@ -50,9 +50,7 @@ void MainWindow::CreateMidiInputMenu(QMenu* play) {
     FMidiInput = new midi::TMidiInput(this);
     FMidiKeys = new TMidiKeys(*FForm);
     FMidiKeys->OnNotice = [this](const QString& text) { FEditNotice->Show(text); };
-    FMidiInput->OnEvent = [this](const midi::TMidiEvent& event) {
-        FMidiKeys->Take(event);
-    };
+    FMidiInput->OnEvent = [this](const midi::TMidiEvent& event) { FMidiKeys->Take(event); };
     FMidiInput->OnSourcesChanged = [this] { FillMidiInputMenu(); };
 
     Settings settings;
@@ -60,8 +58,7 @@ void MainWindow::CreateMidiInputMenu(QMenu* play) {
     if (selection == NoneValue)
         FMidiInput->Select(midi::TMidiInput::TSelection::None);
     else if (selection == SourceValue)
-        FMidiInput->Select(midi::TMidiInput::TSelection::One,
-                           settings.value(SourceKey).toString());
+        FMidiInput->Select(midi::TMidiInput::TSelection::One, settings.value(SourceKey).toString());
     FillMidiInputMenu();
 }
 
@@ -96,7 +93,6 @@ void MainWindow::FillMidiInputMenu() {
         FMidiInputMenu->addSeparator();
     QSet<QChar> taken{QLatin1Char('a'), QLatin1Char('n')};
     for (const QString& source : sources)
-        add(Caption(source, taken),
-            selection == TSelection::One && source == FMidiInput->Chosen(), TSelection::One,
-            source);
+        add(Caption(source, taken), selection == TSelection::One && source == FMidiInput->Chosen(),
+            TSelection::One, source);
 }

@@ -72,8 +72,7 @@ void TSongHistory::RecordTypedToneLength() {
         new TSongChange(*this, QObject::tr("Tone Length"), std::move(before), std::move(after)));
 }
 
-void TSongHistory::Record(const QString& text, const std::function<void()>& change,
-                          int joinId) {
+void TSongHistory::Record(const QString& text, const std::function<void()>& change, int joinId) {
     if (FRecording) {
         change();
         return;
@@ -88,8 +87,7 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
         FToneLength = after.ToneLength;
         if (after.Patterns != before.Patterns || after.Sounds != before.Sounds ||
             after.ToneLength != before.ToneLength || after.FileName != before.FileName)
-            FStack.push(
-                new TSongChange(*this, text, std::move(before), std::move(after), joinId));
+            FStack.push(new TSongChange(*this, text, std::move(before), std::move(after), joinId));
     };
     try {
         change();

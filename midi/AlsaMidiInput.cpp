@@ -67,10 +67,9 @@ bool TAlsaMidiInput::Open(const std::string& clientName, const std::string& port
     }
     snd_seq_set_client_name(FSeq, clientName.c_str());
     FClientId = snd_seq_client_id(FSeq);
-    FPortId = snd_seq_create_simple_port(FSeq, portName.c_str(),
-                                         SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                                         SND_SEQ_PORT_TYPE_MIDI_GENERIC |
-                                             SND_SEQ_PORT_TYPE_APPLICATION);
+    FPortId = snd_seq_create_simple_port(
+        FSeq, portName.c_str(), SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (FClientId < 0 || FPortId < 0 || pipe2(FWake, O_CLOEXEC | O_NONBLOCK) != 0) {
         Close();
         return false;

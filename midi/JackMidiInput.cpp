@@ -46,8 +46,8 @@ bool TJackMidiInput::Open(const std::string& clientName, const std::string& port
     FClient = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
     if (FClient == nullptr)
         return false;
-    FPort = jack_port_register(FClient, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput,
-                               0);
+    FPort =
+        jack_port_register(FClient, portName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (FPort == nullptr || jack_set_process_callback(FClient, Process, this) != 0 ||
         jack_set_port_registration_callback(FClient, PortRegistered, this) != 0) {
         Close();
@@ -104,7 +104,8 @@ std::vector<std::string> TJackMidiInput::Sources() {
     std::vector<std::string> sources;
     if (FClient == nullptr || FLost)
         return sources;
-    const TJackNames ports{jack_get_ports(FClient, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput)};
+    const TJackNames ports{
+        jack_get_ports(FClient, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput)};
     for (const char** name = ports.Names; name != nullptr && *name != nullptr; ++name) {
         jack_port_t* port = jack_port_by_name(FClient, *name);
         if (port == nullptr || jack_port_is_mine(FClient, port) || IsMidiThrough(*name))

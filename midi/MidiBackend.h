@@ -6,8 +6,8 @@
 #include "MidiEvent.h"
 
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace midi {
@@ -19,7 +19,8 @@ class TMidiBackend {
     // Hears, on the backend's own thread, that sources came or went or the system went away.
     using TNotify = std::function<void()>;
 
-    TMidiBackend(TSink sink, TNotify changed) : FSink(std::move(sink)), FChanged(std::move(changed)) {}
+    TMidiBackend(TSink sink, TNotify changed)
+        : FSink(std::move(sink)), FChanged(std::move(changed)) {}
     virtual ~TMidiBackend() = default;
     TMidiBackend(const TMidiBackend&) = delete;
     TMidiBackend& operator=(const TMidiBackend&) = delete;

@@ -68,8 +68,7 @@ void TMidiInput::Refresh() {
         for (const std::string& name : names) {
             const QString text = QString::fromStdString(name);
             sources << text;
-            if (FSelection == TSelection::All ||
-                (FSelection == TSelection::One && text == FChosen))
+            if (FSelection == TSelection::All || (FSelection == TSelection::One && text == FChosen))
                 wanted.push_back(name);
         }
         backend->Connect(wanted);

@@ -88,7 +88,8 @@ TEST_F(FastTypingTest, TwelveNotesASecondAreAllEnteredAndHeardAndTheWindowNeverW
     }
     EXPECT_GT(copyChecks, 0) << "the copy was there to check";
     for (int k = 0; k < Notes; ++k)
-        EXPECT_EQ(SongPatterns[0][static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)])
+        EXPECT_EQ(SongPatterns[0][static_cast<std::size_t>(k)],
+                  expected[static_cast<std::size_t>(k)])
             << k;
     EXPECT_EQ(EditPoint, Notes);
 

@@ -40,7 +40,8 @@ QStringList MenuEntries(const MainWindow& window) {
     QStringList entries;
     for (const QAction* action : window.MidiInputMenu()->actions())
         if (!action->isSeparator())
-            entries << action->text().replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+            entries << action->text()
+                           .replace(QStringLiteral("&&"), QStringLiteral("\x01"))
                            .remove(QLatin1Char('&'))
                            .replace(QStringLiteral("\x01"), QStringLiteral("&"));
     return entries;
@@ -146,7 +147,7 @@ TEST_F(MidiInputTest, KeysOutsideTheKeyboardMoveByOctavesOnAnyChannel) {
     const std::unique_ptr<TJackKeyboard> keyboard = ConnectedKeyboard();
     // (MIDI key, channel, the note index entered)
     const std::vector<std::tuple<int, int, int>> cases = {
-        {60, 0, 1},   {100, 3, 41}, {59, 15, 12}, {0, 1, 1},  {127, 9, 32},
+        {60, 0, 1},   {100, 3, 41}, {59, 15, 12}, {0, 1, 1},    {127, 9, 32},
         {101, 2, 30}, {48, 0, 1},   {47, 0, 12},  {112, 0, 41}, {113, 0, 30},
     };
     for (const auto& [key, channel, note] : cases) {
@@ -319,8 +320,8 @@ TEST_F(MidiInputTest, GarbageIsIgnored) {
     // Whatever the noise held down is let go; then a key enters at the edit point.
     for (int channel = 0; channel < 16; ++channel)
         for (int key = 0; key < 128; ++key)
-            keyboard->Send({static_cast<std::uint8_t>(0x80 | channel),
-                            static_cast<std::uint8_t>(key), 0});
+            keyboard->Send(
+                {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(key), 0});
     QTest::qWait(300);
     Form->CSpinEdit1->SetValue(1);
     const std::uint8_t at = EditPoint;
@@ -384,8 +385,7 @@ TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
     ASSERT_TRUE(connected) << "the editor connected the keyboard";
 
     std::vector<std::filesystem::path> copies;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(state + "/qmv-editor/recovery"))
+    for (const auto& entry : std::filesystem::directory_iterator(state + "/qmv-editor/recovery"))
         if (entry.path().extension() == ".snd")
             copies.push_back(entry.path());
     ASSERT_EQ(copies.size(), 1u);
@@ -411,13 +411,12 @@ TEST_F(MidiInputTest, AnAlsaSequencerSourceIsConnectedAndPlays) {
     snd_seq_t* seq = nullptr;
     ASSERT_GE(snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0), 0);
     snd_seq_set_client_name(seq, KeyboardName);
-    const int port = snd_seq_create_simple_port(
-        seq, "keys", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const int port =
+        snd_seq_create_simple_port(seq, "keys", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     ASSERT_GE(port, 0);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return MenuEntries(*Window).contains(QStringLiteral("Test Keyboard:keys")); },
-        3000));
+        [&] { return MenuEntries(*Window).contains(QStringLiteral("Test Keyboard:keys")); }, 3000));
     QTest::qWait(500);
     for (const bool on : {true, false}) {
         snd_seq_event_t event;
@@ -466,8 +465,7 @@ TEST_F(NoMidiSystemTest, TheProgramWritesNothingOfMidiAndStartsNoServer) {
     const std::string errors = FFolder.Path() + "/stderr.txt";
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const pid_t pid = SpawnEditor({}, &files);
     posix_spawn_file_actions_destroy(&files);
     ASSERT_GT(pid, 0);

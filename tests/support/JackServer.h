@@ -82,8 +82,8 @@ class TJackServer {
 
     bool StartAs(const std::string& name) {
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        std::vector<std::string> words{"jackd", "-n", name, "-r", "-d", "dummy",
-                                       "-r", "48000", "-p", "128"};
+        std::vector<std::string> words{"jackd", "-n", name,    "-r", "-d",
+                                       "dummy", "-r", "48000", "-p", "128"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -132,8 +132,8 @@ class TJackKeyboard {
         FClient = jack_client_open(name.c_str(), JackNoStartServer, nullptr);
         if (FClient == nullptr)
             return;
-        FPort = jack_port_register(FClient, port.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                   JackPortIsOutput, 0);
+        FPort =
+            jack_port_register(FClient, port.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         jack_set_process_callback(FClient, Process, this);
         jack_activate(FClient);
     }
