@@ -82,7 +82,8 @@ class MidiInputTest : public EditorTest {
     // A keyboard started now, once the editor has connected it.
     std::unique_ptr<TJackKeyboard> ConnectedKeyboard(const std::string& name = KeyboardName) {
         auto keyboard = std::make_unique<TJackKeyboard>(name);
-        EXPECT_TRUE(keyboard->IsOpen());
+        EXPECT_TRUE(keyboard->IsOpen()) << "jack_client_open: status " << std::hex
+                                        << keyboard->OpenStatus() << " on " << Server.Name();
         EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->Connections() > 0; }, 3000))
             << name << " connected";
         return keyboard;

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,11 @@ class TJackServer {
         jack_set_error_function(Quiet);
         jack_set_info_function(Quiet);
     }
-    ~TJackServer() { Stop(); }
+    ~TJackServer() {
+        Stop();
+        if (FLock >= 0)
+            close(FLock);
+    }
     TJackServer(const TJackServer&) = delete;
     TJackServer& operator=(const TJackServer&) = delete;
 
@@ -51,7 +56,9 @@ class TJackServer {
             return true;
         for (int k = 0; k < NameCount; ++k) {
             const std::string name = "qmv-test-" + std::to_string(k);
-            if (name != FName && !Answers(name) && StartAs(name))
+            if (name == FName || !Lock(name))
+                continue;
+            if (!Answers(name) && StartAs(name))
                 return true;
         }
         return false;
@@ -64,6 +71,26 @@ class TJackServer {
 
   private:
     static void Quiet(const char*) {}
+
+    // Takes the name for this process alone, among the processes of the tests: a lock of the
+    // file system (flock) that ends with the process, however it ends. Two tests starting a
+    // server of one name at once would otherwise both find the winner's server answering.
+    bool Lock(const std::string& name) {
+        const char* folder = std::getenv("TMPDIR");
+        const std::string path =
+            std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/" + name + ".lock";
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return false;
+        }
+        if (FLock >= 0)
+            close(FLock);
+        FLock = fd;
+        return true;
+    }
 
     static bool Answers(const std::string& name) {
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
@@ -82,8 +109,9 @@ class TJackServer {
 
     bool StartAs(const std::string& name) {
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        std::vector<std::string> words{"jackd", "-n", name,    "-r", "-d",
-                                       "dummy", "-r", "48000", "-p", "128"};
+        // No realtime scheduling, and a client timeout long enough for a busy machine.
+        std::vector<std::string> words{"jackd", "-n",    name, "-r",    "-t", "10000",
+                                       "-d",    "dummy", "-r", "48000", "-p", "256"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -124,12 +152,15 @@ class TJackServer {
 
     std::string FName;
     pid_t FPid = -1;
+    int FLock = -1;
 };
 
 class TJackKeyboard {
   public:
     explicit TJackKeyboard(const std::string& name, const std::string& port = "keys") {
-        FClient = jack_client_open(name.c_str(), JackNoStartServer, nullptr);
+        jack_status_t status{};
+        FClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        FStatus = static_cast<int>(status);
         if (FClient == nullptr)
             return;
         FPort =
@@ -142,6 +173,8 @@ class TJackKeyboard {
     TJackKeyboard& operator=(const TJackKeyboard&) = delete;
 
     bool IsOpen() const { return FClient != nullptr && FPort != nullptr; }
+    // What jack_client_open said (jack_status_t), for a failure's message.
+    int OpenStatus() const { return FStatus; }
     void Close() {
         if (FClient != nullptr)
             jack_client_close(FClient);
@@ -195,4 +228,5 @@ class TJackKeyboard {
     std::mutex FMutex;
     std::vector<std::vector<std::uint8_t>> FPending;
     std::atomic<std::int64_t> FLastSentNs{0};
+    int FStatus = 0;
 };
