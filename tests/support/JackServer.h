@@ -48,18 +48,24 @@ class TJackServer {
     // The server's name, as JACK_DEFAULT_SERVER now holds it.
     const std::string& Name() const { return FName; }
 
-    // Starts jackd under the name it had before, or else the first name no server runs under,
-    // points JACK_DEFAULT_SERVER at it and waits until a client can open, 10 s at most.
+    // Starts jackd under the name it had before, or else the first name no other test holds and
+    // no server runs under (waiting for one while all are taken), points JACK_DEFAULT_SERVER at
+    // it and waits until a client can open, 10 s at most.
     bool Start() {
         Stop();
         if (!FName.empty() && StartAs(FName))
             return true;
-        for (int k = 0; k < NameCount; ++k) {
-            const std::string name = "qmv-test-" + std::to_string(k);
-            if (name == FName || !Lock(name))
-                continue;
-            if (!Answers(name) && StartAs(name))
-                return true;
+        // Tests run side by side (ctest -j) may hold every name for a while: wait for one.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (std::chrono::steady_clock::now() < limit) {
+            for (int k = 0; k < NameCount; ++k) {
+                const std::string name = "qmv-test-" + std::to_string(k);
+                if (name == FName || !Lock(name))
+                    continue;
+                if (!Answers(name) && StartAs(name))
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
     }
@@ -109,9 +115,10 @@ class TJackServer {
 
     bool StartAs(const std::string& name) {
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        // No realtime scheduling, and a client timeout long enough for a busy machine.
-        std::vector<std::string> words{"jackd", "-n",    name, "-r",    "-t", "10000",
-                                       "-d",    "dummy", "-r", "48000", "-p", "256"};
+        // No realtime scheduling; synchronous mode and a client timeout long enough for a busy
+        // machine, so that a client late in a cycle (tests run side by side) loses no events.
+        std::vector<std::string> words{"jackd", "-n",    name, "-r",    "-S", "-t",  "10000",
+                                       "-d",    "dummy", "-r", "48000", "-p", "1024"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -158,9 +165,16 @@ class TJackServer {
 class TJackKeyboard {
   public:
     explicit TJackKeyboard(const std::string& name, const std::string& port = "keys") {
-        jack_status_t status{};
-        FClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
-        FStatus = static_cast<int>(status);
+        // A server busy with tests run side by side may fail an open now and then (JackFailure |
+        // JackServerFailed); the editor tries again every second, and so does the keyboard.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            jack_status_t status{};
+            FClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
+            FStatus = static_cast<int>(status);
+            if (FClient == nullptr)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (FClient == nullptr && std::chrono::steady_clock::now() < limit);
         if (FClient == nullptr)
             return;
         FPort =
