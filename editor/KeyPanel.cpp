@@ -3,10 +3,18 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 TKeyPanel::TKeyPanel(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FRelease = new QTimer(this);
+    FRelease->setSingleShot(true);
+    connect(FRelease, &QTimer::timeout, this, [this] {
+        const QPoint at = rect().center();
+        if (OnMouseUp)
+            OnMouseUp(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+    });
 }
 
 void TKeyPanel::SetColor(const QColor& color) {
@@ -23,6 +31,7 @@ void TKeyPanel::SetKeyText(const QString& text) {
 }
 
 void TKeyPanel::Press() {
+    FRelease->stop();
     const QPoint at = rect().center();
     if (OnMouseDown)
         OnMouseDown(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
@@ -30,6 +39,13 @@ void TKeyPanel::Press() {
         OnClick(this);
     if (OnMouseUp)
         OnMouseUp(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+}
+
+void TKeyPanel::Flash(int holdMs) {
+    const QPoint at = rect().center();
+    if (OnMouseDown)
+        OnMouseDown(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+    FRelease->start(std::max(holdMs, 1));
 }
 
 void TKeyPanel::paintEvent(QPaintEvent*) {

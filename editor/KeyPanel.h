@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -38,6 +39,10 @@ class TKeyPanel : public QWidget {
     // A press from the computer keyboard: the events of a left click inside the key, in their
     // order, so it enters the same note and shows the same colours.
     void Press();
+    // Shows the key pressed for holdMs, as a press shows it, without clicking it: OnMouseDown
+    // now, OnMouseUp later, for a note that sounds on while the window goes on. A flash
+    // meanwhile starts the time again.
+    void Flash(int holdMs);
 
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
@@ -59,4 +64,6 @@ class TKeyPanel : public QWidget {
     QString FKeyText;
     // A left press began on this key; only then does a release inside it count as a click.
     bool FClicked = false;
+    // Releases a key that Flash shows pressed.
+    QTimer* FRelease = nullptr;
 };

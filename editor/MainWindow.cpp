@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "HandlerGuard.h"
 #include "KeysDialog.h"
+#include "MidiKeys.h"
 #include "NoticeCorner.h"
 #include "SongDrop.h"
 #include "SongHistory.h"
@@ -36,6 +37,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     corner->AddNotice(FNotice);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     FForm->OnNotice = [this](const QString& text) { FEditNotice->Show(text); };
+    CreateMidiInputMenu(FPlayMenu);
     // The song's modified state, as a mark after the caption while the song is unsaved. The form
     // as the context: the stack it owns is cleared, and says so, while the window is already
     // being destroyed.
@@ -115,7 +117,8 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
     };
     for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu})
         addMenu(menu);
-    for (const QString& line : TSpaceKey::HelpLines() + TTrackerKeys::HelpLines())
+    for (const QString& line :
+         TSpaceKey::HelpLines() + TTrackerKeys::HelpLines() + TMidiKeys::HelpLines())
         rows.append({line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1)});
     rows.append(
         {tr("Arrows"), tr("move the edit point a step, or choose the track above or below")});

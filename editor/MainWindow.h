@@ -9,6 +9,7 @@
 
 #include "EditNotice.h"
 #include "Mainfrm.h"
+#include "MidiInput.h"
 #include "SoundNotice.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <functional>
+
+class TMidiKeys;
 
 class MainWindow : public QMainWindow {
     // The texts' context in the translations is the class's own name.
@@ -87,6 +90,10 @@ class MainWindow : public QMainWindow {
     const TEditActions& EditActions() const { return FEdit; }
     const TPlayActions& PlayActions() const { return FPlay; }
     const THelpActions& HelpActions() const { return FHelp; }
+    // Play > MIDI Input and the MIDI input it chooses the sources of (MidiInputMenu.cpp).
+    QMenu* MidiInputMenu() const { return FMidiInputMenu; }
+    midi::TMidiInput* MidiInput() const { return FMidiInput; }
+    TMidiKeys* MidiKeys() const { return FMidiKeys; }
     // "No sound output" and "Sound is back", in the menu bar's corner.
     SoundNotice* Notice() const { return FNotice; }
     // Why an editing command changed nothing, beside the sound notice.
@@ -136,6 +143,9 @@ class MainWindow : public QMainWindow {
     void CreateEditMenu();
     void CreatePlayMenu();
     void CreateHelpMenu();
+    // The submenu of Play that chooses the MIDI sources, and its entries made afresh.
+    void CreateMidiInputMenu(QMenu* play);
+    void FillMidiInputMenu();
 
     TForm1* FForm = nullptr;
     QMenu* FFileMenu = nullptr;
@@ -152,4 +162,7 @@ class MainWindow : public QMainWindow {
     QFileDialog* FMidiImportDialog = nullptr;
     SoundNotice* FNotice = nullptr;
     EditNotice* FEditNotice = nullptr;
+    QMenu* FMidiInputMenu = nullptr;
+    midi::TMidiInput* FMidiInput = nullptr;
+    TMidiKeys* FMidiKeys = nullptr;
 };

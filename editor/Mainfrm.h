@@ -248,8 +248,18 @@ class TForm1 : public QWidget {
     std::unique_ptr<TSongRecovery> Recovery;
     TTrackerKeys* TrackerKeys = nullptr;
 
-    // addTone with the note table's name of i, as one step of the history.
-    void EnterNote(std::uint8_t i);
+    // addTone with the note table's name of i, as one step of the history; successive entries
+    // with the same joinId (>= 0) make one step together (the notes of a chord).
+    void EnterNote(std::uint8_t i, int joinId = -1);
+    // A note from the computer keyboard or a MIDI key: entered as a click on its key enters it
+    // (a rest as "Pause"), the key shown pressed while the note sounds, but the window does not
+    // wait for the sound. The next note cuts it short, so notes come out in order, each as its
+    // key comes.
+    void EnterNoteAtOnce(std::uint8_t i, int joinId = -1);
+    // A note of a chord after its first: sounds note i at once as EnterNoteAtOnce does and writes
+    // it into track t from step on, for the steps that the multiplier gives, leaving the edit
+    // point where it is. One step of the history with the entries of the same joinId.
+    void JoinChord(std::uint8_t i, int t, std::uint8_t step, int joinId);
     // The on-screen key of note i (1..41).
     TKeyPanel* Key(int i) const;
     // Moves the keyboard's focus from key from by step keys (clamped to the keyboard), and its
@@ -331,7 +341,13 @@ class TForm1 : public QWidget {
     void ShowEditPoint();
     // Writes note i, named s, into track t at the edit point; empty steps of the other tracks
     // there become rests, and so do the end marks of every track before the edit point.
-    void WriteStep(int t, std::uint8_t i, const QString& s);
+    void WriteStep(int t, std::uint8_t i, const QString& s) { WriteStepAt(t, EditPoint, i, s); }
+    // The same at step at.
+    void WriteStepAt(int t, std::uint8_t at, std::uint8_t i, const QString& s);
+    // Sounds note i for ms in track t's sound; at once when the entry is EnterNoteAtOnce's.
+    void SoundEntry(int t, std::uint8_t i, std::int16_t ms);
+    // How long a note entered with the multiplier sounds, in ms, as the tone generator takes it.
+    int EntrySoundMs() const;
     void CreateControls();
     void CreateKeyboard();
     void CreateToneGen();
@@ -359,4 +375,6 @@ class TForm1 : public QWidget {
 
     // Track previews running, nested ones counted apart.
     int FPreviewsRunning = 0;
+    // An entry of EnterNoteAtOnce or JoinChord is running: its note does not hold the window.
+    bool FSoundAtOnce = false;
 };

@@ -10,10 +10,22 @@ namespace {
 
 class TSongChange : public QUndoCommand {
   public:
-    TSongChange(TSongHistory& history, const QString& text, TSongState before, TSongState after)
+    TSongChange(TSongHistory& history, const QString& text, TSongState before, TSongState after,
+                int joinId = -1)
         : QUndoCommand(text), FHistory(history), FBefore(std::move(before)),
           FAfter(std::move(after)), FToneLength(FBefore.ToneLength != FAfter.ToneLength),
-          FFileName(FBefore.FileName != FAfter.FileName) {}
+          FFileName(FBefore.FileName != FAfter.FileName), FJoinId(joinId) {}
+
+    // The stack joins two steps whose id is the same and not -1.
+    int id() const override { return FJoinId; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = dynamic_cast<const TSongChange*>(other);
+        if (next == nullptr || next->FJoinId != FJoinId || next->FToneLength || next->FFileName)
+            return false;
+        FAfter = next->FAfter;
+        setText(QObject::tr("Chord"));
+        return true;
+    }
 
     void undo() override { FHistory.Restore(FBefore, FToneLength, FFileName); }
     void redo() override {
@@ -28,11 +40,12 @@ class TSongChange : public QUndoCommand {
   private:
     TSongHistory& FHistory;
     const TSongState FBefore;
-    const TSongState FAfter;
+    TSongState FAfter;
     // Only a load or a typed Tone Length changes the text; other steps leave whatever was typed
     // since. Only a load changes the file; a save between steps is no step and stays.
     const bool FToneLength;
     const bool FFileName;
+    const int FJoinId;
     bool FMade = true;
 };
 
@@ -59,7 +72,7 @@ void TSongHistory::RecordTypedToneLength() {
         new TSongChange(*this, QObject::tr("Tone Length"), std::move(before), std::move(after)));
 }
 
-void TSongHistory::Record(const QString& text, const std::function<void()>& change) {
+void TSongHistory::Record(const QString& text, const std::function<void()>& change, int joinId) {
     if (FRecording) {
         change();
         return;
@@ -74,7 +87,7 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
         FToneLength = after.ToneLength;
         if (after.Patterns != before.Patterns || after.Sounds != before.Sounds ||
             after.ToneLength != before.ToneLength || after.FileName != before.FileName)
-            FStack.push(new TSongChange(*this, text, std::move(before), std::move(after)));
+            FStack.push(new TSongChange(*this, text, std::move(before), std::move(after), joinId));
     };
     try {
         change();

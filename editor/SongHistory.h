@@ -47,7 +47,9 @@ class TSongHistory : public QObject {
     // Runs change and, when it changed the song (steps, sounds or Tone Length), pushes one step
     // named text. A change that raises part way is recorded too, with what it changed before, and
     // the exception goes on to the caller. A change recorded inside another one belongs to it.
-    void Record(const QString& text, const std::function<void()>& change);
+    // With joinId >= 0, a step recorded right after one of the same joinId (nothing saved
+    // between) joins it: one step named "Chord" takes both back.
+    void Record(const QString& text, const std::function<void()>& change, int joinId = -1);
 
     // The song is the one last loaded from or saved to FileName(), Tone Length text included,
     // even while that text is still being typed.

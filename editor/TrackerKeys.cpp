@@ -112,6 +112,6 @@ bool TTrackerKeys::HandleKey(int key, bool keypad, bool repeat) {
     if (note == RestStep)
         FForm.Button1->click();
     else if (note != NoKey)
-        FForm.Key(note)->Press();
+        FForm.EnterNoteAtOnce(static_cast<std::uint8_t>(note));
     return true;
 }

@@ -3,7 +3,9 @@
 // J M play one octave from the base note (Z the base, S a semitone above), Q 2 W 3 E R 5 T 6 Y
 // 7 U the octave above it. The base starts at "C", the lowest key; Page Up and Page Down, or the
 // numeric pad's + and -, move it by an octave, so that every one of the 41 keys can be reached.
-// 1 enters a rest. A typed note runs exactly what a click on its on-screen key runs.
+// 1 enters a rest. A typed note enters what a click on its on-screen key enters, but the window
+// does not wait for its sound: fast typing enters every note at once, each sounding as its key
+// comes.
 //
 // The keys work wherever the focus is in the window except in the two number boxes, Tone Length
 // and Tone Multiplier, which keep every key. Keys with Ctrl, Alt, Meta or Shift, and the

@@ -357,6 +357,18 @@ Vierspurige Melodien Schritt für Schritt schreiben, anhören, als „.snd“-Da
         <source>Solo T&amp;rack</source>
         <translation>S&amp;pur solo</translation>
     </message>
+    <message>
+        <source>MIDI &amp;Input</source>
+        <translation>MIDI-&amp;Eingang</translation>
+    </message>
+    <message>
+        <source>&amp;All Inputs</source>
+        <translation>&amp;Alle Eingänge</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>&amp;Keiner</translation>
+    </message>
 </context>
 <context>
     <name>MidiTrackChoiceDialog</name>
@@ -629,6 +641,10 @@ Vierspurige Melodien Schritt für Schritt schreiben, anhören, als „.snd“-Da
         <source>Export Tracks</source>
         <translation>Spuren exportieren</translation>
     </message>
+    <message>
+        <source>Chord</source>
+        <translation>Akkord</translation>
+    </message>
 </context>
 <context>
     <name>SoundNotice</name>
@@ -766,6 +782,21 @@ Vierspurige Melodien Schritt für Schritt schreiben, anhören, als „.snd“-Da
     <message>
         <source>key %1</source>
         <translation>Taste %1</translation>
+    </message>
+</context>
+<context>
+    <name>TMidiKeys</name>
+    <message>
+        <source>MIDI key (Play &gt; MIDI Input)	enter its note as a typed key does; key 60 is &quot;C&quot;, others move by octaves onto the keyboard; a key pressed while one is held joins its step in the next track down</source>
+        <translation>MIDI-Taste (Wiedergabe &gt; MIDI-Eingang)	ihre Note eintragen wie eine getippte Taste; Taste 60 ist „C“, andere rücken um Oktaven auf die Tastatur; eine Taste, die gedrückt wird, während eine andere gehalten ist, kommt zu deren Schritt in der nächsten Spur darunter</translation>
+    </message>
+    <message>
+        <source>MIDI sustain pedal	enter a rest, as &quot;Pause&quot;</source>
+        <translation>MIDI-Haltepedal	eine Pause eintragen, wie „Pause“</translation>
+    </message>
+    <message>
+        <source>The chord has more notes than tracks from the selected one down: the notes beyond Right are not entered.</source>
+        <translation>Der Akkord hat mehr Noten als Spuren ab der gewählten abwärts: die Noten nach Rechts werden nicht eingetragen.</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     // translation installs it itself.
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("LANGUAGE");
+    // The window's MIDI input looks for a JACK server: never a user's, never one that is there.
+    setenv("JACK_DEFAULT_SERVER", "qmv-tests-no-server", 0);
     const QTemporaryDir home;
     if (!home.isValid())
         return 1;

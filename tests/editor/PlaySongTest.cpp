@@ -674,6 +674,8 @@ TEST_F(PlaySongTest, AMutedTracksEnteredNoteAndItsPreviewStillSound) {
     EXPECT_GT(sounds(Played()), 9600 / 2) << "the clicked note sounds";
     TypeKeys(QKeySequence(Qt::Key_Q)); // a note key of the computer keyboard
     EXPECT_TRUE(IsNote(SongPatterns[0][1])) << "the typed note is entered";
+    // A typed note sounds while the window goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform::IsSoundPlaying(); }, 10000));
     EXPECT_GT(sounds(Played()), 9600 / 2) << "the typed note sounds";
 
     EditPoint = 0;

@@ -167,7 +167,9 @@ TEST_F(TrackerKeysTest, HeldKeyEntersOnceAndShowsItsColourWhileItSounds) {
         TypeKeys(QKeySequence(c.key));
         QObject::disconnect(connection);
         EXPECT_EQ(colourWhileEntering, c.pressed) << c.name;
-        EXPECT_EQ(c.panel->Color(), c.rest) << c.name;
+        // The note sounds on after the key has been handled; the key shows it until it ends.
+        EXPECT_EQ(c.panel->Color(), c.pressed) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.panel->Color() == c.rest; }, 2000)) << c.name;
         EXPECT_EQ(EditPoint, 1) << c.name;
 
         // The repeats of a held key, and of Page Up, do nothing more.
