@@ -10,11 +10,20 @@
 //
 // Paused closes the device but keeps SDL's driver, so that the server's sink can go idle and
 // this process wakes no more (SDL 2's own pause keeps writing silence to the server). A lost
-// device is closed and SDL's audio shut down; the next play probes the drivers again. When no
-// real device opens, SDL's silent "dummy" driver stands in (the fallback), and every later play
-// tries the real drivers again, at most once a second.
+// device is closed and SDL's silent "dummy" driver takes its place with what it was playing (the
+// fallback), so that a loop or a song goes on, silently and in time; the device thread asks the
+// sound server every quarter of a second whether it is back, and hands the sound back to it. When
+// no real device opens at a play, the fallback stands in too, and every later play tries the real
+// drivers again, at most once a second. With nothing to play, the fallback closes; while the output
+// has no sound, the device thread still asks the server each second, so that the notice of it
+// goes when the server (or a sink of it) comes back.
+//
+// A PulseAudio server (or one speaking its protocol) is played to through the output's own stream
+// (PulseOutput.h), never through SDL's PulseAudio driver, which crashes on a server with no sink;
+// SDL's other drivers play where there is no such server.
 
 #include "PlayLedger.h"
+#include "PulseOutput.h"
 #include "SoundFeed.h"
 #include "SoundOutput.h"
 
@@ -22,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -77,9 +87,13 @@ class OutputDevice {
     void Open(std::unique_lock<std::mutex>& lock);
     void Watch(std::unique_lock<std::mutex>& lock);
     void Shut(std::unique_lock<std::mutex>& lock, bool drain, bool quitDriver);
+    void FallBack(std::unique_lock<std::mutex>& lock);
+    void ProbeServer(std::unique_lock<std::mutex>& lock);
+    void Began(Clock::time_point now);
     bool RetryDue() const;
     Clock::duration StallDeadline() const;
     static void Callback(void* self, std::uint8_t* stream, int length); // SDL calls it (cdecl)
+    static void PulseCallback(void* self, std::int16_t* out, std::size_t frames);
 
     std::mutex FMutex;
     std::condition_variable FWork; // the device thread waits on it
@@ -97,14 +111,19 @@ class OutputDevice {
     std::uint64_t FClosesDone = 0;
 
     State FState = State::Closed;
-    std::uint32_t FDevice = 0;
+    std::uint32_t FDevice = 0;           // an SDL device, or 0
+    std::unique_ptr<PulseOutput> FPulse; // or the output's own stream on the server
+    bool FSdlUp = false;                 // SDL's audio is initialised
     bool FViaSubsystem = false;
     bool FFallback = false;
+    bool FPulseWanted = false; // the output's own stream on a sound server may be tried
+    bool FServerSeen = false;  // a sound server was reached at the last try
     bool FWarnedSilent = false;
     bool FExitHandlerSet = false;
     std::string FDriver;
     int FBufferFrames = 0;
     Clock::time_point FLastAttempt;
+    Clock::time_point FLastProbe; // the last time the server was asked whether it is back
     Clock::time_point FLastBusy;
     Clock::time_point FCloseDeadline; // of the close asked for last
     // The stall watch: callbacks counted at the last progress, when that was (or when frames
