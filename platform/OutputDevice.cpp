@@ -33,7 +33,7 @@ constexpr auto kIdlePause = 1s;
 constexpr auto kRetryInterval = 1s;
 // While the fallback plays, the sound server is asked this often whether it is back; while the
 // output is closed without sound, this often.
-constexpr auto kProbeWhilePlaying = 250ms;
+constexpr auto kProbeWhilePlaying = 100ms;
 constexpr auto kProbeWhileClosed = 1s;
 // How long an open of the output's own stream may take: a server that has not answered by then
 // is taken as frozen.
@@ -218,6 +218,7 @@ OutputDevice::Description OutputDevice::Describe() const {
         description.fallback = FFallback;
         description.driver = FDriver;
         description.bufferFrames = FBufferFrames;
+        description.aheadFrames = FPulse ? FPulse->TargetFrames() : 0;
     }
     return description;
 }

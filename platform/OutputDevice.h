@@ -12,7 +12,7 @@
 // this process wakes no more (SDL 2's own pause keeps writing silence to the server). A lost
 // device is closed and SDL's silent "dummy" driver takes its place with what it was playing (the
 // fallback), so that a loop or a song goes on, silently and in time; the device thread asks the
-// sound server every quarter of a second whether it is back, and hands the sound back to it. When
+// sound server ten times a second whether it is back, and hands the sound back to it. When
 // no real device opens at a play, the fallback stands in too, and every later play tries the real
 // drivers again, at most once a second. With nothing to play, the fallback closes; while the output
 // has no sound, the device thread still asks the server each second, so that the notice of it
@@ -75,6 +75,7 @@ class OutputDevice {
         bool fallback = false;
         std::string driver;
         int bufferFrames = 0;
+        int aheadFrames = 0;
     };
     Description Describe() const; // with the lock held
     SoundAvailability Availability() const { return FAvailability.load(); }

@@ -140,6 +140,7 @@ OutputInfo Describe() {
         info.channels = kDeviceChannels;
         info.bufferFrames = d.bufferFrames;
         info.fallback = d.fallback;
+        info.aheadFrames = d.aheadFrames;
     }
     return info;
 }
