@@ -2,12 +2,14 @@
 // The process-wide sound output: plays one WAV image at a time from memory, and holds the
 // device volume. It opens the audio device at the first play, pauses it (closing it, so the
 // sound server may rest) after about a second with nothing to play, and opens it again at the
-// next play; a device that is lost (the server gone, the device removed, or taking nothing for
-// several seconds while sound waits) is closed and the next play opens a device again; a server
-// that is merely slow, taking sound late or in bursts, keeps its stream. When no real device can be
-// opened it falls back to SDL's silent "dummy" driver, so that timing still behaves, says so once
-// on standard error, and tries the real device again at later plays, at most once a second. No call
-// here waits on the sound server without a deadline.
+// next play; a device that is lost (the server gone or without a sink, the device removed, the
+// server not answering for two seconds, or taking nothing for several seconds while sound waits)
+// gives what it plays to SDL's silent "dummy" driver, which goes on with it in time, and a sound
+// server that comes back takes it over again by itself within moments; a server that is merely
+// slow, taking sound late or in bursts, keeps its stream. When no real device can be opened at a
+// play, the same silent fallback stands in, so that timing still behaves, says so once on standard
+// error, and the real device is tried again at later plays, at most once a second. No call here
+// waits on the sound server without a deadline.
 
 #include <cstddef>
 #include <cstdint>

@@ -255,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FrozenThenKilledThenBack",
                   {{Fault::Freeze, 1000}, {Fault::Kill, 500}, {Fault::Start, 0}},
                   true},
-        FaultCase{"FrozenLongThenThawed", {{Fault::Freeze, 3000}, {Fault::Thaw, 0}}, true},
+        FaultCase{
+            "FrozenPastTheStallFloorThenThawed", {{Fault::Freeze, 6000}, {Fault::Thaw, 0}}, true},
         FaultCase{"FrozenLongThenKilledThenBackWhileTyping",
                   {{Fault::Freeze, 3000}, {Fault::Kill, 300}, {Fault::Start, 0}},
                   false},
