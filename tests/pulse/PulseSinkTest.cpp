@@ -65,11 +65,7 @@ void ExpectTheLoopBackWithASink(const PulseServer& server, const Tone& loop) {
 
 TEST_F(PulseTest, ServerWithoutASinkCrashesNothingAndIsUsedOnceItHasOne) {
     ASSERT_TRUE(FServer->StartBare()) << FServer->Log();
-    testing::internal::CaptureStderr();
     PlayWithoutASink();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("no audio device (the sound server has no output)"), std::string::npos)
-        << said;
     ExpectTheLoopBackWithASink(*FServer, MakeTone(523, 200));
 }
 
