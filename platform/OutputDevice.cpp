@@ -20,13 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = OutputDevice::Clock;
 
-// Frames waiting this long with no buffer taken mean that the server has stopped taking sound;
-// a server that takes sound in bursts (a long latency: a recorder at its default, a wireless
-// headset, a sink saving power) gets several of its longest waits seen on this stream, up to a
-// ceiling, so that a stall is told within seconds however slow the bursts were.
-constexpr auto kStallFloor = 5s;
-constexpr auto kStallCeiling = 8s;
-constexpr int kStallWaits = 3;
 // Nothing to play for this long pauses the device.
 constexpr auto kIdlePause = 1s;
 // The silent fallback tries the real drivers again at a play at most this often.
@@ -139,12 +132,12 @@ void OutputDevice::Callback(void* self, std::uint8_t* stream, int length) {
     auto& device = *static_cast<OutputDevice*>(self);
     auto* out = static_cast<std::int16_t*>(static_cast<void*>(stream));
     const auto frames = static_cast<std::size_t>(length) / (kDeviceChannels * sizeof(std::int16_t));
-    device.FFeed.Fill(out, frames, device.FLedger);
+    device.FFeed.Fill(out, frames, device.FLedger, device.FVolume.Levels());
 }
 
 void OutputDevice::PulseCallback(void* self, std::int16_t* out, std::size_t frames) {
     auto& device = *static_cast<OutputDevice*>(self);
-    device.FFeed.Fill(out, frames, device.FLedger);
+    device.FFeed.Fill(out, frames, device.FLedger, device.FVolume.Levels());
 }
 
 bool OutputDevice::RetryDue() const {
@@ -259,9 +252,8 @@ void OutputDevice::Run() {
 }
 
 void OutputDevice::Began(Clock::time_point now) {
-    FProgressAt = FLastBusy = FLastProbe = now;
-    FCallbacksSeen = FLedger.Clock().callbacks;
-    FLongestWait = Clock::duration::zero();
+    FLastBusy = FLastProbe = now;
+    FStall.Begin(now, FLedger.Clock().callbacks);
 }
 
 void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
@@ -360,25 +352,13 @@ void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-Clock::duration OutputDevice::StallDeadline() const {
-    return std::clamp<Clock::duration>(kStallWaits * FLongestWait, kStallFloor, kStallCeiling);
-}
-
 void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
     const Clock::time_point now = Clock::now();
     const bool waiting = FFeed.Busy();
     if (waiting) {
         FLastBusy = now;
     }
-    // Only time in which frames wait to be taken counts towards a stall.
-    const std::uint64_t callbacks = FLedger.Clock().callbacks;
-    if (callbacks != FCallbacksSeen || !waiting) {
-        if (callbacks != FCallbacksSeen) {
-            FLongestWait = std::max(FLongestWait, now - FProgressAt);
-        }
-        FCallbacksSeen = callbacks;
-        FProgressAt = now;
-    }
+    const bool stalled = FStall.Stalled(now, FLedger.Clock().callbacks, waiting);
     bool removed = false;
     if (FSdlUp) {
         SDL_Event events[8];
@@ -396,7 +376,6 @@ void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
     // unanswered; the stall clock is for SDL's drivers, and the last resort.
     const bool lost =
         FPulse ? FPulse->Lost() : SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED || removed;
-    const bool stalled = waiting && now - FProgressAt > StallDeadline();
     if ((lost || stalled) && !FFallback) {
         FallBack(lock);
     } else if (lost || stalled) {
