@@ -1,5 +1,6 @@
 #include "OutputDevice.h"
 
+#include "Drain.h"
 #include "ProgramName.h"
 
 #include <SDL.h>
@@ -35,10 +36,8 @@ constexpr auto kPulseOpenPatience = 400ms;
 constexpr auto kStuckPatience = 500ms;
 // How often an open device is looked at.
 constexpr auto kWatchInterval = 20ms;
-// What has been played is heard out before a close, while the server goes on taking it: the
-// drain gives up once no buffer has been taken for this long, or when no more than the reserve
-// is left of the close's own deadline, for closing the device and SDL's audio within it.
-constexpr auto kDrainPatience = 2500ms;
+// What has been played is heard out before a close (Drain.h) until no more than this is left of
+// the close's own deadline, for closing the device and SDL's audio within it.
 constexpr auto kCloseReserve = 500ms;
 // How long the process's exit waits at most for what has been played to be heard.
 constexpr auto kExitDrainDeadline = 4s;
@@ -501,25 +500,7 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     lock.unlock();
 
     if (drain && from == State::Open) {
-        // The callback's latest buffers are still on their way to the server: let the tail be
-        // taken, then two more buffers go, so that the one carrying it has been written.
-        std::uint64_t seen = FLedger.Clock().callbacks;
-        Clock::time_point progress = Clock::now();
-        const auto drained = [&](bool done) {
-            const std::uint64_t callbacks = FLedger.Clock().callbacks;
-            if (callbacks != seen) {
-                seen = callbacks;
-                progress = Clock::now();
-            }
-            return done || Clock::now() - progress > kDrainPatience || Clock::now() > drainDeadline;
-        };
-        while (!drained(!FFeed.Busy())) {
-            std::this_thread::sleep_for(2ms);
-        }
-        const std::uint64_t after = FLedger.Clock().callbacks + 2;
-        while (!drained(FLedger.Clock().callbacks >= after)) {
-            std::this_thread::sleep_for(2ms);
-        }
+        DrainFeed(FFeed, FLedger, drainDeadline);
         if (pulse) {
             pulse->Drain(drainDeadline); // and what the server holds is played out
         }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace platform {
 
@@ -270,6 +271,47 @@ std::uint64_t StreamFramesTaken(std::uint64_t serial) {
     }
     const std::optional<PlayRecord> record = Device().Ledger().History().Find(serial);
     return record ? record->framesTaken : 0;
+}
+
+SoundStream SoundStream::Start() {
+    return SoundStream(StartStream());
+}
+
+SoundStream::SoundStream(SoundStream&& other) noexcept : FSerial(std::exchange(other.FSerial, 0)) {}
+
+SoundStream& SoundStream::operator=(SoundStream&& other) noexcept {
+    if (this != &other) {
+        Stop();
+        FSerial = std::exchange(other.FSerial, 0);
+    }
+    return *this;
+}
+
+SoundStream::~SoundStream() {
+    Stop();
+}
+
+bool SoundStream::Append(const std::int16_t* samples, std::size_t frames) const {
+    return AppendToStream(FSerial, samples, frames);
+}
+
+void SoundStream::End() const {
+    EndStream(FSerial);
+}
+
+std::size_t SoundStream::FramesQueued() const {
+    return StreamFramesQueued(FSerial);
+}
+
+std::uint64_t SoundStream::FramesTaken() const {
+    return StreamFramesTaken(FSerial);
+}
+
+void SoundStream::Stop() {
+    if (FSerial != 0 && LastPlaySerial() == FSerial) {
+        PlaySound(nullptr, 0, 0);
+    }
+    FSerial = 0;
 }
 
 bool IsSoundPlaying() {

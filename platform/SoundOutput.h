@@ -74,6 +74,34 @@ std::size_t StreamFramesQueued(std::uint64_t serial);
 // frames from its start. It stops growing once the stream is stopped or replaced.
 std::uint64_t StreamFramesTaken(std::uint64_t serial);
 
+// A stream as an object, for a player that holds one: Start makes it (invalid when StartStream
+// gave 0), the members forward to the calls above, and it is stopped, queued frames and all, by
+// Stop or when it is destroyed, if it is still the process's latest play (a stream replaced by
+// another play is left alone). Move-only.
+class SoundStream {
+  public:
+    SoundStream() = default;
+    static SoundStream Start();
+    SoundStream(SoundStream&& other) noexcept;
+    SoundStream& operator=(SoundStream&& other) noexcept;
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+    ~SoundStream();
+
+    bool Valid() const { return FSerial != 0; }
+    std::uint64_t Serial() const { return FSerial; }
+    bool Append(const std::int16_t* samples, std::size_t frames) const;
+    void End() const;
+    std::size_t FramesQueued() const;
+    std::uint64_t FramesTaken() const;
+    // Stops the sound if this stream is still the latest play, and leaves this object invalid.
+    void Stop();
+
+  private:
+    explicit SoundStream(std::uint64_t serial) : FSerial(serial) {}
+    std::uint64_t FSerial = 0;
+};
+
 // The number given to the latest play or stream; 0 before any. Plays are numbered 1, 2, 3 ... for
 // the whole process, so a caller can tell whether its own play is still the latest one.
 std::uint64_t LastPlaySerial();
