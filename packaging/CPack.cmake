@@ -23,7 +23,7 @@ The Q-MV Soundfile Editor writes songs of four tracks from an on-screen
 keyboard, sounds each note as it is entered, previews a track and saves the
 song as a .snd file. qmv-tone writes a synthesised tone as a WAV file or
 plays it.")
-# dpkg-shlibdeps finds the libraries the programs link against (Qt 6 Widgets, SDL2, the C++
+# dpkg-shlibdeps finds the libraries the programs link against (Qt 6 Widgets, SDL2, libpulse, the C++
 # runtime); Qt draws no window without its platform plugins, which the libraries only recommend,
 # and the window's captions are sized for the font of QMV_FONT_PACKAGE.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
@@ -33,7 +33,7 @@ endif()
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME qmv-soundfile-editor-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl2-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl2-dev, libpulse-dev, pkg-config")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "tone generator library of the Q-MV Soundfile Editor
 The tone generator TToneGen as a static library with its headers and a CMake
 package: find_package(qmv) and link qmv::tonegen.")

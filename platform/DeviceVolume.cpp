@@ -1,9 +1,8 @@
 #include "DeviceVolume.h"
 
+#include "OutputDevice.h"
 #include "SoundOutput.h"
 #include "testing/SoundOutputProbe.h"
-
-#include <atomic>
 
 namespace platform {
 
@@ -13,25 +12,30 @@ constexpr std::uint32_t LevelMask = 0xFFFF;
 constexpr std::uint32_t NoError = 0;
 constexpr std::uint32_t BadDeviceId = 2;
 
-constinit std::atomic<std::uint32_t> volumeWord{0xFFFFFFFF};
-constinit std::atomic<bool> separateLevels{true};
+DeviceVolume& Volume() {
+    return OutputDevice::Get().Volume();
+}
 
 } // namespace
 
-ChannelLevels CurrentChannelLevels() {
-    const std::uint32_t word = volumeWord.load(std::memory_order_relaxed);
+ChannelLevels DeviceVolume::Levels() const {
+    const std::uint32_t word = FWord.load(std::memory_order_relaxed);
     const auto left = static_cast<std::int32_t>(word & LevelMask);
-    const auto right = separateLevels.load(std::memory_order_relaxed)
-                           ? static_cast<std::int32_t>(word >> 16)
-                           : left;
+    const auto right =
+        FSeparate.load(std::memory_order_relaxed) ? static_cast<std::int32_t>(word >> 16) : left;
     return {left, right};
+}
+
+std::uint32_t DeviceVolume::Word() const {
+    const std::uint32_t word = FWord.load();
+    return FSeparate.load() ? word : word & LevelMask;
 }
 
 std::uint32_t waveOutGetDevCaps(std::uint32_t device, WAVEOUTCAPS& caps) {
     if (device != 0) {
         return BadDeviceId;
     }
-    caps.dwSupport = WAVECAPS_VOLUME | (separateLevels.load() ? WAVECAPS_LRVOLUME : 0);
+    caps.dwSupport = WAVECAPS_VOLUME | (Volume().SeparateLevels() ? WAVECAPS_LRVOLUME : 0);
     return NoError;
 }
 
@@ -39,8 +43,7 @@ std::uint32_t waveOutGetVolume(std::uint32_t device, std::uint32_t& volume) {
     if (device != 0) {
         return BadDeviceId;
     }
-    const std::uint32_t word = volumeWord.load();
-    volume = separateLevels.load() ? word : word & LevelMask;
+    volume = Volume().Word();
     return NoError;
 }
 
@@ -48,12 +51,12 @@ std::uint32_t waveOutSetVolume(std::uint32_t device, std::uint32_t volume) {
     if (device != 0) {
         return BadDeviceId;
     }
-    volumeWord.store(volume);
+    Volume().SetWord(volume);
     return NoError;
 }
 
 void SetDeviceHasSeparateLevels(bool separate) {
-    separateLevels.store(separate);
+    Volume().SetSeparateLevels(separate);
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #include "OutputDevice.h"
 
+#include "Drain.h"
 #include "ProgramName.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,23 +21,23 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = OutputDevice::Clock;
 
-// Frames waiting this long with no buffer taken mean that the server has stopped taking sound;
-// a server that takes sound in bursts (a long latency: a recorder at its default, a wireless
-// headset, a sink saving power) gets several of its longest waits seen on this stream.
-constexpr auto kStallFloor = 5s;
-constexpr int kStallWaits = 3;
 // Nothing to play for this long pauses the device.
 constexpr auto kIdlePause = 1s;
 // The silent fallback tries the real drivers again at a play at most this often.
 constexpr auto kRetryInterval = 1s;
+// While the fallback plays, the sound server is asked this often whether it is back; while the
+// output is closed without sound, this often.
+constexpr auto kProbeWhilePlaying = 100ms;
+constexpr auto kProbeWhileClosed = 1s;
+// How long an open of the output's own stream may take: a server that has not answered by then
+// is taken as frozen.
+constexpr auto kPulseOpenPatience = 400ms;
 // How long a caller waits for a device thread that is already stuck in the server.
 constexpr auto kStuckPatience = 500ms;
 // How often an open device is looked at.
 constexpr auto kWatchInterval = 20ms;
-// What has been played is heard out before a close, while the server goes on taking it: the
-// drain gives up once no buffer has been taken for this long, or when no more than the reserve
-// is left of the close's own deadline, for closing the device and SDL's audio within it.
-constexpr auto kDrainPatience = 2500ms;
+// What has been played is heard out before a close (Drain.h) until no more than this is left of
+// the close's own deadline, for closing the device and SDL's audio within it.
 constexpr auto kCloseReserve = 500ms;
 // How long the process's exit waits at most for what has been played to be heard.
 constexpr auto kExitDrainDeadline = 4s;
@@ -53,13 +55,32 @@ bool HasAlsaPlaybackDevice() {
     return false;
 }
 
-// The real drivers to try, in order, when the user has not chosen one with SDL_AUDIODRIVER
+// Which outputs to try: the output's own stream on a PulseAudio server first, then SDL's drivers,
+// unless the user has named drivers with SDL_AUDIODRIVER. A list that names "pulseaudio" gets the
+// own stream only (SDL's PulseAudio driver is never used: it crashes on a server without a sink);
+// any other list is SDL's alone.
+struct DriverChoice {
+    bool pulse = true;
+    bool sdl = true;
+};
+
+DriverChoice ChooseDrivers() {
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    if (named == nullptr || *named == '\0') {
+        return {};
+    }
+    const std::string list = std::string(",") + named + ",";
+    const bool pulse =
+        list.find(",pulseaudio,") != std::string::npos || list.find(",pulse,") != std::string::npos;
+    return {pulse, !pulse};
+}
+
+// SDL's real drivers to try, in order, when the user has not chosen one with SDL_AUDIODRIVER
 // (which takes precedence over a hint of default priority).
-void ChooseDriverOrder() {
+void ChooseSdlDriverOrder() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SDL would turn Ctrl-C into an unread event
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER,
-                            HasAlsaPlaybackDevice() ? "pulseaudio,pipewire,alsa"
-                                                    : "pulseaudio,pipewire",
+                            HasAlsaPlaybackDevice() ? "pipewire,alsa" : "pipewire",
                             SDL_HINT_DEFAULT);
 }
 
@@ -110,11 +131,18 @@ void OutputDevice::Callback(void* self, std::uint8_t* stream, int length) {
     auto& device = *static_cast<OutputDevice*>(self);
     auto* out = static_cast<std::int16_t*>(static_cast<void*>(stream));
     const auto frames = static_cast<std::size_t>(length) / (kDeviceChannels * sizeof(std::int16_t));
-    device.FFeed.Fill(out, frames, device.FLedger);
+    device.FFeed.Fill(out, frames, device.FLedger, device.FVolume.Levels());
+}
+
+void OutputDevice::PulseCallback(void* self, std::int16_t* out, std::size_t frames) {
+    auto& device = *static_cast<OutputDevice*>(self);
+    device.FFeed.Fill(out, frames, device.FLedger, device.FVolume.Levels());
 }
 
 bool OutputDevice::RetryDue() const {
-    return Clock::now() - FLastAttempt >= kRetryInterval;
+    // Where a sound server was reached, the device thread watches it (ProbeServer) and no play
+    // needs to wait for another try.
+    return !(FPulseWanted && FServerSeen) && Clock::now() - FLastAttempt >= kRetryInterval;
 }
 
 bool OutputDevice::Acquire(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
@@ -182,6 +210,7 @@ OutputDevice::Description OutputDevice::Describe() const {
         description.fallback = FFallback;
         description.driver = FDriver;
         description.bufferFrames = FBufferFrames;
+        description.aheadFrames = FPulse ? FPulse->TargetFrames() : 0;
     }
     return description;
 }
@@ -193,6 +222,7 @@ void OutputDevice::Run() {
             Shut(lock, true, true);
             if (!FCloseForGood) {
                 FLedger.Reset(); // no callback runs now
+                FAvailability = SoundAvailability::Untried;
             }
             FCloseWanted = false;
             ++FClosesDone;
@@ -207,10 +237,22 @@ void OutputDevice::Run() {
             if (!FCloseWanted && !FOpenWanted && FState == State::Open) {
                 FWork.wait_for(lock, kWatchInterval);
             }
+        } else if (FState == State::Closed && FPulseWanted && !FExiting &&
+                   FAvailability == SoundAvailability::Silent) {
+            // No sound: the server is asked now and then whether it (or a sink of it) is back.
+            if (FWork.wait_for(lock, kProbeWhileClosed) == std::cv_status::timeout &&
+                !FCloseWanted && !FOpenWanted && FState == State::Closed) {
+                ProbeServer(lock);
+            }
         } else {
             FWork.wait(lock);
         }
     }
+}
+
+void OutputDevice::Began(Clock::time_point now) {
+    FLastBusy = FLastProbe = now;
+    FStall.Begin(now, FLedger.Clock().callbacks);
 }
 
 void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
@@ -220,77 +262,93 @@ void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
     if (FState == State::Open || FExiting) {
         return;
     }
-    const State from = FState;
+    // Paused with SDL's driver kept: its device is opened again first.
+    const bool reopenSdl = FState == State::Paused && FSdlUp;
     bool viaSubsystem = FViaSubsystem;
+    bool sdlUp = FSdlUp;
     FWorking = true;
     FWorkingSince = FLastAttempt = Clock::now();
     lock.unlock();
 
+    const DriverChoice choice = ChooseDrivers();
     int bufferFrames = 0;
     bool fallback = false;
+    bool serverSeen = false;
     std::string reason;
     SDL_AudioDeviceID device = 0;
-    if (from == State::Paused) {
+    std::unique_ptr<PulseOutput> pulse;
+    if (reopenSdl) {
         device = OpenSdlDevice(this, Callback, bufferFrames);
         if (device == 0) {
             QuitDriver(viaSubsystem); // the server may have gone while paused: probe again
+            sdlUp = false;
         }
     }
-    if (device == 0) {
-        ChooseDriverOrder();
+    if (device == 0 && choice.pulse) {
+        pulse = PulseOutput::Open(PulseCallback, this, Clock::now() + kPulseOpenPatience, reason,
+                                  serverSeen);
+    }
+    if (device == 0 && !pulse && choice.sdl) {
+        ChooseSdlDriverOrder();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             device = OpenSdlDevice(this, Callback, bufferFrames);
             if (device == 0) {
-                reason = SDL_GetError();
+                reason = serverSeen ? reason : SDL_GetError();
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
         } else {
-            reason = SDL_GetError();
+            reason = serverSeen ? reason : SDL_GetError();
         }
-        viaSubsystem = device != 0;
+        viaSubsystem = true;
+        sdlUp = device != 0;
     }
-    if (device == 0 && SDL_AudioInit("dummy") == 0) {
+    if (device == 0 && !pulse && SDL_AudioInit("dummy") == 0) {
         device = OpenSdlDevice(this, Callback, bufferFrames);
         fallback = device != 0;
+        viaSubsystem = false;
+        sdlUp = device != 0;
         if (device == 0) {
             SDL_AudioQuit();
         }
     }
     std::string driver;
-    if (device != 0) {
+    if (pulse) {
+        driver = "pulseaudio";
+        bufferFrames = PulseOutput::kPieceFrames;
+        pulse->Attach();
+    } else if (device != 0) {
         const char* name = SDL_GetCurrentAudioDriver();
         driver = name != nullptr ? name : "";
         SDL_PauseAudioDevice(device, 0);
     } else if (SDL_WasInit(0) == 0) {
         SDL_Quit();
     }
+    const bool opened = device != 0 || pulse;
 
     lock.lock();
     FWorking = false;
     FDevice = device;
+    FPulse = std::move(pulse);
+    FSdlUp = sdlUp;
     FViaSubsystem = viaSubsystem;
     FFallback = fallback;
+    FPulseWanted = choice.pulse;
+    FServerSeen = serverSeen;
     FDriver = driver;
     FBufferFrames = bufferFrames;
-    FState = device != 0 ? State::Open : State::Closed;
-    FAvailability = device != 0 && !fallback ? SoundAvailability::Real : SoundAvailability::Silent;
-    FProgressAt = FLastBusy = Clock::now();
-    FCallbacksSeen = FLedger.Clock().callbacks;
-    FLongestWait = Clock::duration::zero();
-    if (device == 0 || fallback) {
+    FState = opened ? State::Open : State::Closed;
+    FAvailability = opened && !fallback ? SoundAvailability::Real : SoundAvailability::Silent;
+    Began(Clock::now());
+    if (!opened || fallback) {
         if (!FWarnedSilent) {
             FWarnedSilent = true;
             std::fprintf(stderr, "%s: no audio device (%s); sound output is silent\n",
                          ProgramName(), reason.c_str());
         }
     }
-    if (device != 0 && !FExitHandlerSet) {
+    if (opened && !FExitHandlerSet) {
         FExitHandlerSet = std::atexit(ExitHandler) == 0;
     }
-}
-
-Clock::duration OutputDevice::StallDeadline() const {
-    return std::max<Clock::duration>(kStallFloor, kStallWaits * FLongestWait);
 }
 
 void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
@@ -299,33 +357,123 @@ void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
     if (waiting) {
         FLastBusy = now;
     }
-    // Only time in which frames wait to be taken counts towards a stall.
-    const std::uint64_t callbacks = FLedger.Clock().callbacks;
-    if (callbacks != FCallbacksSeen || !waiting) {
-        if (callbacks != FCallbacksSeen) {
-            FLongestWait = std::max(FLongestWait, now - FProgressAt);
-        }
-        FCallbacksSeen = callbacks;
-        FProgressAt = now;
-    }
+    const bool stalled = FStall.Stalled(now, FLedger.Clock().callbacks, waiting);
     bool removed = false;
-    SDL_Event events[8];
-    int count = 0;
-    while ((count = SDL_PeepEvents(events, 8, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
-                                   SDL_AUDIODEVICEREMOVED)) > 0) {
-        for (int i = 0; i < count; ++i) {
-            const SDL_AudioDeviceEvent& event = events[i].adevice;
-            removed = removed || (event.type == SDL_AUDIODEVICEREMOVED && event.iscapture == 0 &&
-                                  event.which == FDevice);
+    if (FSdlUp) {
+        SDL_Event events[8];
+        int count = 0;
+        while ((count = SDL_PeepEvents(events, 8, SDL_GETEVENT, SDL_AUDIODEVICEADDED,
+                                       SDL_AUDIODEVICEREMOVED)) > 0) {
+            for (int i = 0; i < count; ++i) {
+                const SDL_AudioDeviceEvent& event = events[i].adevice;
+                removed = removed || (event.type == SDL_AUDIODEVICEREMOVED &&
+                                      event.iscapture == 0 && event.which == FDevice);
+            }
         }
     }
-    const bool stalled = waiting && now - FProgressAt > StallDeadline();
-    if (SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED || removed || stalled) {
+    // A server that died is told by its connection, one that froze by a question it leaves
+    // unanswered; the stall clock is for SDL's drivers, and the last resort.
+    const bool lost =
+        FPulse ? FPulse->Lost() : SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED || removed;
+    if ((lost || stalled) && !FFallback) {
+        FallBack(lock);
+    } else if (lost || stalled) {
         FAvailability = SoundAvailability::Silent;
         Shut(lock, false, true);
     } else if (!FFeed.Busy() && now - FLastBusy > kIdlePause) {
         Shut(lock, false, FFallback); // the fallback's driver goes, so the next play probes again
+    } else if (FFallback && FPulseWanted && now - FLastProbe >= kProbeWhilePlaying) {
+        ProbeServer(lock);
     }
+}
+
+void OutputDevice::FallBack(std::unique_lock<std::mutex>& lock) {
+    // What plays goes on, silently and in time, on the dummy driver: a loop or a song is heard
+    // again, where it has got to, once the server is back.
+    FAvailability = SoundAvailability::Silent;
+    const SDL_AudioDeviceID device = FDevice;
+    std::unique_ptr<PulseOutput> pulse = std::move(FPulse);
+    const bool sdlUp = FSdlUp;
+    const bool viaSubsystem = FViaSubsystem;
+    FWorking = true;
+    FWorkingSince = Clock::now();
+    lock.unlock();
+
+    pulse.reset();
+    if (device != 0) {
+        SDL_CloseAudioDevice(device); // returns once the callback has returned for good
+    }
+    if (sdlUp) {
+        QuitDriver(viaSubsystem);
+    }
+    int bufferFrames = 0;
+    SDL_AudioDeviceID dummy = 0;
+    if (SDL_AudioInit("dummy") == 0) {
+        dummy = OpenSdlDevice(this, Callback, bufferFrames);
+        if (dummy != 0) {
+            SDL_PauseAudioDevice(dummy, 0);
+        } else {
+            SDL_AudioQuit();
+        }
+    }
+
+    lock.lock();
+    FWorking = false;
+    FDevice = dummy;
+    FSdlUp = dummy != 0;
+    FViaSubsystem = false;
+    FFallback = true;
+    FDriver = "dummy";
+    FBufferFrames = bufferFrames;
+    Began(Clock::now());
+    if (dummy == 0) {
+        FState = State::Open; // for Shut, which drops what plays
+        Shut(lock, false, true);
+    }
+}
+
+void OutputDevice::ProbeServer(std::unique_lock<std::mutex>& lock) {
+    FLastProbe = Clock::now();
+    lock.unlock();
+    std::string reason;
+    bool serverSeen = false;
+    std::unique_ptr<PulseOutput> pulse = PulseOutput::Open(
+        PulseCallback, this, Clock::now() + kPulseOpenPatience, reason, serverSeen);
+    lock.lock();
+    FServerSeen = FServerSeen || serverSeen;
+    if (!pulse || FCloseWanted || FExiting || FWorking) {
+        return;
+    }
+    if (FState == State::Closed) {
+        // The next play opens it; until then the notice may say that sound is back.
+        FAvailability = SoundAvailability::Real;
+        lock.unlock();
+        pulse.reset();
+        lock.lock();
+        return;
+    }
+    if (FState != State::Open || !FFallback) {
+        return;
+    }
+    // The server is back: it takes over what the fallback plays.
+    const SDL_AudioDeviceID dummy = FDevice;
+    FWorking = true;
+    FWorkingSince = Clock::now();
+    lock.unlock();
+    SDL_CloseAudioDevice(dummy);
+    QuitDriver(false);
+    pulse->Attach();
+    lock.lock();
+    FWorking = false;
+    FDevice = 0;
+    FSdlUp = false;
+    FPulse = std::move(pulse);
+    FFallback = false;
+    FServerSeen = true;
+    FDriver = "pulseaudio";
+    FBufferFrames = PulseOutput::kPieceFrames;
+    FAvailability = SoundAvailability::Real;
+    Began(Clock::now());
 }
 
 void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool quitDriver) {
@@ -335,6 +483,8 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     const Clock::time_point drainDeadline = FCloseDeadline - kCloseReserve;
     const State from = FState;
     const SDL_AudioDeviceID device = FDevice;
+    std::unique_ptr<PulseOutput> pulse = std::move(FPulse);
+    bool sdlUp = FSdlUp;
     const bool viaSubsystem = FViaSubsystem;
     // A sound the stop pushes out of the mailbox may be a stream that callers still feed until
     // the generation below changes: it is freed only after that.
@@ -350,37 +500,25 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     lock.unlock();
 
     if (drain && from == State::Open) {
-        // The callback's latest buffers are still on their way to the server: let the tail be
-        // taken, then two more buffers go, so that the one carrying it has been written.
-        std::uint64_t seen = FLedger.Clock().callbacks;
-        Clock::time_point progress = Clock::now();
-        const auto drained = [&](bool done) {
-            const std::uint64_t callbacks = FLedger.Clock().callbacks;
-            if (callbacks != seen) {
-                seen = callbacks;
-                progress = Clock::now();
-            }
-            return done || Clock::now() - progress > kDrainPatience || Clock::now() > drainDeadline;
-        };
-        while (!drained(!FFeed.Busy())) {
-            std::this_thread::sleep_for(2ms);
-        }
-        const std::uint64_t after = FLedger.Clock().callbacks + 2;
-        while (!drained(FLedger.Clock().callbacks >= after)) {
-            std::this_thread::sleep_for(2ms);
+        DrainFeed(FFeed, FLedger, drainDeadline);
+        if (pulse) {
+            pulse->Drain(drainDeadline); // and what the server holds is played out
         }
     }
-    if (from == State::Open) {
+    pulse.reset();
+    if (device != 0) {
         SDL_CloseAudioDevice(device); // returns once the callback has returned for good
     }
-    if (quitDriver) {
+    if (quitDriver && sdlUp) {
         QuitDriver(viaSubsystem);
+        sdlUp = false;
     }
 
     lock.lock();
     std::vector<std::unique_ptr<Sound>> sounds = FFeed.Empty();
     FWorking = false;
     FDevice = 0;
+    FSdlUp = sdlUp;
     FState = quitDriver ? State::Closed : State::Paused;
     ++FGeneration;
     current.store(0, std::memory_order_release);

@@ -1,6 +1,5 @@
 #include "SoundFeed.h"
 
-#include "DeviceVolume.h"
 #include "SoundOutput.h"
 
 #include <algorithm>
@@ -9,9 +8,6 @@
 namespace platform {
 
 namespace {
-
-// Stands for a stop in the mailbox, where null means that nothing was posted.
-Sound stopMark;
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -90,11 +86,11 @@ std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound, std::int64_
     Sound** end = &chain;
     Sound* displaced = nullptr;
     for (Sound* s = unseen; s != nullptr;) {
-        Sound* next = s == &stopMark ? nullptr : s->queueNext;
-        if (s != &stopMark && Kept(*s, now)) {
+        Sound* next = s == &FStopMark ? nullptr : s->queueNext;
+        if (s != &FStopMark && Kept(*s, now)) {
             *end = s;
             end = &s->queueNext;
-        } else if (s != &stopMark) {
+        } else if (s != &FStopMark) {
             displaced = s; // at most one: each post leaves only what was let go before it
         }
         s = next;
@@ -104,7 +100,7 @@ std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound, std::int64_
         (*end)->queueNext = nullptr;
     }
     FPostedNs.store(now, std::memory_order_relaxed);
-    FPosted.store(chain != nullptr ? chain : &stopMark, std::memory_order_release);
+    FPosted.store(chain != nullptr ? chain : &FStopMark, std::memory_order_release);
     FBusy.store(true, std::memory_order_relaxed);
     return std::unique_ptr<Sound>(displaced);
 }
@@ -127,7 +123,7 @@ bool SoundFeed::Busy() const {
 std::vector<std::unique_ptr<Sound>> SoundFeed::Empty() {
     std::vector<std::unique_ptr<Sound>> sounds = TakeRetired();
     for (Sound* chain : {FPosted.exchange(nullptr), FHead}) {
-        for (Sound* s = chain; s != nullptr && s != &stopMark;) {
+        for (Sound* s = chain; s != nullptr && s != &FStopMark;) {
             Sound* next = s->queueNext;
             sounds.emplace_back(s);
             s = next;
@@ -152,7 +148,7 @@ void SoundFeed::TakePosted(std::int64_t now) {
     if (posted == nullptr) {
         return;
     }
-    if (posted == &stopMark) {
+    if (posted == &FStopMark) {
         posted = nullptr;
     }
     // What was let go by the time of the post is kept, though this buffer's clock was read
@@ -174,11 +170,11 @@ void SoundFeed::TakePosted(std::int64_t now) {
     FHead = kept;
 }
 
-void SoundFeed::Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger) {
+void SoundFeed::Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger,
+                     ChannelLevels levels) {
     const std::int64_t now = NowNs();
     TakePosted(now);
     const std::uint64_t base = ledger.DeviceFrames();
-    const ChannelLevels levels = CurrentChannelLevels();
     std::size_t done = 0;
     while (FHead != nullptr) {
         Sound& sound = *FHead;

@@ -10,6 +10,7 @@
 // Sounds the callback is done with go onto a list that the playing side frees; the callback itself
 // never allocates, frees or waits.
 
+#include "DeviceVolume.h"
 #include "PlayLedger.h"
 #include "Sound.h"
 
@@ -35,13 +36,16 @@ class SoundFeed {
     // Every sound the feed holds; only while no callback runs (the device is closed).
     std::vector<std::unique_ptr<Sound>> Empty();
 
-    // Callback side: fills frames device frames at out.
-    void Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger);
+    // Callback side: fills frames device frames at out, at the device volume's levels.
+    void Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger,
+              ChannelLevels levels = {FullChannelLevel, FullChannelLevel});
 
   private:
     void TakePosted(std::int64_t now);
     void Retire(Sound* sound);
 
+    // Stands for a stop in the mailbox, where null means that nothing was posted; never played.
+    Sound FStopMark;
     // A chain of sounds linked through queueNext, oldest first; a stop stands alone.
     std::atomic<Sound*> FPosted{nullptr};
     std::atomic<std::int64_t> FPostedNs{0}; // when the latest post was made

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace platform {
 
@@ -39,31 +40,23 @@ OutputDevice& Device() {
     return OutputDevice::Get();
 }
 
-constinit std::atomic<std::uint64_t> lastSerial{0};
-// A play with no device in time keeps its timing: it is current until its length has passed.
-constinit std::atomic<std::uint64_t> silentSerial{0};
-constinit std::atomic<std::int64_t> silentEndNs{0};
-// When the synchronous play of the current sound gives up waiting (Sound::letGoNs).
-constinit std::atomic<std::int64_t> letGoNs{std::numeric_limits<std::int64_t>::max()};
-// The stream being fed, if it is the current sound, and the device generation it was posted to;
-// both guarded by the output's lock. The sound itself is the feed's; the feeding side frees it
-// only when the callback has retired it (FreeRetired), so it is alive while this points at it.
-constinit Sound* stream = nullptr;
-constinit std::uint64_t streamGeneration = 0;
+OutputDevice::Plays& Plays() {
+    return OutputDevice::Get().PlayState();
+}
 
 // With the lock held: collects what the callback is done with, to be freed after the lock.
 void CollectRetired(std::vector<std::unique_ptr<Sound>>& done) {
     for (std::unique_ptr<Sound>& sound : Device().Feed().TakeRetired()) {
-        if (sound.get() == stream) {
-            stream = nullptr;
+        if (sound.get() == Plays().stream) {
+            Plays().stream = nullptr;
         }
         done.push_back(std::move(sound));
     }
 }
 
 bool StreamIsCurrent(std::uint64_t serial) {
-    return serial != 0 && stream != nullptr && Device().current.load() == serial &&
-           streamGeneration == Device().Generation();
+    return serial != 0 && Plays().stream != nullptr && Device().current.load() == serial &&
+           Plays().streamGeneration == Device().Generation();
 }
 
 // With the lock held: makes sound (or nothing) the current sound; real says whether a device
@@ -74,17 +67,17 @@ std::uint64_t MakeCurrent(std::unique_ptr<Sound> sound, bool real, std::int64_t 
     std::uint64_t serial = 0;
     const std::int64_t now = NowNs();
     if (sound) {
-        serial = lastSerial.load(std::memory_order_relaxed) + 1;
-        lastSerial.store(serial, std::memory_order_release);
+        serial = Plays().lastSerial.load(std::memory_order_relaxed) + 1;
+        Plays().lastSerial.store(serial, std::memory_order_release);
         sound->record.serial = serial;
         sound->record.submittedNs = now;
     }
-    letGoNs.store(sound ? sound->letGoNs : std::numeric_limits<std::int64_t>::max(),
-                  std::memory_order_release);
-    stream = sound && sound->stream && real ? sound.get() : nullptr;
-    streamGeneration = device.Generation();
-    silentSerial.store(real ? 0 : serial, std::memory_order_release);
-    silentEndNs.store(silentEnd, std::memory_order_release);
+    Plays().letGoNs.store(sound ? sound->letGoNs : std::numeric_limits<std::int64_t>::max(),
+                          std::memory_order_release);
+    Plays().stream = sound && sound->stream && real ? sound.get() : nullptr;
+    Plays().streamGeneration = device.Generation();
+    Plays().silentSerial.store(real ? 0 : serial, std::memory_order_release);
+    Plays().silentEndNs.store(silentEnd, std::memory_order_release);
     device.current.store(serial, std::memory_order_release);
     if (real || !sound) {
         done.push_back(device.Feed().Post(std::move(sound), now));
@@ -140,6 +133,7 @@ OutputInfo Describe() {
         info.channels = kDeviceChannels;
         info.bufferFrames = d.bufferFrames;
         info.fallback = d.fallback;
+        info.aheadFrames = d.aheadFrames;
     }
     return info;
 }
@@ -188,7 +182,7 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
     done.clear();
     if (wait) {
         const Clock::time_point deadline =
-            real ? letGo : Clock::time_point(std::chrono::nanoseconds(silentEndNs.load()));
+            real ? letGo : Clock::time_point(std::chrono::nanoseconds(Plays().silentEndNs.load()));
         WaitForRelease(serial, deadline);
     }
     return true;
@@ -233,7 +227,7 @@ bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size
     if (!StreamIsCurrent(serial)) {
         return false;
     }
-    Sound& sound = *stream;
+    Sound& sound = *Plays().stream;
     // Chunks the callback is done with are freed here, never by it.
     const std::size_t head = sound.head.load(std::memory_order_acquire);
     for (; sound.freedBelow < head; ++sound.freedBelow) {
@@ -255,7 +249,7 @@ bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size
 void EndStream(std::uint64_t serial) {
     Lock lock(Device().Mutex());
     if (StreamIsCurrent(serial)) {
-        stream->ended.store(true, std::memory_order_release);
+        Plays().stream->ended.store(true, std::memory_order_release);
     }
 }
 
@@ -264,19 +258,60 @@ std::size_t StreamFramesQueued(std::uint64_t serial) {
     if (!StreamIsCurrent(serial)) {
         return 0;
     }
-    return static_cast<std::size_t>(stream->appended.load(std::memory_order_acquire) -
-                                    stream->streamTaken.load(std::memory_order_acquire));
+    return static_cast<std::size_t>(Plays().stream->appended.load(std::memory_order_acquire) -
+                                    Plays().stream->streamTaken.load(std::memory_order_acquire));
 }
 
 std::uint64_t StreamFramesTaken(std::uint64_t serial) {
     {
         Lock lock(Device().Mutex());
         if (StreamIsCurrent(serial)) {
-            return stream->streamTaken.load(std::memory_order_acquire);
+            return Plays().stream->streamTaken.load(std::memory_order_acquire);
         }
     }
     const std::optional<PlayRecord> record = Device().Ledger().History().Find(serial);
     return record ? record->framesTaken : 0;
+}
+
+SoundStream SoundStream::Start() {
+    return SoundStream(StartStream());
+}
+
+SoundStream::SoundStream(SoundStream&& other) noexcept : FSerial(std::exchange(other.FSerial, 0)) {}
+
+SoundStream& SoundStream::operator=(SoundStream&& other) noexcept {
+    if (this != &other) {
+        Stop();
+        FSerial = std::exchange(other.FSerial, 0);
+    }
+    return *this;
+}
+
+SoundStream::~SoundStream() {
+    Stop();
+}
+
+bool SoundStream::Append(const std::int16_t* samples, std::size_t frames) const {
+    return AppendToStream(FSerial, samples, frames);
+}
+
+void SoundStream::End() const {
+    EndStream(FSerial);
+}
+
+std::size_t SoundStream::FramesQueued() const {
+    return StreamFramesQueued(FSerial);
+}
+
+std::uint64_t SoundStream::FramesTaken() const {
+    return StreamFramesTaken(FSerial);
+}
+
+void SoundStream::Stop() {
+    if (FSerial != 0 && LastPlaySerial() == FSerial) {
+        PlaySound(nullptr, 0, 0);
+    }
+    FSerial = 0;
 }
 
 bool IsSoundPlaying() {
@@ -284,11 +319,11 @@ bool IsSoundPlaying() {
     if (serial == 0) {
         return false;
     }
-    if (serial == silentSerial.load(std::memory_order_acquire)) {
-        return NowNs() < silentEndNs.load(std::memory_order_acquire);
+    if (serial == Plays().silentSerial.load(std::memory_order_acquire)) {
+        return NowNs() < Plays().silentEndNs.load(std::memory_order_acquire);
     }
     return Device().Ledger().ReleasedSerial() < serial &&
-           NowNs() < letGoNs.load(std::memory_order_acquire);
+           NowNs() < Plays().letGoNs.load(std::memory_order_acquire);
 }
 
 SoundAvailability GetSoundAvailability() {
@@ -327,7 +362,7 @@ std::optional<PlayRecord> FindPlay(std::uint64_t serial) {
 }
 
 std::uint64_t LastPlaySerial() {
-    return lastSerial.load();
+    return Plays().lastSerial.load();
 }
 
 } // namespace platform

@@ -2,12 +2,14 @@
 // The process-wide sound output: plays one WAV image at a time from memory, and holds the
 // device volume. It opens the audio device at the first play, pauses it (closing it, so the
 // sound server may rest) after about a second with nothing to play, and opens it again at the
-// next play; a device that is lost (the server gone, the device removed, or taking nothing for
-// several seconds while sound waits) is closed and the next play opens a device again; a server
-// that is merely slow, taking sound late or in bursts, keeps its stream. When no real device can be
-// opened it falls back to SDL's silent "dummy" driver, so that timing still behaves, says so once
-// on standard error, and tries the real device again at later plays, at most once a second. No call
-// here waits on the sound server without a deadline.
+// next play; a device that is lost (the server gone or without a sink, the device removed, the
+// server not answering for two seconds, or taking nothing for several seconds while sound waits)
+// gives what it plays to SDL's silent "dummy" driver, which goes on with it in time, and a sound
+// server that comes back takes it over again by itself within moments; a server that is merely
+// slow, taking sound late or in bursts, keeps its stream. When no real device can be opened at a
+// play, the same silent fallback stands in, so that timing still behaves, says so once on standard
+// error, and the real device is tried again at later plays, at most once a second. No call here
+// waits on the sound server without a deadline.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +73,34 @@ std::size_t StreamFramesQueued(std::uint64_t serial);
 // Frames of the stream serial that the device has taken so far: the stream's clock, in device
 // frames from its start. It stops growing once the stream is stopped or replaced.
 std::uint64_t StreamFramesTaken(std::uint64_t serial);
+
+// A stream as an object, for a player that holds one: Start makes it (invalid when StartStream
+// gave 0), the members forward to the calls above, and it is stopped, queued frames and all, by
+// Stop or when it is destroyed, if it is still the process's latest play (a stream replaced by
+// another play is left alone). Move-only.
+class SoundStream {
+  public:
+    SoundStream() = default;
+    static SoundStream Start();
+    SoundStream(SoundStream&& other) noexcept;
+    SoundStream& operator=(SoundStream&& other) noexcept;
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+    ~SoundStream();
+
+    bool Valid() const { return FSerial != 0; }
+    std::uint64_t Serial() const { return FSerial; }
+    bool Append(const std::int16_t* samples, std::size_t frames) const;
+    void End() const;
+    std::size_t FramesQueued() const;
+    std::uint64_t FramesTaken() const;
+    // Stops the sound if this stream is still the latest play, and leaves this object invalid.
+    void Stop();
+
+  private:
+    explicit SoundStream(std::uint64_t serial) : FSerial(serial) {}
+    std::uint64_t FSerial = 0;
+};
 
 // The number given to the latest play or stream; 0 before any. Plays are numbered 1, 2, 3 ... for
 // the whole process, so a caller can tell whether its own play is still the latest one.

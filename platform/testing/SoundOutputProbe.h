@@ -20,6 +20,7 @@ struct OutputInfo {
     int channels = 0;      // interleaved, left first
     int bufferFrames = 0;  // frames per callback
     bool fallback = false; // no device could be opened and the silent dummy driver stands in
+    int aheadFrames = 0;   // frames a sound server is asked to hold ahead of its sink (0: none)
 };
 
 // Opens the output if it is not open yet (as a play would) and describes it.

@@ -77,3 +77,32 @@ TEST_F(DiskOutputTest, StreamStaysCurrentWhileItRunsDry) {
     EXPECT_TRUE(WaitFor([] { return !platform::IsSoundPlaying(); }, std::chrono::seconds(5)));
     EXPECT_EQ(platform::FindPlay(serial)->framesTaken, 480u);
 }
+
+// A stream held as an object is stopped when the object goes, unless another play has replaced
+// it; a moved-from object stops nothing.
+TEST_F(DiskOutputTest, StreamObjectStopsItsStreamWhenItGoes) {
+    const std::vector<std::int16_t> second = StereoPattern(96000, 5); // one second
+    std::uint64_t serial = 0;
+    {
+        platform::SoundStream held = platform::SoundStream::Start();
+        ASSERT_TRUE(held.Valid());
+        ASSERT_TRUE(held.Append(second.data(), 96000));
+        EXPECT_GT(held.FramesQueued(), 0u);
+        platform::SoundStream moved = std::move(held);
+        EXPECT_FALSE(held.Valid());
+        serial = moved.Serial();
+        EXPECT_TRUE(platform::IsSoundPlaying());
+    }
+    EXPECT_FALSE(platform::IsSoundPlaying()) << "stopped when the object went";
+    EXPECT_FALSE(platform::AppendToStream(serial, second.data(), 1));
+
+    platform::SoundStream replaced = platform::SoundStream::Start();
+    ASSERT_TRUE(replaced.Valid());
+    const std::vector<std::uint8_t> tone = Tone(300);
+    ASSERT_TRUE(
+        platform::PlaySound(tone.data(), tone.size(), platform::SND_MEMORY | platform::SND_ASYNC));
+    const std::uint64_t toneSerial = platform::LastPlaySerial();
+    replaced.Stop();
+    EXPECT_EQ(platform::LastPlaySerial(), toneSerial);
+    EXPECT_TRUE(platform::IsSoundPlaying()) << "the play that replaced the stream goes on";
+}

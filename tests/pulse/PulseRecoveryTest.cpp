@@ -1,8 +1,10 @@
 // The output when the server goes away, comes late, freezes, or when the process exits right
 // after a play: plays keep their deadlines, the next play after the server is back is heard, and
 // a process's last tone is heard to its end.
+#include "LiveRecorder.h"
 #include "PulseTestSupport.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -12,17 +14,6 @@ namespace {
 
 using namespace pulsetest;
 using platform::SoundAvailability;
-
-bool WaitForAvailability(SoundAvailability wanted, std::chrono::milliseconds limit) {
-    const Clock::time_point start = Clock::now();
-    while (platform::GetSoundAvailability() != wanted) {
-        if (Clock::now() - start > limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // The silent fallback is retried at most once a second; a play a little later uses the server.
 void WaitPastTheRetryInterval() {
@@ -149,5 +140,133 @@ TEST_F(PulseTest, ToneIsHeardToItsEndBeforeTheProgramExits) {
     ASSERT_TRUE(at) << "the tone is not heard";
     EXPECT_TRUE(HeardToTheEnd(recorded, *at, frames)) << "the tone's end is cut";
 }
+
+} // namespace
+
+namespace {
+
+using namespace pulsetest;
+using platform::SoundAvailability;
+using namespace std::chrono_literals;
+
+// Faults of the server, in turn, each followed by a pause; the last one is its return.
+enum class Fault { Freeze, Thaw, Kill, Start };
+struct FaultStep {
+    Fault fault;
+    int thenMs;
+};
+struct FaultCase {
+    const char* name;
+    std::vector<FaultStep> steps;
+    bool loop; // a loop plays throughout; else the user types a note every 200 ms
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string FaultName(const testing::TestParamInfo<FaultCase>& info) {
+    return info.param.name;
+}
+
+class ServerFaultTest : public PulseTest, public testing::WithParamInterface<FaultCase> {};
+
+// Whatever the server went through, once it is back a running loop is heard again, and a key
+// clicked 0.3 s after its return is heard, both within a second of the return.
+TEST_P(ServerFaultTest, SoundIsBackWithinASecondOfTheServersReturn) {
+    const FaultCase& c = GetParam();
+    StartServer();
+    OpenDevice();
+    FRecorder->Stop(); // it would not outlive the server
+    const Tone loop = MakeTone(330, 250);
+    const Tone typed = MakeTone(1500, 30, tgTriangle);
+    const Tone click = MakeTone(2000, 30, tgSquare);
+    std::atomic<bool> typing = !c.loop;
+    std::thread typist([&] {
+        while (typing) {
+            PlayAsync(typed);
+            std::this_thread::sleep_for(200ms);
+        }
+    });
+    if (c.loop) {
+        ASSERT_TRUE(PlayLooped(loop));
+    }
+    for (const FaultStep& step : c.steps) {
+        switch (step.fault) {
+        case Fault::Freeze:
+            FServer->Freeze();
+            break;
+        case Fault::Thaw:
+            FServer->Thaw();
+            break;
+        case Fault::Kill:
+            FServer->Kill();
+            break;
+        case Fault::Start:
+            ASSERT_TRUE(FServer->Start()) << FServer->Log();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.thenMs));
+    }
+    // The server is back once its own player is heard again: a fresh null sink holds its first
+    // stream for two seconds, and one thawed takes a while to catch up, whoever plays.
+    const Clock::time_point answered = Clock::now();
+    LiveRecorder recorder(5);
+    ASSERT_TRUE(recorder.Start());
+    ASSERT_TRUE(FServer->Warm());
+    const Clock::time_point back = Clock::now();
+    if (getenv("QMV_DEBUG")) {
+        WaitForAvailability(SoundAvailability::Real, 2000ms);
+        std::printf("real after %lld ms\n", MillisecondsSince(back));
+    }
+    Clock::time_point clicked;
+    if (!c.loop) {
+        std::this_thread::sleep_for(300ms - (Clock::now() - back));
+        typing = false;
+        typist.join();
+        clicked = Clock::now();
+        ASSERT_TRUE(PlayAsync(click));
+    }
+    std::this_thread::sleep_for(1500ms - (Clock::now() - back));
+    recorder.Stop();
+    if (typist.joinable()) {
+        typing = false;
+        typist.join();
+    }
+    const Tone& expected = c.loop ? loop : click;
+    const std::optional<std::size_t> at = Find(recorder.Recorded(), expected.frames);
+    ASSERT_TRUE(at) << (c.loop ? "the loop" : "the click") << " is not heard after the return";
+    const double heard =
+        std::chrono::duration<double, std::milli>(recorder.ArrivalOf(*at) - back).count();
+    std::printf("%s: the server's own player heard again %lld ms after it answered; %s heard "
+                "%.0f ms after that\n",
+                c.name,
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(back - answered).count()),
+                c.loop ? "the loop" : "a click made at 300 ms", heard);
+    EXPECT_LE(heard, 1000.0);
+    EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Real);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ServerFaultTest,
+    testing::Values(
+        FaultCase{"KilledThenBack", {{Fault::Kill, 1000}, {Fault::Start, 0}}, true},
+        FaultCase{"FrozenThenKilledThenBack",
+                  {{Fault::Freeze, 1000}, {Fault::Kill, 500}, {Fault::Start, 0}},
+                  true},
+        FaultCase{
+            "FrozenPastTheStallFloorThenThawed", {{Fault::Freeze, 6000}, {Fault::Thaw, 0}}, true},
+        FaultCase{"FrozenLongThenKilledThenBackWhileTyping",
+                  {{Fault::Freeze, 3000}, {Fault::Kill, 300}, {Fault::Start, 0}},
+                  false},
+        FaultCase{
+            "KilledBackFrozenLongThenThawedWhileTyping",
+            {{Fault::Kill, 500}, {Fault::Start, 500}, {Fault::Freeze, 3000}, {Fault::Thaw, 0}},
+            false},
+        FaultCase{"FrozenBrieflyThenThawedWhileTyping",
+                  {{Fault::Freeze, 1000}, {Fault::Thaw, 0}},
+                  false}),
+    FaultName);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,11 +106,13 @@ PulseServer::PulseServer(const std::filesystem::path& folder) : FFolder(folder) 
     std::filesystem::create_directories(FFolder / "runtime");
     std::filesystem::create_directories(FFolder / "home");
     FSocket = FFolder / "native";
+    const std::string protocol =
+        "load-module module-native-protocol-unix auth-anonymous=1 socket=" + FSocket.string() +
+        "\n";
     std::ofstream(FFolder / "server.pa")
         << "load-module module-null-sink sink_name=out format=s16le rate=96000 channels=2\n"
-        << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << FSocket.string()
-        << "\n"
-        << "set-default-sink out\n";
+        << protocol << "set-default-sink out\n";
+    std::ofstream(FFolder / "bare.pa") << protocol;
     // Clients never start a server of their own, whatever the machine's configuration says.
     std::ofstream(FFolder / "client.conf") << "autospawn = no\n";
     SetEnv("PULSE_SERVER", "unix:" + FSocket.string());
@@ -122,12 +126,30 @@ PulseServer::PulseServer(const std::filesystem::path& folder) : FFolder(folder) 
 }
 
 bool PulseServer::Start() {
+    return Launch(FFolder / "server.pa");
+}
+
+bool PulseServer::StartBare() {
+    return Launch(FFolder / "bare.pa");
+}
+
+bool PulseServer::AddSink() const {
+    return Run({"pactl", "load-module", "module-null-sink", "sink_name=out", "format=s16le",
+                "rate=96000", "channels=2"}) == 0 &&
+           Run({"pactl", "set-default-sink", "out"}) == 0;
+}
+
+bool PulseServer::RemoveSink() const {
+    return Run({"pactl", "unload-module", "module-null-sink"}) == 0;
+}
+
+bool PulseServer::Launch(const std::filesystem::path& script) {
     std::error_code ignored;
     std::filesystem::remove(FSocket, ignored);
     if (!FServer.Start({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                         "--use-pid-file=no", "--system=no",
                         "--log-target=file:" + (FFolder / "server.log").string(), "-F",
-                        (FFolder / "server.pa").string()})) {
+                        script.string()})) {
         return false;
     }
     const auto end = std::chrono::steady_clock::now() + 10s;
@@ -144,6 +166,7 @@ bool PulseServer::Start() {
 }
 
 void PulseServer::Kill() {
+    FServer.Signal(SIGKILL); // not thawed first: a frozen server dies frozen
     FServer.End();
 }
 
@@ -238,9 +261,19 @@ BusyLoops::BusyLoops(unsigned count) {
         const pid_t pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the test
-            volatile unsigned long spin = 0;
+            // Mapped, not allocated: the allocator of a forked copy of a threaded process may be
+            // held by a thread that is not there.
+            constexpr std::size_t kBytes = std::size_t{64} << 20;
+            void* const map = mmap(nullptr, 2 * kBytes, PROT_READ | PROT_WRITE,
+                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED) {
+                _exit(1);
+            }
+            char* from = static_cast<char*>(map);
+            char* to = from + kBytes;
             for (;;) {
-                spin = spin + 1;
+                std::memcpy(to, from, kBytes);
+                std::swap(from, to);
             }
         }
         if (pid > 0) {

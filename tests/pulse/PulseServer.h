@@ -1,8 +1,8 @@
 #pragma once
 // A private PulseAudio server for one test: a null sink at the device's own format (so nothing is
-// resampled), a socket, runtime folder and home of its own under the test's folder, and a
-// recorder of the sink's monitor. This process's clients are pointed at it. Every process
-// started here is ended by its id, at the latest by the destructor.
+// resampled; or none, for a bare server), a socket, runtime folder and home of its own under the
+// test's folder, and a recorder of the sink's monitor. This process's clients are pointed at it.
+// Every process started here is ended by its id, at the latest by the destructor.
 
 #include <chrono>
 #include <cstdint>
@@ -45,8 +45,15 @@ class PulseServer {
     // children) at its socket. Nothing runs yet.
     explicit PulseServer(const std::filesystem::path& folder);
 
-    // Starts the server and waits until it answers, a few seconds at most.
+    // Starts the server and waits until it answers, a few seconds at most; a bare server has no
+    // sink (and so no source either).
     bool Start();
+    bool StartBare();
+    // Loads the null sink into a running server and makes it the default, or unloads it (streams
+    // on it are ended, as when a headset that was the only output goes).
+    bool AddSink() const;
+    bool RemoveSink() const;
+    // Ends the server at once, frozen or not.
     void Kill();
     void Freeze() const;
     void Thaw() const;
@@ -62,6 +69,7 @@ class PulseServer {
     const std::filesystem::path& Folder() const { return FFolder; }
 
   private:
+    bool Launch(const std::filesystem::path& script);
     std::string Query(const std::vector<std::string>& argv) const;
 
     std::filesystem::path FFolder;
@@ -100,7 +108,8 @@ class StreamEvents {
     Process FProcess;
 };
 
-// A sustained load: one busy loop per core, for as long as it lives.
+// A sustained load: one busy loop per core, each moving memory (copying between two buffers larger
+// than the caches), so that the cores and the memory bus are both busy, for as long as it lives.
 class BusyLoops {
   public:
     explicit BusyLoops(unsigned count);

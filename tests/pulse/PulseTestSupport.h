@@ -83,8 +83,31 @@ inline Tone MakeTone(std::int16_t frequency, std::int16_t milliseconds, TTGWave 
     return MakeTone(gen);
 }
 
+// Whether the output says wanted within limit.
+inline bool WaitForAvailability(platform::SoundAvailability wanted,
+                                std::chrono::milliseconds limit) {
+    const Clock::time_point start = Clock::now();
+    while (platform::GetSoundAvailability() != wanted) {
+        if (Clock::now() - start > limit) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 inline bool PlaySync(const Tone& tone) {
     return platform::PlaySound(tone.image.data(), tone.image.size(), platform::SND_MEMORY);
+}
+
+inline bool PlayAsync(const Tone& tone) {
+    return platform::PlaySound(tone.image.data(), tone.image.size(),
+                               platform::SND_MEMORY | platform::SND_ASYNC);
+}
+
+inline bool PlayLooped(const Tone& tone) {
+    return platform::PlaySound(tone.image.data(), tone.image.size(),
+                               platform::SND_MEMORY | platform::SND_ASYNC | platform::SND_LOOP);
 }
 
 class PulseTest : public ::testing::Test {

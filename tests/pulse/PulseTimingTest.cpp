@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -61,10 +62,12 @@ TEST_F(PulseTest, BusyMachineBreaksNoTone) {
     const Tone tone = MakeTone(1000, 2000);
     int ours = -1;
     int control = -1;
+    int ahead = 0;
     {
         BusyLoops load(std::max(2u, std::thread::hardware_concurrency()));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_TRUE(PlaySync(tone));
+        ahead = platform::GetOutputInfo().aheadFrames;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(PlayWithTheServersPlayer(FFolder.Path(), tone.frames));
     }
@@ -75,7 +78,9 @@ TEST_F(PulseTest, BusyMachineBreaksNoTone) {
     const Samples after(recorded.begin() + static_cast<long>(2 * (*at + Frames(tone.frames))),
                         recorded.end());
     control = ControlGlitches(after, tone.frames);
-    std::printf("glitches under load: output %d, the server's own player %d\n", ours, control);
+    std::printf("glitches under load: output %d, the server's own player %d; the server is asked "
+                "to hold %d frames\n",
+                ours, control, ahead);
     if (control != 0) {
         GTEST_SKIP() << "the server's own player broke too (" << control
                      << " glitches): the machine is too busy to judge";
@@ -83,14 +88,20 @@ TEST_F(PulseTest, BusyMachineBreaksNoTone) {
     EXPECT_EQ(ours, 0) << "dropouts or slips in the output's tone";
 }
 
-// A play on a running device is heard (has reached the sink's monitor) within the latency; the
-// figure includes the recorder's own delay, so it overstates the output's.
-TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
-    ASSERT_TRUE(FServer->Start());
+// A play on a running device is heard (has reached the sink's monitor) within the latency, on an
+// idle machine and on one with every core busy moving memory; the figure includes the recorder's
+// own delay, so it overstates the output's.
+void ExpectPlaysHeardWithinTheLatency(PulseServer& server, bool busy) {
+    ASSERT_TRUE(server.Start());
     LiveRecorder live(2);
     ASSERT_TRUE(live.Start());
-    ASSERT_TRUE(FServer->Warm());
-    OpenDevice();
+    ASSERT_TRUE(server.Warm());
+    std::optional<BusyLoops> load;
+    if (busy) {
+        load.emplace(std::max(2u, std::thread::hardware_concurrency()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    PlaySync(ToneOf(Samples(2 * 96 * 50, 0))); // the device opened and running
     const Tone click = MakeTone(2000, 30, tgSquare);
     std::vector<Clock::time_point> played;
     for (int i = 0; i < 12; ++i) {
@@ -110,7 +121,9 @@ TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
     ASSERT_TRUE(platform::PlaySound(click.image.data(), click.image.size(),
                                     platform::SND_MEMORY | platform::SND_ASYNC));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int ahead = platform::GetOutputInfo().aheadFrames;
     live.Stop();
+    load.reset();
     std::vector<double> latencies;
     std::size_t from = 0;
     for (const Clock::time_point start : played) {
@@ -126,12 +139,21 @@ TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
         std::chrono::duration<double, std::milli>(live.ArrivalOf(*wokenAt) - woken).count();
     std::sort(latencies.begin(), latencies.end());
     const double median = latencies[latencies.size() / 2];
-    std::printf(
-        "play to monitor: median %.1f ms, worst %.1f ms; waking the paused device %.1f ms\n",
-        median, latencies.back(), wokenLatency);
+    std::printf("%s: play to monitor: median %.1f ms, worst %.1f ms; waking the paused device "
+                "%.1f ms; the server asked to hold %d frames\n",
+                busy ? "busy" : "idle", median, latencies.back(), wokenLatency, ahead);
     EXPECT_LE(wokenLatency, 100.0) << "the play that woke the paused device";
-    EXPECT_LE(median, 30.0 + 10.0) << "10 ms allowed for the recorder's own delay";
+    // 10 ms allowed for the recorder's own delay; a busy machine may raise what the server holds.
+    EXPECT_LE(median, (busy ? 50.0 : 30.0) + 10.0);
     EXPECT_LE(latencies.back(), 100.0);
+}
+
+TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
+    ExpectPlaysHeardWithinTheLatency(*FServer, false);
+}
+
+TEST_F(PulseTest, PlayIsHeardWithinTheLatencyOnABusyMachine) {
+    ExpectPlaysHeardWithinTheLatency(*FServer, true);
 }
 
 } // namespace
