@@ -19,10 +19,7 @@ SongPlayer::SongPlayer(const TSongPatterns& song, const TrackSounds& sounds, QOb
     connect(&FTimer, &QTimer::timeout, this, [this] { Tick(); });
 }
 
-SongPlayer::~SongPlayer() {
-    if (IsPlaying() && platform::LastPlaySerial() == FSerial)
-        platform::PlaySound(nullptr, 0, 0);
-}
+SongPlayer::~SongPlayer() = default;
 
 void SongPlayer::PlayFrom(int first) {
     Begin(first, std::nullopt);
@@ -54,8 +51,9 @@ void SongPlayer::Start(int step) {
     FFramesQueued = 0;
     FQueued.clear();
     FEnded = false;
-    FSerial = platform::StartStream();
-    if (FSerial == 0 || !Feed()) {
+    FStream.Forget();
+    FStream = platform::SoundStream::Start();
+    if (!FStream.Valid() || !Feed()) {
         Finish();
         return;
     }
@@ -67,14 +65,13 @@ void SongPlayer::Start(int step) {
 void SongPlayer::Stop() {
     if (!IsPlaying())
         return;
-    if (platform::LastPlaySerial() == FSerial)
-        platform::PlaySound(nullptr, 0, 0);
+    FStream.Stop();
     Finish();
 }
 
 void SongPlayer::Finish() {
     FTimer.stop();
-    FSerial = 0;
+    FStream.Forget();
     if (OnStep)
         OnStep(-1);
 }
@@ -90,30 +87,30 @@ bool SongPlayer::Feed() {
     if (FRenderer.Sounds() != FSounds)
         FRenderer = SongRenderer(FSounds);
     while (!FEnded && HasNextStep() &&
-           platform::StreamFramesQueued(FSerial) + StepFrames <= QueueAhead) {
+           FStream.FramesQueued() + StepFrames <= QueueAhead) {
         FRenderer.RenderStep(FSong, FNextStep, SongChannels::Stereo, FStep, FHeard);
-        if (!platform::AppendToStream(FSerial, FStep.data(), StepFrames))
+        if (!FStream.Append(FStep.data(), StepFrames))
             return false;
         FQueued.push_back({FFramesQueued, FNextStep});
         FFramesQueued += StepFrames;
         ++FNextStep;
     }
     if (!FEnded && !HasNextStep()) {
-        platform::EndStream(FSerial);
+        FStream.End();
         FEnded = true;
     }
     return true;
 }
 
 int SongPlayer::PlayingStep() {
-    const std::uint64_t taken = platform::StreamFramesTaken(FSerial);
+    const std::uint64_t taken = FStream.FramesTaken();
     while (FQueued.size() > 1 && FQueued[1].frame <= taken)
         FQueued.pop_front();
     return FQueued.empty() ? FNextStep : FQueued.front().step;
 }
 
 void SongPlayer::Tick() {
-    if (platform::LastPlaySerial() != FSerial) {
+    if (platform::LastPlaySerial() != FStream.Serial()) {
         // Another sound has taken the output; go on once it has ended.
         if (platform::IsSoundPlaying())
             return;

@@ -13,6 +13,7 @@
 // anyone ends the song.
 
 #include "SongSound.h"
+#include "SoundOutput.h"
 #include "SongStore.h"
 
 #include <QObject>
@@ -42,9 +43,9 @@ class SongPlayer : public QObject {
     void PlaySteps(int first, int last);
     // Ends the song at once; nothing when it is not playing.
     void Stop();
-    bool IsPlaying() const { return FSerial != 0; }
+    bool IsPlaying() const { return FStream.Valid(); }
     // The output's play number of the stream now carrying the song; 0 when not playing.
-    std::uint64_t StreamSerial() const { return FSerial; }
+    std::uint64_t StreamSerial() const { return FStream.Serial(); }
 
     // The tracks that sound; the others are rests, from the next step made on.
     void SetHeard(HeardTracks heard) { FHeard = heard; }
@@ -84,7 +85,8 @@ class SongPlayer : public QObject {
     SongRenderer FRenderer;
     QTimer FTimer;
     std::vector<std::int16_t> FStep;
-    std::uint64_t FSerial = 0;
+    // The stream that plays the song; its end stops what it still plays.
+    platform::SoundStream FStream;
     int FFirst = 0;                  // the step a pass starts at
     std::optional<int> FLast;        // the step a pass ends at; none for the song's end
     int FNextStep = 0;               // the next step to queue

@@ -96,6 +96,9 @@ class SoundStream {
     std::uint64_t FramesTaken() const;
     // Stops the sound if this stream is still the latest play, and leaves this object invalid.
     void Stop();
+    // Leaves this object invalid without touching the sound: for a stream that has ended by
+    // itself or been replaced by a later play.
+    void Forget() { FSerial = 0; }
 
   private:
     explicit SoundStream(std::uint64_t serial) : FSerial(serial) {}
