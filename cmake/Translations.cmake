@@ -13,9 +13,10 @@ endif()
 set(qmv_translation_dir ${PROJECT_SOURCE_DIR}/translations)
 set(QMV_TRANSLATIONS_BUILD_DIR ${PROJECT_BINARY_DIR}/share/qmv-editor/translations)
 file(GLOB qmv_ts_files CONFIGURE_DEPENDS ${qmv_translation_dir}/qmv-editor_*.ts)
-# The folders whose texts are translated; the sources in them are what the check depends on.
+# The folders whose texts are translated, each with its sub-folders (lupdate reads a folder
+# whole); the sources in them are what the check depends on.
 set(qmv_translated_dirs ${PROJECT_SOURCE_DIR}/editor ${PROJECT_SOURCE_DIR}/app)
-file(GLOB qmv_translated_sources CONFIGURE_DEPENDS
+file(GLOB_RECURSE qmv_translated_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/editor/*.cpp ${PROJECT_SOURCE_DIR}/editor/*.h
      ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/app/*.h)
 set(qmv_translation_script ${QMV_PYTHON3} ${qmv_translation_dir}/check_translations.py)

@@ -1,7 +1,15 @@
 #pragma once
-// The exception classes of the platform layer. Everything the editor and the tone generator raise
-// derives from platform::Exception, which the application object catches and shows in its error
-// box; what() is the message shown.
+// The exception classes of the platform layer: the failures a caller meets by name, each with the
+// text the seed's library gives (below); what() is the message shown. The failures of reading and
+// converting derive from platform::Exception (EFileRefused of RegularFile.h, the song file's
+// SongReadError through EConvertError), and so do those the editor raises for the user to read.
+// Not every error is one: a file that cannot be written raises std::system_error, which keeps its
+// errno (FileReplacement.h); a caller's broken promise raises std::logic_error or
+// std::invalid_argument; a MIDI file or an audio encoder that fails raises a std::runtime_error
+// of the song's own (MidiFileError, EncoderMissing). The application object shows what() of any
+// std::exception a handler lets out in its error box, so each of them reads as a sentence; the
+// command-line programs catch the kinds they tell apart. CONTRIBUTING.md has the style of each
+// layer.
 
 #include <stdexcept>
 #include <string>
