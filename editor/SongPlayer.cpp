@@ -20,8 +20,9 @@ SongPlayer::SongPlayer(const TSongPatterns& song, const TrackSounds& sounds, QOb
 }
 
 SongPlayer::~SongPlayer() {
-    if (IsPlaying() && platform::LastPlaySerial() == FSerial)
+    if (IsPlaying() && platform::LastPlaySerial() == FSerial) {
         platform::PlaySound(nullptr, 0, 0);
+    }
 }
 
 void SongPlayer::PlayFrom(int first) {
@@ -36,11 +37,13 @@ void SongPlayer::Begin(int first, std::optional<int> last) {
     Stop();
     FFirst = std::max(first, 0);
     FLast = last;
-    if (FFirst > LastStep())
+    if (FFirst > LastStep()) {
         return;
+    }
     // Every image the song needs exists before its first frame, so that playing never waits.
-    if (FRenderer.Sounds() != FSounds)
+    if (FRenderer.Sounds() != FSounds) {
         FRenderer = SongRenderer(FSounds);
+    }
     platform::waveOutSetVolume(0, 0xFFFFFFFF);
     Start(FFirst);
 }
@@ -60,40 +63,47 @@ void SongPlayer::Start(int step) {
         return;
     }
     FTimer.start();
-    if (OnStep)
+    if (OnStep) {
         OnStep(step);
+    }
 }
 
 void SongPlayer::Stop() {
-    if (!IsPlaying())
+    if (!IsPlaying()) {
         return;
-    if (platform::LastPlaySerial() == FSerial)
+    }
+    if (platform::LastPlaySerial() == FSerial) {
         platform::PlaySound(nullptr, 0, 0);
+    }
     Finish();
 }
 
 void SongPlayer::Finish() {
     FTimer.stop();
     FSerial = 0;
-    if (OnStep)
+    if (OnStep) {
         OnStep(-1);
+    }
 }
 
 bool SongPlayer::HasNextStep() {
-    if (FNextStep > LastStep() && FLoop)
+    if (FNextStep > LastStep() && FLoop) {
         FNextStep = FFirst;
+    }
     return FNextStep <= LastStep();
 }
 
 bool SongPlayer::Feed() {
     // A sound changed while the song plays is heard from the next step made.
-    if (FRenderer.Sounds() != FSounds)
+    if (FRenderer.Sounds() != FSounds) {
         FRenderer = SongRenderer(FSounds);
+    }
     while (!FEnded && HasNextStep() &&
            platform::StreamFramesQueued(FSerial) + StepFrames <= QueueAhead) {
         FRenderer.RenderStep(FSong, FNextStep, SongChannels::Stereo, FStep, FHeard);
-        if (!platform::AppendToStream(FSerial, FStep.data(), StepFrames))
+        if (!platform::AppendToStream(FSerial, FStep.data(), StepFrames)) {
             return false;
+        }
         FQueued.push_back({FFramesQueued, FNextStep});
         FFramesQueued += StepFrames;
         ++FNextStep;
@@ -107,16 +117,18 @@ bool SongPlayer::Feed() {
 
 int SongPlayer::PlayingStep() {
     const std::uint64_t taken = platform::StreamFramesTaken(FSerial);
-    while (FQueued.size() > 1 && FQueued[1].frame <= taken)
+    while (FQueued.size() > 1 && FQueued[1].Frame <= taken) {
         FQueued.pop_front();
-    return FQueued.empty() ? FNextStep : FQueued.front().step;
+    }
+    return FQueued.empty() ? FNextStep : FQueued.front().Step;
 }
 
 void SongPlayer::Tick() {
     if (platform::LastPlaySerial() != FSerial) {
         // Another sound has taken the output; go on once it has ended.
-        if (platform::IsSoundPlaying())
+        if (platform::IsSoundPlaying()) {
             return;
+        }
         FNextStep = PlayingStep();
         if (!HasNextStep()) {
             Finish();
@@ -137,6 +149,7 @@ void SongPlayer::Tick() {
         Finish();
         return;
     }
-    if (OnStep)
+    if (OnStep) {
         OnStep(PlayingStep());
+    }
 }
