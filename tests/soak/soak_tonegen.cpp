@@ -19,13 +19,13 @@
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define SOAK_SANITIZED 1
+#define QMV_SOAK_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define SOAK_SANITIZED 1
+#define QMV_SOAK_SANITIZED 1
 #endif
 #endif
-#ifndef SOAK_SANITIZED
+#ifndef QMV_SOAK_SANITIZED
 #define QMV_SOAK_SANITIZED 0
 #endif
 
