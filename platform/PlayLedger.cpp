@@ -19,8 +19,8 @@ void PlayLedger::Taken(Sound& sound, std::uint64_t at, std::size_t frames, std::
         return;
     }
     PlayRecord& record = sound.record;
-    if (!sound.Started) {
-        sound.Started = true;
+    if (!sound.started) {
+        sound.started = true;
         record.firstFrame = at;
         record.firstTakenNs = now;
         FHistory.Begin(record);

@@ -28,7 +28,7 @@ struct Sound {
 
     // The callback's own: where it stands in the sound.
     std::size_t position = 0; // next frame of a whole sound
-    bool Started = false;
+    bool started = false;
     bool released = false; // what remains fits in the next buffer: the play may return
     bool finished = false; // the last frame has been taken
     PlayRecord record;
