@@ -76,8 +76,9 @@ int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& createMai
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
-        if (event->type() == TExceptionEvent::EventType())
+        if (event->type() == TExceptionEvent::EventType()) {
             std::rethrow_exception(static_cast<TExceptionEvent*>(event)->Exception());
+        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         ShowException(CurrentErrorText());

@@ -16,18 +16,21 @@ constexpr std::array<CommandOption, 2> Options{{
 std::variant<EditorOptions, std::string>
 ParseEditorArguments(const std::vector<std::string>& args) {
     const std::variant<CommandLine, std::string> parsed = ParseCommandLine(args, Options);
-    if (const std::string* error = std::get_if<std::string>(&parsed))
+    if (const std::string* error = std::get_if<std::string>(&parsed)) {
         return *error;
+    }
     const CommandLine& line = std::get<CommandLine>(parsed);
     EditorOptions options;
     for (const GivenOption& given : line.Options) {
         options.Help = options.Help || given.Long == "help";
         options.Version = options.Version || given.Long == "version";
     }
-    if (line.Operands.size() > 1)
+    if (line.Operands.size() > 1) {
         return std::string("more than one song given");
-    if (!line.Operands.empty())
+    }
+    if (!line.Operands.empty()) {
         options.Song = line.Operands.front();
+    }
     return options;
 }
 

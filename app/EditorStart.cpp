@@ -12,8 +12,9 @@
 void StartEditor(MainWindow& window, const std::optional<std::string>& song) {
     QPointer<TForm1> form = window.Form();
     KeepWorkAtSessionEnd([form] {
-        if (form != nullptr)
+        if (form != nullptr) {
             form->Recovery->WriteNow();
+        }
     });
     if (song) {
         // Absolute, so that a plain save writes the same file wherever the editor's folder is.
@@ -21,6 +22,7 @@ void StartEditor(MainWindow& window, const std::optional<std::string>& song) {
             QFileInfo(QFile::decodeName(QByteArray::fromStdString(*song))).absoluteFilePath();
         RunHandler([&] { form->LoadSongFile(QFile::encodeName(path).toStdString()); });
     }
-    if (form != nullptr)
+    if (form != nullptr) {
         RunHandler([&] { form->Recovery->OfferCopies(&window); });
+    }
 }

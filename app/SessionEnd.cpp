@@ -20,14 +20,16 @@ void OnSignal(int signal) {
 } // namespace
 
 void KeepWorkAtSessionEnd(std::function<void()> keepWork) {
-    if (SignalPipe[0] < 0 && pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (SignalPipe[0] < 0 && pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
+    }
     auto* notifier =
         new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [keepWork] {
         unsigned char number = 0;
-        if (read(SignalPipe[0], &number, 1) != 1)
+        if (read(SignalPipe[0], &number, 1) != 1) {
             return;
+        }
         keepWork();
         std::signal(number, SIG_DFL);
         raise(number);
@@ -36,8 +38,9 @@ void KeepWorkAtSessionEnd(std::function<void()> keepWork) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP})
+    for (const int signal : {SIGTERM, SIGHUP}) {
         sigaction(signal, &action, nullptr);
+    }
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, notifier,
                      [keepWork](QSessionManager&) { keepWork(); });
 }

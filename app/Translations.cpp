@@ -8,8 +8,9 @@
 QLocale InterfaceLocale() {
     const QLocale system = QLocale::system();
     // As gettext does: the C locale turns translation off, whatever LANGUAGE says.
-    if (system.language() == QLocale::C)
+    if (system.language() == QLocale::C) {
         return QLocale::c();
+    }
     return system;
 }
 
@@ -19,14 +20,16 @@ QString TranslationsFolder() {
 }
 
 bool InstallTranslations(const QLocale& locale) {
-    if (locale.language() == QLocale::C)
+    if (locale.language() == QLocale::C) {
         return false;
+    }
     auto* qt = new QTranslator(QCoreApplication::instance());
     if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt);
-    else
+    } else {
         delete qt;
+    }
     // Installed after Qt's, so that it is asked first.
     auto* own = new QTranslator(QCoreApplication::instance());
     if (own->load(locale, QStringLiteral("qmv-editor"), QStringLiteral("_"),

@@ -19,8 +19,9 @@ bool HasFrame(const QWidget* window) {
 
 void FitWindow(QWidget* window, const QPoint& wanted) {
     QScreen* screen = QGuiApplication::screenAt(wanted);
-    if (screen == nullptr)
+    if (screen == nullptr) {
         screen = window->screen();
+    }
     const QRect frame(wanted, window->frameGeometry().size());
     window->move(screen != nullptr ? FittedWindowPosition(frame, screen->availableGeometry())
                                    : wanted);
@@ -58,6 +59,7 @@ QPoint FittedWindowPosition(const QRect& wanted, const QRect& available) {
 
 void PlaceWindow(QWidget* window, const QPoint& wanted) {
     FitWindow(window, wanted);
-    if (!HasFrame(window))
+    if (!HasFrame(window)) {
         new FitOnceFramed(window, wanted);
+    }
 }

@@ -16,10 +16,12 @@ namespace {
 
 TSongPatterns FullSong(int shift) {
     TSongPatterns song{};
-    for (int t = 0; t < TrackCount; ++t)
-        for (int i = 0; i < SongLength; ++i)
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < SongLength; ++i) {
             song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
                 static_cast<std::uint8_t>(2 + (i * 7 + t * 11 + shift) % 39);
+        }
+    }
     return song;
 }
 
@@ -34,12 +36,14 @@ class Editor {
 
     void SetSong(const TSongPatterns& song) {
         SongPatterns = song;
-        for (int t = 0; t < TrackCount; ++t)
-            for (int i = 0; i < SongLength; ++i)
+        for (int t = 0; t < TrackCount; ++t) {
+            for (int i = 0; i < SongLength; ++i) {
                 Form().StringGrid1->SetCells(
                     i + 1, t + 1,
                     QString::fromStdString(
                         StepText(song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)])));
+            }
+        }
         Form().SetSelection(std::nullopt);
         EditPoint = 0;
         Form().RadioGroup1->SetItemIndex(0);
@@ -97,10 +101,11 @@ void Transpose(benchmark::State& state) {
     editor.Form().SelectAllClick(nullptr);
     bool up = true;
     for (auto _ : state) {
-        if (up)
+        if (up) {
             editor.Form().SemitoneUpClick(nullptr);
-        else
+        } else {
             editor.Form().SemitoneDownClick(nullptr);
+        }
         up = !up;
         editor.Show();
     }

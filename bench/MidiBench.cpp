@@ -22,10 +22,12 @@ constexpr std::size_t LargeFileBytes = 1 << 20;
 
 TSongPatterns LongestSong() {
     TSongPatterns song{};
-    for (int t = 0; t < TrackCount; ++t)
-        for (int i = 0; i < StepCount; ++i)
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < StepCount; ++i) {
             song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
                 i < SongLength ? static_cast<std::uint8_t>(1 + (i * 7 + t * 11) % 41) : EndMark;
+        }
+    }
     return song;
 }
 

@@ -28,8 +28,9 @@ bool WaitFor(const std::function<bool()>& done, int limitMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > limitMs)
+        if (clock.elapsed() > limitMs) {
             return false;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QThread::usleep(200);
     }
@@ -66,8 +67,9 @@ int main(int argc, char** argv) {
     std::int64_t takenNs = 0;
     const auto entry = input.OnEvent;
     input.OnEvent = [&](const midi::TMidiEvent& event) {
-        if (event.Kind == midi::TEventKind::NoteOn)
+        if (event.Kind == midi::TEventKind::NoteOn) {
             takenNs = event.ReceivedNs;
+        }
         entry(event);
     };
     TJackKeyboard keyboard("Timing Keyboard");
@@ -90,8 +92,9 @@ int main(int argc, char** argv) {
         WaitFor(
             [&] {
                 const std::uint64_t serial = platform::LastPlaySerial();
-                if (serial == before || takenNs == 0)
+                if (serial == before || takenNs == 0) {
                     return false;
+                }
                 record = platform::FindPlay(serial);
                 return record && record->firstTakenNs > 0;
             },

@@ -22,19 +22,22 @@ int main(int argc, char** argv) {
         const char* base = std::getenv("TMPDIR");
         made =
             std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qmv-recovery-XXXXXX";
-        if (mkdtemp(made.data()) == nullptr)
+        if (mkdtemp(made.data()) == nullptr) {
             return 1;
+        }
         folder = made;
     }
     TSongPatterns song{};
-    for (int t = 0; t < TrackCount; ++t)
-        for (int i = 0; i < SongLength; ++i)
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < SongLength; ++i) {
             song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
                 static_cast<std::uint8_t>(1 + (i * 7 + t * 11) % 41);
+        }
+    }
     const std::string path = folder + "/timing.snd";
-    constexpr int Writes = 200;
+    constexpr int writes = 200;
     std::vector<double> ms;
-    for (int i = 0; i < Writes; ++i) {
+    for (int i = 0; i < writes; ++i) {
         const auto start = std::chrono::steady_clock::now();
         WriteRecoveryCopy(path, {song, "512", TrackSounds{}},
                           {"/home/user/songs/tune.snd", std::to_string(i)});
@@ -45,11 +48,12 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     std::printf("\nrecovery copy of the longest song (%ju bytes) in %s, %d writes\n",
                 static_cast<std::uintmax_t>(std::filesystem::file_size(path)), folder.c_str(),
-                Writes);
-    std::printf("  median %8.3f ms   95th %8.3f ms   longest %8.3f ms\n", ms[Writes / 2],
-                ms[Writes * 95 / 100], ms.back());
+                writes);
+    std::printf("  median %8.3f ms   95th %8.3f ms   longest %8.3f ms\n", ms[writes / 2],
+                ms[writes * 95 / 100], ms.back());
     std::error_code ignored;
-    if (!made.empty())
+    if (!made.empty()) {
         std::filesystem::remove_all(made, ignored);
+    }
     return 0;
 }

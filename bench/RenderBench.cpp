@@ -23,10 +23,12 @@ namespace {
 
 TSongPatterns LongestSong() {
     TSongPatterns song{};
-    for (int t = 0; t < TrackCount; ++t)
-        for (int i = 0; i < SongLength; ++i)
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < SongLength; ++i) {
             song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
                 static_cast<std::uint8_t>(1 + (i * 7 + t * 11) % 41);
+        }
+    }
     return song;
 }
 
@@ -56,10 +58,11 @@ void RenderFresh(benchmark::State& state, SongChannels channels) {
         const NoteImageTable images = BuildNoteImages();
         const SongRenderer renderer(images);
         std::vector<std::int16_t> frames(stepSamples * SongLength);
-        for (int step = 0; step < SongLength; ++step)
+        for (int step = 0; step < SongLength; ++step) {
             renderer.RenderStep(song, step, channels,
                                 std::span(frames).subspan(
                                     stepSamples * static_cast<std::size_t>(step), stepSamples));
+        }
         benchmark::DoNotOptimize(frames.data());
         benchmark::ClobberMemory();
     }
@@ -146,10 +149,11 @@ void Register() {
     sizes.insert(static_cast<std::size_t>(TrackCount * ImageBytes));
     benchmark::RegisterBenchmark("images/one_note", OneNote)->Unit(benchmark::kMicrosecond);
     for (const AudioFormat format :
-         {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg, AudioFormat::Mp3})
+         {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg, AudioFormat::Mp3}) {
         benchmark::RegisterBenchmark(
             ("encode/longest_" + std::string(EncodingOf(format).Extension)).c_str(), Encode, format)
             ->Unit(benchmark::kMillisecond);
+    }
     sizes.insert(StepFrames * sizeof(std::int16_t));
     RegisterMemsetYardsticks(sizes);
 }

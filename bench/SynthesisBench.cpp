@@ -31,10 +31,10 @@
 namespace {
 
 struct ToneCase {
-    std::string name;
-    bool envelope;
-    bool oneOff; // also measured as a one-off build
-    std::function<void(TToneGen&)> setUp;
+    std::string Name;
+    bool Envelope;
+    bool OneOff; // also measured as a one-off build
+    std::function<void(TToneGen&)> SetUp;
 };
 
 // The longest, widest image: 32767 ms of 16-bit stereo at 96000 Hz (12.6 MB), the main tone and
@@ -91,12 +91,12 @@ const std::vector<ToneCase>& Cases() {
 }
 
 TTGBool Adsr(const ToneCase& c) {
-    return c.envelope ? tgTrue : tgFalse;
+    return c.Envelope ? tgTrue : tgFalse;
 }
 
 void Warm(benchmark::State& state, const ToneCase& c) {
     TToneGenProbe tg;
-    c.setUp(tg);
+    c.SetUp(tg);
     tg.CreateWaveform(Adsr(c)); // the first build, which maps the block
     for (auto _ : state) {
         tg.CreateWaveform(Adsr(c));
@@ -108,7 +108,7 @@ void Warm(benchmark::State& state, const ToneCase& c) {
 
 void Uncached(benchmark::State& state, const ToneCase& c) {
     TToneGenProbe tg;
-    c.setUp(tg);
+    c.SetUp(tg);
     tg.CreateWaveform(Adsr(c));
     for (auto _ : state) {
         tonegen::ClearImageCache();
@@ -123,7 +123,7 @@ void OneOff(benchmark::State& state, const ToneCase& c) {
     std::int32_t bytes = 0;
     for (auto _ : state) {
         TToneGenProbe tg;
-        c.setUp(tg);
+        c.SetUp(tg);
         tg.CreateWaveform(Adsr(c));
         benchmark::DoNotOptimize(tg.GetDataBuffer());
         benchmark::ClobberMemory();
@@ -134,8 +134,8 @@ void OneOff(benchmark::State& state, const ToneCase& c) {
 
 void Reference(benchmark::State& state, const ToneCase& c) {
     TToneGenProbe tg;
-    c.setUp(tg);
-    const tonegen::reference::Build build = ReferenceBuildOf(tg, c.envelope);
+    c.SetUp(tg);
+    const tonegen::reference::Build build = ReferenceBuildOf(tg, c.Envelope);
     std::vector<std::uint8_t> image;
     for (auto _ : state) {
         tonegen::reference::Image(build, image);
@@ -157,7 +157,7 @@ void FreshHugeMemset(benchmark::State& state, std::size_t bytes) {
 
 std::size_t ImageSize(const ToneCase& c) {
     TToneGenProbe tg;
-    c.setUp(tg);
+    c.SetUp(tg);
     tg.CreateWaveform(Adsr(c));
     return static_cast<std::size_t>(tg.GetDataSize());
 }
@@ -165,21 +165,21 @@ std::size_t ImageSize(const ToneCase& c) {
 void Register() {
     std::set<std::size_t> sizes;
     for (const ToneCase& c : Cases()) {
-        benchmark::RegisterBenchmark(("build/" + c.name + "/warm").c_str(), Warm, c)
+        benchmark::RegisterBenchmark(("build/" + c.Name + "/warm").c_str(), Warm, c)
             ->Unit(benchmark::kMillisecond);
-        if (c.oneOff) {
-            benchmark::RegisterBenchmark(("build/" + c.name + "/oneoff").c_str(), OneOff, c)
+        if (c.OneOff) {
+            benchmark::RegisterBenchmark(("build/" + c.Name + "/oneoff").c_str(), OneOff, c)
                 ->Unit(benchmark::kMillisecond);
         } else {
-            benchmark::RegisterBenchmark(("build/" + c.name + "/uncached").c_str(), Uncached, c)
+            benchmark::RegisterBenchmark(("build/" + c.Name + "/uncached").c_str(), Uncached, c)
                 ->Unit(benchmark::kMillisecond);
         }
         sizes.insert(ImageSize(c));
     }
     for (const ToneCase& c : Cases()) {
-        if (c.name == "default_tone" || c.name == "largest_9_sine") {
+        if (c.Name == "default_tone" || c.Name == "largest_9_sine") {
             // Seconds per build: three repetitions give a median of the speed-up.
-            benchmark::RegisterBenchmark(("reference/" + c.name).c_str(), Reference, c)
+            benchmark::RegisterBenchmark(("reference/" + c.Name).c_str(), Reference, c)
                 ->Unit(benchmark::kMillisecond)
                 ->Repetitions(3);
         }

@@ -14,31 +14,31 @@
 namespace {
 
 struct Table {
-    std::array<std::int16_t, TGAMLevelCount> amplitudes;
-    std::array<TTGWave, TGAMLevelCount> waveforms;
-    std::array<std::uint32_t, TGAMLevelCount> frequencyBits;
-    std::int16_t amplitude;
-    TTGWave waveform;
-    std::uint32_t frequencyBits0;
-    TTGAMLevel level;
-    TTGBool flags[3];
+    std::array<std::int16_t, TGAMLevelCount> Amplitudes;
+    std::array<TTGWave, TGAMLevelCount> Waveforms;
+    std::array<std::uint32_t, TGAMLevelCount> FrequencyBits;
+    std::int16_t Amplitude;
+    TTGWave Waveform;
+    std::uint32_t FrequencyBits0;
+    TTGAMLevel Level;
+    TTGBool Flags[3];
     bool operator==(const Table&) const = default;
 };
 
 Table Snapshot(const TToneGenProbe& gen) {
     Table t{};
-    t.amplitudes = gen.FAMAmplitudes;
-    t.waveforms = gen.FAMWaveforms;
+    t.Amplitudes = gen.FAMAmplitudes;
+    t.Waveforms = gen.FAMWaveforms;
     for (int k = 0; k < TGAMLevelCount; ++k) {
-        std::memcpy(&t.frequencyBits[k], &gen.FAMFrequencies[k], 4);
+        std::memcpy(&t.FrequencyBits[k], &gen.FAMFrequencies[k], 4);
     }
-    t.amplitude = gen.FAMAmplitude;
-    t.waveform = gen.FAMWaveform;
-    std::memcpy(&t.frequencyBits0, &gen.FAMFrequency, 4);
-    t.level = gen.FAMLevel;
-    t.flags[0] = gen.FWaveChanged;
-    t.flags[1] = gen.FADSRWaveStale;
-    t.flags[2] = gen.FPlainWaveStale;
+    t.Amplitude = gen.FAMAmplitude;
+    t.Waveform = gen.FAMWaveform;
+    std::memcpy(&t.FrequencyBits0, &gen.FAMFrequency, 4);
+    t.Level = gen.FAMLevel;
+    t.Flags[0] = gen.FWaveChanged;
+    t.Flags[1] = gen.FADSRWaveStale;
+    t.Flags[2] = gen.FPlainWaveStale;
     return t;
 }
 
@@ -71,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint32_t word = WordAt(data + 4 + 4 * w);
             const auto k = static_cast<std::size_t>(w / 3);
             if (w % 3 == 0) {
-                expected.amplitudes[k] = static_cast<std::int16_t>(word & 0xFFFF);
+                expected.Amplitudes[k] = static_cast<std::int16_t>(word & 0xFFFF);
             } else if (w % 3 == 1) {
-                expected.waveforms[k] = static_cast<TTGWave>(word & 0xFF);
+                expected.Waveforms[k] = static_cast<TTGWave>(word & 0xFF);
             } else {
-                expected.frequencyBits[k] = word;
+                expected.FrequencyBits[k] = word;
             }
         }
     }

@@ -24,10 +24,10 @@
 namespace {
 
 struct Write {
-    std::string section;
-    std::string key;
-    std::string value;
-    bool erase = false; // of the whole section; key and value only name a key to look for
+    std::string Section;
+    std::string Key;
+    std::string Value;
+    bool Erase = false; // of the whole section; key and value only name a key to look for
 };
 
 std::string_view Trim(std::string_view text) {
@@ -81,23 +81,23 @@ bool IsUtf8(std::string_view text) {
 
 // A file taken apart the way Windows' readers take it: mark, body, and a UTF-16 file's odd byte.
 struct Layout {
-    std::string_view mark;
-    std::string_view body;
-    std::string_view tail;
-    std::size_t unit = 1;
+    std::string_view Mark;
+    std::string_view Body;
+    std::string_view Tail;
+    std::size_t Unit = 1;
 };
 
 Layout LayoutOf(std::string_view file) {
     Layout layout;
     if (file.starts_with("\xFF\xFE")) {
-        layout.mark = file.substr(0, 2);
-        layout.unit = 2;
+        layout.Mark = file.substr(0, 2);
+        layout.Unit = 2;
         const std::size_t even = (file.size() - 2) / 2 * 2;
-        layout.body = file.substr(2, even);
-        layout.tail = file.substr(2 + even);
+        layout.Body = file.substr(2, even);
+        layout.Tail = file.substr(2 + even);
     } else {
-        layout.mark = file.substr(0, file.starts_with("\xEF\xBB\xBF") ? 3 : 0);
-        layout.body = file.substr(layout.mark.size());
+        layout.Mark = file.substr(0, file.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+        layout.Body = file.substr(layout.Mark.size());
     }
     return layout;
 }
@@ -175,29 +175,29 @@ bool IsLineOfKey(std::string_view text, std::string_view key) {
 }
 
 bool Refused(const Write& w, std::size_t unit) {
-    if (w.erase) {
+    if (w.Erase) {
         return false;
     }
-    const std::string_view section = Trim(w.section);
-    const std::string_view key = Trim(w.key);
+    const std::string_view section = Trim(w.Section);
+    const std::string_view key = Trim(w.Key);
     const auto breaks = [](std::string_view s) {
         return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
     };
-    return breaks(section) || breaks(key) || breaks(w.value) ||
+    return breaks(section) || breaks(key) || breaks(w.Value) ||
            section.find(']') != std::string_view::npos || key.starts_with(';') ||
            key.starts_with('[') || key.find('=') != std::string_view::npos ||
-           (unit == 2 && !(IsUtf8(section) && IsUtf8(key) && IsUtf8(w.value)));
+           (unit == 2 && !(IsUtf8(section) && IsUtf8(key) && IsUtf8(w.Value)));
 }
 
 void CheckOnlyTheKeyChanged(std::string_view old, std::string_view now, const Write& w) {
     const Layout before = LayoutOf(old);
     const Layout after = LayoutOf(now);
-    if (after.mark != before.mark || after.tail != before.tail) {
+    if (after.Mark != before.Mark || after.Tail != before.Tail) {
         InvariantBroken("a write changed the file's mark or its odd last byte");
     }
-    const std::size_t unit = before.unit;
-    const std::vector<std::string_view> a = RawLines(before.body, unit);
-    const std::vector<std::string_view> b = RawLines(after.body, unit);
+    const std::size_t unit = before.Unit;
+    const std::vector<std::string_view> a = RawLines(before.Body, unit);
+    const std::vector<std::string_view> b = RawLines(after.Body, unit);
     std::size_t prefix = 0;
     while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) {
         ++prefix;
@@ -224,8 +224,8 @@ void CheckOnlyTheKeyChanged(std::string_view old, std::string_view now, const Wr
     if (removed.empty() && added.empty()) {
         return; // the key's line was rewritten as it stood
     }
-    const std::string_view section = Trim(w.section);
-    const std::string_view key = Trim(w.key);
+    const std::string_view section = Trim(w.Section);
+    const std::string_view key = Trim(w.Key);
     if (removed.size() > 1 || added.empty() || added.size() > 2) {
         InvariantBroken("a write changed more than the key's line");
     }
@@ -236,7 +236,7 @@ void CheckOnlyTheKeyChanged(std::string_view old, std::string_view now, const Wr
         InvariantBroken("a section was added with a header other than its name");
     }
     const std::string& line = added.back();
-    const std::string tail = "=" + w.value + "\r\n";
+    const std::string tail = "=" + w.Value + "\r\n";
     if (!line.ends_with(tail) || !SameName(line.substr(0, line.size() - tail.size()), key)) {
         InvariantBroken("the key's line is not key=value CR LF");
     }
@@ -253,20 +253,20 @@ bool IsHeaderOf(std::string_view text, std::string_view section, bool& isHeader)
 void CheckOnlyTheSectionErased(std::string_view old, std::string_view now, const Write& w) {
     const Layout before = LayoutOf(old);
     const Layout after = LayoutOf(now);
-    if (after.mark != before.mark || after.tail != before.tail) {
+    if (after.Mark != before.Mark || after.Tail != before.Tail) {
         InvariantBroken("an erase changed the file's mark or its odd last byte");
     }
     std::string kept;
     bool inside = false;
-    for (const std::string_view raw : RawLines(before.body, before.unit)) {
+    for (const std::string_view raw : RawLines(before.Body, before.Unit)) {
         bool isHeader = false;
-        const bool opens = IsHeaderOf(Text(raw, before.unit), Trim(w.section), isHeader);
+        const bool opens = IsHeaderOf(Text(raw, before.Unit), Trim(w.Section), isHeader);
         inside = isHeader ? opens : inside;
         if (!inside) {
             kept += raw;
         }
     }
-    if (kept != after.body) {
+    if (kept != after.Body) {
         InvariantBroken("an erase changed other lines than its section's");
     }
 }
@@ -282,16 +282,16 @@ std::string ExpectedRead(std::string_view value) {
 void CheckReadsBack(const platform::TIniFile& ini, const std::vector<Write>& writes) {
     std::map<std::pair<std::string, std::string>, const Write*> last;
     for (const Write& w : writes) {
-        if (w.erase) {
+        if (w.Erase) {
             std::erase_if(last, [&](const auto& entry) {
-                return entry.first.first == Lower(Trim(w.section));
+                return entry.first.first == Lower(Trim(w.Section));
             });
         }
-        last[{Lower(Trim(w.section)), Lower(Trim(w.key))}] = &w;
+        last[{Lower(Trim(w.Section)), Lower(Trim(w.Key))}] = &w;
     }
     for (const auto& [names, w] : last) {
-        const std::string expected = w->erase ? "\x01missing" : ExpectedRead(w->value);
-        if (ini.ReadString(w->section, w->key, "\x01missing") != expected) {
+        const std::string expected = w->Erase ? "\x01missing" : ExpectedRead(w->Value);
+        if (ini.ReadString(w->Section, w->Key, "\x01missing") != expected) {
             InvariantBroken("a key does not read back as written");
         }
     }
@@ -302,10 +302,10 @@ bool OneAtATime(const ScratchFile& file, const std::vector<Write>& writes) {
     for (const Write& w : writes) {
         try {
             platform::TIniFile one(file.Path());
-            if (w.erase) {
-                one.EraseSection(w.section);
+            if (w.Erase) {
+                one.EraseSection(w.Section);
             } else {
-                one.WriteString(w.section, w.key, w.value);
+                one.WriteString(w.Section, w.Key, w.Value);
             }
         } catch (const platform::EIniFileException&) {
             return false;
@@ -346,23 +346,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Write> writes(count);
     for (std::size_t i = 0; i < count; ++i) {
         Write& w = writes[i];
-        w.erase = (mode >> (4 + i) & 1u) != 0;
-        w.section = in.ConsumeRandomLengthString(32);
-        w.key = in.ConsumeRandomLengthString(32);
-        w.value = in.ConsumeRandomLengthString(3000);
+        w.Erase = (mode >> (4 + i) & 1u) != 0;
+        w.Section = in.ConsumeRandomLengthString(32);
+        w.Key = in.ConsumeRandomLengthString(32);
+        w.Value = in.ConsumeRandomLengthString(3000);
     }
     const std::string old = FileOfKind(kind, in.ConsumeRemainingBytesAsString());
-    const std::size_t unit = LayoutOf(old).unit;
+    const std::size_t unit = LayoutOf(old).Unit;
     file.Write(old);
 
     platform::TIniFile ini(file.Path());
     bool refused = false;
     try {
         const auto make = [&ini](const Write& w) {
-            if (w.erase) {
-                ini.EraseSection(w.section);
+            if (w.Erase) {
+                ini.EraseSection(w.Section);
             } else {
-                ini.WriteString(w.section, w.key, w.value);
+                ini.WriteString(w.Section, w.Key, w.Value);
             }
         };
         if (count == 1) {
@@ -393,7 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (count == 1 && writes[0].erase) {
+    if (count == 1 && writes[0].Erase) {
         CheckOnlyTheSectionErased(old, now, writes[0]);
     } else if (count == 1) {
         CheckOnlyTheKeyChanged(old, now, writes[0]);

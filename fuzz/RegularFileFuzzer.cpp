@@ -62,8 +62,8 @@ void Check(bool condition, const char* what) {
 
 // What ReadRegularFile gives: the bytes, or nothing for a missing file, or the message.
 struct Outcome {
-    std::optional<std::string> bytes;
-    std::string refusal;
+    std::optional<std::string> Bytes;
+    std::string Refusal;
 };
 
 Outcome Read(const std::string& path, std::size_t limit, platform::TLinkRule links) {
@@ -125,15 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool linked = hops > 0;
     const std::string notRegular = path + " is not a regular file";
     if (linked && !follow) {
-        Check(outcome.refusal == notRegular, "a link read under the rule that refuses links");
+        Check(outcome.Refusal == notRegular, "a link read under the rule that refuses links");
     } else if (kind == Kind::Nothing) {
-        Check(!outcome.bytes && outcome.refusal.empty(), "a missing file is not missing");
+        Check(!outcome.Bytes && outcome.Refusal.empty(), "a missing file is not missing");
     } else if (kind != Kind::Regular) {
-        Check(outcome.refusal == notRegular, "no regular file, but not refused as such");
+        Check(outcome.Refusal == notRegular, "no regular file, but not refused as such");
     } else if (contents.size() > limit) {
-        Check(outcome.refusal == platform::LargerThanText(path, limit), "over the limit");
+        Check(outcome.Refusal == platform::LargerThanText(path, limit), "over the limit");
     } else {
-        Check(outcome.bytes && *outcome.bytes == contents, "the bytes do not read back");
+        Check(outcome.Bytes && *outcome.Bytes == contents, "the bytes do not read back");
     }
 
     // The INI reader takes the same door (with its own limit), and refuses what it refuses.
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const platform::EFileRefused&) {
             refused = true;
         }
-        Check(refused == !outcome.refusal.empty(), "the INI reader and the door disagree");
+        Check(refused == !outcome.Refusal.empty(), "the INI reader and the door disagree");
     }
     return 0;
 }

@@ -30,10 +30,10 @@ const std::string_view DisplayNames[42] = {
 using Cell = std::tuple<int, int, std::string>;
 
 struct Outcome {
-    TSongPatterns patterns;
-    std::vector<Cell> cells;
-    std::optional<std::uint16_t> toneLength; // none when the load failed
-    std::string error;
+    TSongPatterns Patterns;
+    std::vector<Cell> Cells;
+    std::optional<std::uint16_t> ToneLength; // none when the load failed
+    std::string Error;
 };
 
 Outcome Expected(const platform::TIniFile& ini, const TSongPatterns& start) {
@@ -47,7 +47,7 @@ Outcome Expected(const platform::TIniFile& ini, const TSongPatterns& start) {
                                           : std::string_view(text).substr(0, comma);
         const std::optional<std::int32_t> length = ReferenceInteger(head);
         if (!length) {
-            out.error = Shown("'" + std::string(head) + "' is not a valid integer value");
+            out.Error = Shown("'" + std::string(head) + "' is not a valid integer value");
             return out;
         }
         toneLength = static_cast<std::uint16_t>(*length);
@@ -59,12 +59,12 @@ Outcome Expected(const platform::TIniFile& ini, const TSongPatterns& start) {
             const std::string_view field = rest.substr(0, next);
             const std::optional<std::int32_t> value = ReferenceInteger(field);
             if (!value) {
-                out.error = Shown("'" + std::string(field) + "' is not a valid integer value");
+                out.Error = Shown("'" + std::string(field) + "' is not a valid integer value");
                 return out;
             }
             const auto step = static_cast<std::uint8_t>(*value);
-            out.patterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] = step;
-            out.cells.emplace_back(
+            out.Patterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] = step;
+            out.Cells.emplace_back(
                 i + 1, t + 1, step < 42 ? std::string(DisplayNames[step]) : std::to_string(step));
             if (step == EndMark || next == std::string_view::npos) {
                 break;
@@ -72,18 +72,18 @@ Outcome Expected(const platform::TIniFile& ini, const TSongPatterns& start) {
             rest.remove_prefix(next + 1);
         }
     }
-    out.toneLength = toneLength;
+    out.ToneLength = toneLength;
     return out;
 }
 
 Outcome Actual(const platform::TIniFile& ini, const TSongPatterns& start) {
     Outcome out{start, {}, std::nullopt, {}};
     try {
-        out.toneLength = LoadSong(ini, out.patterns, [&](int col, int row, const std::string& s) {
-            out.cells.emplace_back(col, row, s);
+        out.ToneLength = LoadSong(ini, out.Patterns, [&](int col, int row, const std::string& s) {
+            out.Cells.emplace_back(col, row, s);
         });
     } catch (const platform::EConvertError& error) {
-        out.error = error.what();
+        out.Error = error.what();
     }
     return out;
 }
@@ -122,13 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const platform::TIniFile ini(song.Path());
     const Outcome expected = Expected(ini, start);
     const Outcome actual = Actual(ini, start);
-    if (actual.patterns != expected.patterns) {
+    if (actual.Patterns != expected.Patterns) {
         InvariantBroken("the load stored other steps than the file holds");
     }
-    if (actual.cells != expected.cells) {
+    if (actual.Cells != expected.Cells) {
         InvariantBroken("the load wrote other grid cells than the steps it stored");
     }
-    if (actual.toneLength != expected.toneLength || actual.error != expected.error) {
+    if (actual.ToneLength != expected.ToneLength || actual.Error != expected.Error) {
         InvariantBroken("the load's tone length or error differs");
     }
     static const ScratchFile value("fuzz-song-value");
@@ -140,13 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     try {
         const SongRead read = ReadSong(ini);
-        if (!actual.toneLength) {
+        if (!actual.ToneLength) {
             InvariantBroken("a song was read from a file that the load refuses");
         }
         // What the load stores over a new window's empty tracks is the file's song, whole.
         if (!TracksEndAtFirstMark(read.Value.Tracks) ||
-            !sameSong(read.Value.Tracks, Expected(ini, EmptyTracks()).patterns) ||
-            read.Value.ToneLength != std::to_string(*actual.toneLength)) {
+            !sameSong(read.Value.Tracks, Expected(ini, EmptyTracks()).Patterns) ||
+            read.Value.ToneLength != std::to_string(*actual.ToneLength)) {
             InvariantBroken("the song read is not the file's song, whole");
         }
         platform::TIniFile written(value.Path());
@@ -157,24 +157,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             InvariantBroken("a song written and read again is another song");
         }
     } catch (const SongReadError&) {
-        if (actual.toneLength) {
+        if (actual.ToneLength) {
             InvariantBroken("a song that loads was refused");
         }
     }
-    if (!actual.toneLength) {
+    if (!actual.ToneLength) {
         return 0;
     }
 
     // Saved over the file it came from, whatever its encoding and line ends.
     copy.Write(std::string_view(reinterpret_cast<const char*>(data), size));
     platform::TIniFile saved(copy.Path());
-    SaveSong(saved, actual.patterns, std::to_string(*actual.toneLength));
+    SaveSong(saved, actual.Patterns, std::to_string(*actual.ToneLength));
     TSongPatterns again{};
     for (auto& track : again) {
         track.fill(EndMark);
     }
-    if (LoadSong(saved, again, nullptr) != *actual.toneLength ||
-        !SameSavedSteps(again, actual.patterns)) {
+    if (LoadSong(saved, again, nullptr) != *actual.ToneLength ||
+        !SameSavedSteps(again, actual.Patterns)) {
         InvariantBroken("a loaded song does not save and load back the same");
     }
     return 0;

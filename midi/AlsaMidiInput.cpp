@@ -29,19 +29,22 @@ std::vector<TSource> ListSources(snd_seq_t* seq, int self) {
     while (snd_seq_query_next_client(seq, client) >= 0) {
         const int id = snd_seq_client_info_get_client(client);
         // Client 0 is the sequencer itself (its timer and announcements).
-        if (id == self || id == SND_SEQ_CLIENT_SYSTEM)
+        if (id == self || id == SND_SEQ_CLIENT_SYSTEM) {
             continue;
+        }
         const std::string clientName = snd_seq_client_info_get_name(client);
         snd_seq_port_info_set_client(port, id);
         snd_seq_port_info_set_port(port, -1);
         while (snd_seq_query_next_port(seq, port) >= 0) {
             const unsigned caps = snd_seq_port_info_get_capability(port);
             const unsigned wanted = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0)
+            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0) {
                 continue;
+            }
             std::string name = clientName + ":" + snd_seq_port_info_get_name(port);
-            if (IsMidiThrough(name))
+            if (IsMidiThrough(name)) {
                 continue;
+            }
             sources.push_back({*snd_seq_port_info_get_addr(port), std::move(name)});
         }
     }
@@ -59,8 +62,9 @@ TAlsaMidiInput::~TAlsaMidiInput() {
 bool TAlsaMidiInput::Open(const std::string& clientName, const std::string& portName) {
     Close();
     FLost = false;
-    if (access(DevicePath, R_OK | W_OK) != 0)
+    if (access(DevicePath, R_OK | W_OK) != 0) {
         return false;
+    }
     if (snd_seq_open(&FSeq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
         FSeq = nullptr;
         return false;
@@ -87,12 +91,14 @@ void TAlsaMidiInput::Close() {
         FThread.join();
     }
     for (int& fd : FWake) {
-        if (fd >= 0)
+        if (fd >= 0) {
             close(fd);
+        }
         fd = -1;
     }
-    if (FSeq != nullptr)
+    if (FSeq != nullptr) {
         snd_seq_close(FSeq);
+    }
     FSeq = nullptr;
     FClientId = FPortId = -1;
 }
@@ -103,36 +109,44 @@ void TAlsaMidiInput::Run() {
     fds[0] = {FWake[0], POLLIN, 0};
     snd_seq_poll_descriptors(FSeq, fds.data() + 1, static_cast<unsigned>(count), POLLIN);
     for (;;) {
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
             break;
-        if (fds[0].revents != 0)
+        }
+        if (fds[0].revents != 0) {
             return;
-        if (!ReadEvents())
+        }
+        if (!ReadEvents()) {
             break;
+        }
     }
     FLost = true;
-    if (FChanged)
+    if (FChanged) {
         FChanged();
+    }
 }
 
 bool TAlsaMidiInput::ReadEvents() {
     for (;;) {
         snd_seq_event_t* event = nullptr;
         const int result = snd_seq_event_input(FSeq, &event);
-        if (result == -EAGAIN)
+        if (result == -EAGAIN) {
             return true;
-        if (result == -ENOSPC)
+        }
+        if (result == -ENOSPC) {
             continue; // the input queue overran: events were lost, the next ones count
-        if (result < 0 || event == nullptr)
+        }
+        if (result < 0 || event == nullptr) {
             return result == -EINTR;
+        }
         TMidiEvent message;
         message.ReceivedNs = SteadyNowNs();
         switch (event->type) {
         case SND_SEQ_EVENT_NOTEON:
         case SND_SEQ_EVENT_NOTEOFF:
             if (event->data.note.note > 127 || event->data.note.velocity > 127 ||
-                event->data.note.channel > 15)
+                event->data.note.channel > 15) {
                 continue;
+            }
             message.Kind = event->type == SND_SEQ_EVENT_NOTEON && event->data.note.velocity > 0
                                ? TEventKind::NoteOn
                                : TEventKind::NoteOff;
@@ -142,8 +156,9 @@ bool TAlsaMidiInput::ReadEvents() {
             break;
         case SND_SEQ_EVENT_CONTROLLER:
             if (event->data.control.param > 127 || event->data.control.value < 0 ||
-                event->data.control.value > 127 || event->data.control.channel > 15)
+                event->data.control.value > 127 || event->data.control.channel > 15) {
                 continue;
+            }
             message.Kind = TEventKind::Control;
             message.Channel = event->data.control.channel;
             message.Number = static_cast<int>(event->data.control.param);
@@ -154,34 +169,41 @@ bool TAlsaMidiInput::ReadEvents() {
         case SND_SEQ_EVENT_PORT_START:
         case SND_SEQ_EVENT_PORT_EXIT:
         case SND_SEQ_EVENT_PORT_CHANGE:
-            if (FChanged)
+            if (FChanged) {
                 FChanged();
+            }
             continue;
         default:
             continue; // SysEx and everything else the editor does not use
         }
-        if (FSink)
+        if (FSink) {
             FSink(message);
+        }
     }
 }
 
 std::vector<std::string> TAlsaMidiInput::Sources() {
     std::vector<std::string> names;
-    if (FSeq == nullptr)
+    if (FSeq == nullptr) {
         return names;
-    for (TSource& source : ListSources(FSeq, FClientId))
+    }
+    for (TSource& source : ListSources(FSeq, FClientId)) {
         names.push_back(std::move(source.Name));
+    }
     return names;
 }
 
 void TAlsaMidiInput::Connect(const std::vector<std::string>& wanted) {
-    if (FSeq == nullptr)
+    if (FSeq == nullptr) {
         return;
+    }
     const std::vector<TSource> sources = ListSources(FSeq, FClientId);
     const auto isWanted = [&](const snd_seq_addr_t& address) {
-        for (const TSource& source : sources)
-            if (source.Address.client == address.client && source.Address.port == address.port)
+        for (const TSource& source : sources) {
+            if (source.Address.client == address.client && source.Address.port == address.port) {
                 return std::find(wanted.begin(), wanted.end(), source.Name) != wanted.end();
+            }
+        }
         return false;
     };
     // Ends the connections to the port that are not wanted, the announcements kept.
@@ -198,18 +220,21 @@ void TAlsaMidiInput::Connect(const std::vector<std::string>& wanted) {
     }
     snd_seq_query_subscribe_free(query);
     for (const snd_seq_addr_t& address : connected) {
-        if (address.client == SND_SEQ_CLIENT_SYSTEM || isWanted(address))
+        if (address.client == SND_SEQ_CLIENT_SYSTEM || isWanted(address)) {
             continue;
+        }
         snd_seq_disconnect_from(FSeq, FPortId, address.client, address.port);
     }
     for (const TSource& source : sources) {
-        if (std::find(wanted.begin(), wanted.end(), source.Name) == wanted.end())
+        if (std::find(wanted.begin(), wanted.end(), source.Name) == wanted.end()) {
             continue;
+        }
         const bool already = std::any_of(connected.begin(), connected.end(), [&](const auto& a) {
             return a.client == source.Address.client && a.port == source.Address.port;
         });
-        if (!already)
+        if (!already) {
             snd_seq_connect_from(FSeq, FPortId, source.Address.client, source.Address.port);
+        }
     }
 }
 

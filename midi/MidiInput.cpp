@@ -36,16 +36,18 @@ void TMidiInput::Deliver(const TMidiEvent& event) {
     QMetaObject::invokeMethod(
         this,
         [this, event] {
-            if (OnEvent)
+            if (OnEvent) {
                 OnEvent(event);
+            }
         },
         Qt::QueuedConnection);
 }
 
 void TMidiInput::Changed() {
     // Many ports may come at once (a program with several); one look takes them all.
-    if (FRefreshAsked.exchange(true))
+    if (FRefreshAsked.exchange(true)) {
         return;
+    }
     QMetaObject::invokeMethod(this, &TMidiInput::Refresh, Qt::QueuedConnection);
 }
 
@@ -59,17 +61,21 @@ void TMidiInput::Refresh() {
     FRefreshAsked = false;
     QStringList sources;
     for (TMidiBackend* backend : {FJack.get(), FAlsa.get()}) {
-        if (backend->Lost())
+        if (backend->Lost()) {
             backend->Close();
-        if (!backend->IsOpen() && !backend->Open(ClientName, PortName))
+        }
+        if (!backend->IsOpen() && !backend->Open(ClientName, PortName)) {
             continue;
+        }
         std::vector<std::string> names = backend->Sources();
         std::vector<std::string> wanted;
         for (const std::string& name : names) {
             const QString text = QString::fromStdString(name);
             sources << text;
-            if (FSelection == TSelection::All || (FSelection == TSelection::One && text == FChosen))
+            if (FSelection == TSelection::All ||
+                (FSelection == TSelection::One && text == FChosen)) {
                 wanted.push_back(name);
+            }
         }
         backend->Connect(wanted);
     }
@@ -77,8 +83,9 @@ void TMidiInput::Refresh() {
     sources.removeDuplicates();
     if (sources != FSources) {
         FSources = sources;
-        if (OnSourcesChanged)
+        if (OnSourcesChanged) {
             OnSourcesChanged();
+        }
     }
 }
 

@@ -37,8 +37,9 @@ void TMidiParser::Feed(const std::uint8_t* bytes, std::size_t count, std::int64_
                        const TSink& sink) {
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint8_t byte = bytes[k];
-        if (byte >= 0xF8)
+        if (byte >= 0xF8) {
             continue; // real-time bytes may come anywhere and change nothing
+        }
         if (byte & 0x80) {
             FHave = 0;
             FInSysEx = byte == 0xF0;
@@ -52,17 +53,20 @@ void TMidiParser::Feed(const std::uint8_t* bytes, std::size_t count, std::int64_
             }
             continue;
         }
-        if (FInSysEx)
+        if (FInSysEx) {
             continue;
+        }
         if (FSkip > 0) {
             --FSkip;
             continue;
         }
-        if (FStatus == 0)
+        if (FStatus == 0) {
             continue; // data without a status: nothing to run on
+        }
         FData[FHave++] = byte;
-        if (FHave < DataBytes(FStatus))
+        if (FHave < DataBytes(FStatus)) {
             continue;
+        }
         FHave = 0;
         const int kind = FStatus & 0xF0;
         TMidiEvent event;
@@ -79,8 +83,9 @@ void TMidiParser::Feed(const std::uint8_t* bytes, std::size_t count, std::int64_
         } else {
             continue; // aftertouch, program, pitch bend: nothing the editor uses
         }
-        if (sink)
+        if (sink) {
             sink(event);
+        }
     }
 }
 

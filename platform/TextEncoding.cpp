@@ -84,19 +84,19 @@ bool IsUnit(std::string_view body, std::size_t at, char c) {
 TTextLayout DetectLayout(std::string_view bytes) {
     TTextLayout layout;
     if (bytes.starts_with(Utf16LeMark)) {
-        layout.encoding = TTextEncoding::Utf16Le;
-        layout.mark = bytes.substr(0, Utf16LeMark.size());
+        layout.Encoding = TTextEncoding::Utf16Le;
+        layout.Mark = bytes.substr(0, Utf16LeMark.size());
         bytes.remove_prefix(Utf16LeMark.size());
         const std::size_t even = bytes.size() & ~std::size_t{1};
-        layout.body = bytes.substr(0, even);
-        layout.tail = bytes.substr(even);
+        layout.Body = bytes.substr(0, even);
+        layout.Tail = bytes.substr(even);
         return layout;
     }
     if (bytes.starts_with(Utf8Mark)) {
-        layout.mark = bytes.substr(0, Utf8Mark.size());
+        layout.Mark = bytes.substr(0, Utf8Mark.size());
         bytes.remove_prefix(Utf8Mark.size());
     }
-    layout.body = bytes;
+    layout.Body = bytes;
     return layout;
 }
 

@@ -18,10 +18,10 @@ enum class TTextEncoding { Bytes, Utf16Le };
 // A file's bytes taken apart: the byte-order mark (empty, EF BB BF or FF FE), the lines, and the
 // odd last byte of a UTF-16 file, which belongs to no character.
 struct TTextLayout {
-    TTextEncoding encoding = TTextEncoding::Bytes;
-    std::string_view mark;
-    std::string_view body;
-    std::string_view tail;
+    TTextEncoding Encoding = TTextEncoding::Bytes;
+    std::string_view Mark;
+    std::string_view Body;
+    std::string_view Tail;
 };
 
 TTextLayout DetectLayout(std::string_view bytes);
@@ -29,10 +29,10 @@ TTextLayout DetectLayout(std::string_view bytes);
 // One line of a body: its bytes with its line end, and how many of them the line end takes (0
 // for a last line without one).
 struct TRawLine {
-    std::string_view raw;
-    std::size_t endLength = 0;
+    std::string_view Raw;
+    std::size_t EndLength = 0;
 
-    std::string_view Content() const { return raw.substr(0, raw.size() - endLength); }
+    std::string_view Content() const { return Raw.substr(0, Raw.size() - EndLength); }
 };
 
 std::vector<TRawLine> SplitLines(std::string_view body, TTextEncoding encoding);

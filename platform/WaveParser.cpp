@@ -24,10 +24,10 @@ constexpr std::size_t PcmFormatSize = 16;
 constexpr std::uint16_t PcmTag = 1;
 
 struct Format {
-    std::uint16_t channels;
-    std::uint32_t rate;
-    std::uint16_t blockAlign;
-    std::uint16_t bits;
+    std::uint16_t Channels;
+    std::uint32_t Rate;
+    std::uint16_t BlockAlign;
+    std::uint16_t Bits;
 };
 
 std::optional<Format> ReadFormat(const std::uint8_t* body, std::size_t bodySize) {
@@ -35,9 +35,9 @@ std::optional<Format> ReadFormat(const std::uint8_t* body, std::size_t bodySize)
         return std::nullopt;
     }
     Format f{ReadU16(body + 2), ReadU32(body + 4), ReadU16(body + 12), ReadU16(body + 14)};
-    if (ReadU16(body) != PcmTag || (f.channels != 1 && f.channels != 2) ||
-        (f.bits != 8 && f.bits != 16) || f.rate < MinWaveRate || f.rate > MaxWaveRate ||
-        f.blockAlign != f.channels * (f.bits / 8)) {
+    if (ReadU16(body) != PcmTag || (f.Channels != 1 && f.Channels != 2) ||
+        (f.Bits != 8 && f.Bits != 16) || f.Rate < MinWaveRate || f.Rate > MaxWaveRate ||
+        f.BlockAlign != f.Channels * (f.Bits / 8)) {
         return std::nullopt;
     }
     return f;
@@ -80,11 +80,11 @@ std::optional<WaveView> ParseWaveImage(const void* image, std::size_t size) {
         return std::nullopt;
     }
     WaveView view;
-    view.channels = format->channels;
-    view.bitsPerSample = format->bits;
-    view.sampleRate = format->rate;
+    view.channels = format->Channels;
+    view.bitsPerSample = format->Bits;
+    view.sampleRate = format->Rate;
     view.data = data;
-    view.frameCount = dataSize / format->blockAlign;
+    view.frameCount = dataSize / format->BlockAlign;
     return view;
 }
 

@@ -6,10 +6,12 @@ namespace {
 
 std::string_view Trimmed(std::string_view text) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && space(text.front()))
+    while (!text.empty() && space(text.front())) {
         text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
+    }
+    while (!text.empty() && space(text.back())) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -18,8 +20,9 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     for (;;) {
         const std::size_t at = text.find(separator);
         parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
+        if (at == std::string_view::npos) {
             return parts;
+        }
         text.remove_prefix(at + 1);
     }
 }
@@ -31,8 +34,9 @@ std::string Quoted(std::string_view text) {
     for (std::size_t characters = 0; end < text.size() && characters < QuotedFieldLength;
          ++characters) {
         ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
             ++end;
+        }
     }
     return end < text.size() ? std::string(text.substr(0, end)) + "\xE2\x80\xA6"
                              : std::string(text);
@@ -52,12 +56,14 @@ BlockTextResult Failure(BlockTextError error, int line, int field = 0, std::stri
 std::string BlockToText(const TSongPatterns& patterns, const StepSelection& selection) {
     std::string text;
     for (int t = selection.FirstTrack; t <= selection.LastTrack; ++t) {
-        if (t > selection.FirstTrack)
+        if (t > selection.FirstTrack) {
             text += '\n';
+        }
         const auto& track = patterns[static_cast<std::size_t>(t)];
         for (int i = selection.FirstStep; i <= selection.LastStep; ++i) {
-            if (i > selection.FirstStep)
+            if (i > selection.FirstStep) {
                 text += ',';
+            }
             const std::uint8_t step = track[static_cast<std::size_t>(i)];
             text += std::to_string(step == EndMark ? RestStep : step);
         }
@@ -67,12 +73,15 @@ std::string BlockToText(const TSongPatterns& patterns, const StepSelection& sele
 
 BlockTextResult ParseBlockText(std::string_view text) {
     std::vector<std::string_view> lines = Split(text, '\n');
-    while (!lines.empty() && Trimmed(lines.back()).empty())
+    while (!lines.empty() && Trimmed(lines.back()).empty()) {
         lines.pop_back();
-    if (lines.empty())
+    }
+    if (lines.empty()) {
         return Failure(BlockTextError::Empty, 0);
-    if (static_cast<int>(lines.size()) > TrackCount)
+    }
+    if (static_cast<int>(lines.size()) > TrackCount) {
         return Failure(BlockTextError::TooManyLines, TrackCount + 1);
+    }
 
     BlockTextResult result;
     for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -80,8 +89,9 @@ BlockTextResult ParseBlockText(std::string_view text) {
         // A blank line holds no steps, rather than one empty field.
         const std::vector<std::string_view> fields =
             Trimmed(lines[l]).empty() ? std::vector<std::string_view>() : Split(lines[l], ',');
-        if (static_cast<int>(fields.size()) > SongLength)
+        if (static_cast<int>(fields.size()) > SongLength) {
             return Failure(BlockTextError::TooManySteps, line);
+        }
         std::vector<std::uint8_t> row;
         row.reserve(fields.size());
         for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -92,16 +102,19 @@ BlockTextResult ParseBlockText(std::string_view text) {
                 std::from_chars(value.data(), value.data() + value.size(), number);
             if (value.empty() || end != value.data() + value.size()) {
                 // Digits too many for any integer are still a number, only out of range.
-                if (error == std::errc::result_out_of_range && end == value.data() + value.size())
+                if (error == std::errc::result_out_of_range && end == value.data() + value.size()) {
                     return Failure(BlockTextError::OutOfRange, line, field, value);
+                }
                 return Failure(BlockTextError::NotANumber, line, field, value);
             }
-            if (error == std::errc::result_out_of_range || number < 0 || number > 255)
+            if (error == std::errc::result_out_of_range || number < 0 || number > 255) {
                 return Failure(BlockTextError::OutOfRange, line, field, value);
+            }
             row.push_back(static_cast<std::uint8_t>(number));
         }
-        if (!result.Block.Rows.empty() && row.size() != result.Block.Rows.front().size())
+        if (!result.Block.Rows.empty() && row.size() != result.Block.Rows.front().size()) {
             return Failure(BlockTextError::UnevenLines, line);
+        }
         result.Block.Rows.push_back(std::move(row));
     }
     return result;

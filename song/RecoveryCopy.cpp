@@ -15,7 +15,7 @@ const std::string FileKey = "File";
 constexpr std::size_t NameBytesPerKey = 600;
 
 std::string Encoded(std::string_view text) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
+    static constexpr char digits[] = "0123456789ABCDEF";
     std::string encoded;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -23,20 +23,23 @@ std::string Encoded(std::string_view text) {
             encoded += c;
         } else {
             encoded += '%';
-            encoded += Digits[byte >> 4];
-            encoded += Digits[byte & 0x0F];
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 0x0F];
         }
     }
     return encoded;
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
+    }
     return -1;
 }
 
@@ -67,9 +70,10 @@ void WriteRecoveryCopy(const std::string& path, const Song& song, const TRecover
         // Whatever an older copy noted goes: a longer name had more parts.
         copy.EraseSection(Section);
         const std::string_view name = note.SongFile;
-        for (std::size_t part = 0; part * NameBytesPerKey < name.size(); ++part)
+        for (std::size_t part = 0; part * NameBytesPerKey < name.size(); ++part) {
             copy.WriteString(Section, PartKey(part),
                              Encoded(name.substr(part * NameBytesPerKey, NameBytesPerKey)));
+        }
         copy.WriteString(Section, "Time", note.Time);
     });
 }
@@ -79,8 +83,9 @@ TRecoveryNote ReadRecoveryNote(const platform::TIniFile& ini) {
     std::string encoded;
     for (std::size_t part = 0;; ++part) {
         const std::string piece = ini.ReadString(Section, PartKey(part), "");
-        if (piece.empty())
+        if (piece.empty()) {
             break;
+        }
         encoded += piece;
     }
     note.SongFile = encoded.empty() ? ini.ReadString(Section, FileKey, "") : Decoded(encoded);

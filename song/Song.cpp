@@ -51,8 +51,9 @@ std::string Message(SongReadError::Kind kind, const std::string& fileName, int t
 
 TSongPatterns EmptyTracks() {
     TSongPatterns tracks{};
-    for (auto& track : tracks)
+    for (auto& track : tracks) {
         std::fill_n(track.begin(), SongLength, EndMark);
+    }
     return tracks;
 }
 
@@ -68,8 +69,9 @@ std::string SongReadError::Describe(const std::string& name) const {
 SongRead ReadSong(const platform::TIniFile& ini) {
     const std::string fileName = BaseName(ini.FileName());
     bool anyTrack = false;
-    for (int t = 0; t < TrackCount && !anyTrack; ++t)
+    for (int t = 0; t < TrackCount && !anyTrack; ++t) {
         anyTrack = ini.ReadString("Patterns", PatternKey(t), NoKey) != NoKey;
+    }
     // A file of another kind (audio that shares the extension, a text file) would otherwise be
     // refused for its first empty field, which says nothing of what the file is.
     if (!anyTrack) {
@@ -106,11 +108,12 @@ bool CloseTrackGaps(TSongPatterns& tracks) {
         const auto last = std::find_if(std::make_reverse_iterator(songEnd),
                                        std::make_reverse_iterator(track.begin()),
                                        [](std::uint8_t step) { return step != EndMark; });
-        for (auto step = track.begin(); step != last.base(); ++step)
+        for (auto step = track.begin(); step != last.base(); ++step) {
             if (*step == EndMark) {
                 *step = RestStep;
                 changed = true;
             }
+        }
     }
     return changed;
 }

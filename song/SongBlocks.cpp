@@ -13,8 +13,9 @@ auto& Track(TSongPatterns& patterns, int t) {
 } // namespace
 
 int PasteBlock(TSongPatterns& patterns, const StepBlock& block, int track, int step) {
-    if (track < 0 || track >= TrackCount || step < 0 || step >= SongLength)
+    if (track < 0 || track >= TrackCount || step < 0 || step >= SongLength) {
         return step;
+    }
     const int lastTrack = std::min(track + block.Tracks(), TrackCount) - 1;
     const int steps = std::min(block.Steps(), SongLength - step);
     for (int t = track; t <= lastTrack; ++t) {
@@ -24,8 +25,9 @@ int PasteBlock(TSongPatterns& patterns, const StepBlock& block, int track, int s
                           EndMark, RestStep);
     }
     for (int t = 0; t < TrackCount; ++t) {
-        if (t >= track && t <= lastTrack)
+        if (t >= track && t <= lastTrack) {
             continue;
+        }
         auto first = Track(patterns, t).begin() + step;
         std::replace(first, first + steps, EndMark, RestStep);
     }
@@ -34,8 +36,9 @@ int PasteBlock(TSongPatterns& patterns, const StepBlock& block, int track, int s
 }
 
 void ClearToRests(TSongPatterns& patterns, const StepSelection& selection) {
-    for (int t = selection.FirstTrack; t <= selection.LastTrack; ++t)
+    for (int t = selection.FirstTrack; t <= selection.LastTrack; ++t) {
         std::fill_n(Track(patterns, t).begin() + selection.FirstStep, selection.Steps(), RestStep);
+    }
     CloseTrackGaps(patterns);
 }
 
@@ -64,11 +67,12 @@ TransposeResult TransposeBlock(TSongPatterns& patterns, const StepSelection& sel
                                int semitones) {
     const auto isNote = [](std::uint8_t v) { return v >= LowestNote && v <= HighestNote; };
     TransposeResult result;
-    for (int t = selection.FirstTrack; t <= selection.LastTrack; ++t)
+    for (int t = selection.FirstTrack; t <= selection.LastTrack; ++t) {
         for (int i = selection.FirstStep; i <= selection.LastStep; ++i) {
             const std::uint8_t v = Track(patterns, t)[static_cast<std::size_t>(i)];
-            if (!isNote(v))
+            if (!isNote(v)) {
                 continue;
+            }
             const int moved = v + semitones;
             if (moved < LowestNote || moved > HighestNote) {
                 result.Done = false;
@@ -78,12 +82,15 @@ TransposeResult TransposeBlock(TSongPatterns& patterns, const StepSelection& sel
             }
             ++result.Moved;
         }
-    for (int t = selection.FirstTrack; t <= selection.LastTrack; ++t)
+    }
+    for (int t = selection.FirstTrack; t <= selection.LastTrack; ++t) {
         for (int i = selection.FirstStep; i <= selection.LastStep; ++i) {
             std::uint8_t& v = Track(patterns, t)[static_cast<std::size_t>(i)];
-            if (isNote(v))
+            if (isNote(v)) {
                 v = static_cast<std::uint8_t>(v + semitones);
+            }
         }
+    }
     return result;
 }
 
@@ -95,7 +102,8 @@ int TrackEnd(const TSongPatterns& patterns, int track) {
 
 int SongEnd(const TSongPatterns& patterns) {
     int end = 0;
-    for (int t = 0; t < TrackCount; ++t)
+    for (int t = 0; t < TrackCount; ++t) {
         end = std::max(end, TrackEnd(patterns, t));
+    }
     return end;
 }

@@ -15,8 +15,9 @@ const std::string Section = "Patterns";
 std::string_view NextField(std::string_view& rest, bool& lastField) {
     const std::size_t comma = rest.find(',');
     lastField = comma == std::string_view::npos;
-    if (lastField)
+    if (lastField) {
         return rest;
+    }
     const std::string_view field = rest.substr(0, comma);
     rest.remove_prefix(comma + 1);
     return field;
@@ -25,8 +26,9 @@ std::string_view NextField(std::string_view& rest, bool& lastField) {
 } // namespace
 
 std::string StepText(std::uint8_t value) {
-    if (value < NoteCount)
+    if (value < NoteCount) {
         return std::string(NoteNames[value]);
+    }
     return std::to_string(value);
 }
 
@@ -45,8 +47,9 @@ void WritePatterns(platform::TIniFile& ini, const TSongPatterns& patterns,
             const std::uint8_t step = track[static_cast<std::size_t>(i)];
             value += ',';
             value += std::to_string(step);
-            if (step == EndMark)
+            if (step == EndMark) {
                 break;
+            }
         }
         value += '"';
         ini.WriteString(Section, PatternKey(t), value);
@@ -61,8 +64,9 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std:
     // tracks from two songs.
     platform::TIniBatch batch(ini);
     WritePatterns(ini, patterns, toneLength);
-    if (alsoWrite)
+    if (alsoWrite) {
         alsoWrite(ini);
+    }
     batch.Commit();
 }
 
@@ -71,8 +75,9 @@ void SaveSong(platform::TIniFile& ini, const TSongPatterns& patterns, const std:
               const std::function<void(platform::TIniFile& ini)>& alsoWrite) {
     SaveSong(ini, patterns, toneLength, [&](platform::TIniFile& batched) {
         WriteTrackSounds(batched, sounds);
-        if (alsoWrite)
+        if (alsoWrite) {
             alsoWrite(batched);
+        }
     });
 }
 
@@ -80,12 +85,14 @@ std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
                        const TCellWriter& writeCell, int* readingTrack, int* readingValue) {
     std::uint16_t toneLength = 0;
     const auto reading = [readingValue](int value) {
-        if (readingValue != nullptr)
+        if (readingValue != nullptr) {
             *readingValue = value;
+        }
     };
     for (int t = 0; t < TrackCount; ++t) {
-        if (readingTrack != nullptr)
+        if (readingTrack != nullptr) {
             *readingTrack = t;
+        }
         reading(1);
         const std::string text = ini.ReadString(Section, PatternKey(t), "");
         std::string_view rest = text;
@@ -96,8 +103,9 @@ std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
         const std::string_view lengthField =
             comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
         toneLength = static_cast<std::uint16_t>(platform::StrToInt(lengthField));
-        if (comma != std::string_view::npos)
+        if (comma != std::string_view::npos) {
             rest.remove_prefix(comma + 1);
+        }
 
         auto& track = patterns[static_cast<std::size_t>(t)];
         for (int i = 0; i < SongLength; ++i) {
@@ -106,11 +114,13 @@ std::uint16_t LoadSong(const platform::TIniFile& ini, TSongPatterns& patterns,
             const std::string_view field = NextField(rest, lastField);
             const auto step = static_cast<std::uint8_t>(platform::StrToInt(field));
             track[static_cast<std::size_t>(i)] = step;
-            if (writeCell)
+            if (writeCell) {
                 writeCell(i + 1, t + 1, StepText(step));
+            }
             // Reading the last field again would only repeat it up to step 249.
-            if (step == EndMark || lastField)
+            if (step == EndMark || lastField) {
                 break;
+            }
         }
     }
     return toneLength;

@@ -21,9 +21,11 @@ std::string_view WaveformName(TTGWave wave) {
 }
 
 std::optional<TTGWave> WaveformOfName(std::string_view name) {
-    for (std::size_t w = 0; w < WaveformNames.size(); ++w)
-        if (platform::SameAsciiName(name, WaveformNames[w]))
+    for (std::size_t w = 0; w < WaveformNames.size(); ++w) {
+        if (platform::SameAsciiName(name, WaveformNames[w])) {
             return static_cast<TTGWave>(w);
+        }
+    }
     return std::nullopt;
 }
 
@@ -43,17 +45,20 @@ std::vector<std::uint8_t> AMArrayData(const AMLevelTable& levels) {
 std::optional<AMLevelTable> ReadAMArrayData(std::span<const std::uint8_t> bytes) {
     AMLevelTable levels = ToneGen1AMLevels();
     constexpr std::size_t word = tonegen::AMWordSize;
-    if (bytes.size() != tonegen::AMArrayDataSize)
+    if (bytes.size() != tonegen::AMArrayDataSize) {
         return std::nullopt;
+    }
     const auto last = static_cast<std::int32_t>(GetWord(bytes, 0));
-    if (last > tonegen::AMLastIndex)
+    if (last > tonegen::AMLastIndex) {
         return std::nullopt;
+    }
     for (std::int32_t k = 0; k <= last; ++k) {
         const std::size_t at = word + tonegen::AMLevelWords * word * static_cast<std::size_t>(k);
         const std::uint32_t wave = GetWord(bytes, at + word);
         const auto frequency = std::bit_cast<float>(GetWord(bytes, at + 2 * word));
-        if (wave > tgNoise || !tonegen::IsUsableAMFrequency(frequency))
+        if (wave > tgNoise || !tonegen::IsUsableAMFrequency(frequency)) {
             return std::nullopt;
+        }
         AMLevelSound& level = levels[static_cast<std::size_t>(k)];
         level.Amplitude = tonegen::LimitPercentage(
             static_cast<std::int16_t>(static_cast<std::uint16_t>(GetWord(bytes, at))));

@@ -24,34 +24,39 @@ constexpr std::array<std::pair<const char*, std::int16_t TrackSound::*>, 5> Enve
 }};
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
+    static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     for (const std::uint8_t byte : bytes) {
-        text += Digits[byte >> 4];
-        text += Digits[byte & 15];
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
     }
     return text;
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
 std::optional<std::vector<std::uint8_t>> Unhex(std::string_view text) {
-    if (text.size() % 2 != 0)
+    if (text.size() % 2 != 0) {
         return std::nullopt;
+    }
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < text.size(); i += 2) {
         const int high = HexDigit(text[i]);
         const int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
+        if (high < 0 || low < 0) {
             return std::nullopt;
+        }
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
     }
     return bytes;
@@ -68,8 +73,9 @@ class SectionReader {
         // A value can never hold a NUL, so this default tells a missing key from any value.
         const std::string missing(1, '\0');
         std::string text = FIni.ReadString(FSection, key, missing);
-        if (text == missing)
+        if (text == missing) {
             return std::nullopt;
+        }
         return text;
     }
 
@@ -79,11 +85,13 @@ class SectionReader {
 
     std::optional<std::int32_t> Integer(const std::string& key) const {
         const std::optional<std::string> text = Text(key);
-        if (!text)
+        if (!text) {
             return std::nullopt;
+        }
         const std::optional<std::int32_t> value = platform::TryStrToInt(*text);
-        if (!value)
+        if (!value) {
             Problem(key, *text);
+        }
         return value;
     }
 
@@ -99,26 +107,32 @@ TrackSound ReadSound(const platform::TIniFile& ini, int track,
     const SectionReader reader(ini, track, problems);
     TrackSound sound;
     if (const std::optional<std::string> text = reader.Text(WaveformKey)) {
-        if (const std::optional<TTGWave> wave = WaveformOfName(*text))
+        if (const std::optional<TTGWave> wave = WaveformOfName(*text)) {
             sound.Waveform = *wave;
-        else
+        } else {
             reader.Problem(WaveformKey, *text);
+        }
     }
-    if (const std::optional<std::int32_t> on = reader.Integer(EnvelopeKey))
+    if (const std::optional<std::int32_t> on = reader.Integer(EnvelopeKey)) {
         sound.Envelope = *on != 0;
-    for (const auto& [key, field] : EnvelopeKeys)
-        if (const std::optional<std::int32_t> value = reader.Integer(key))
+    }
+    for (const auto& [key, field] : EnvelopeKeys) {
+        if (const std::optional<std::int32_t> value = reader.Integer(key)) {
             sound.*field = tonegen::LimitPercentage(*value);
-    if (const std::optional<std::int32_t> on = reader.Integer(MultiplierKey))
+        }
+    }
+    if (const std::optional<std::int32_t> on = reader.Integer(MultiplierKey)) {
         sound.AMUseMultiplier = *on != 0;
+    }
     if (const std::optional<std::string> text = reader.Text(TableKey)) {
         const std::optional<std::vector<std::uint8_t>> bytes = Unhex(*text);
         const std::optional<AMLevelTable> table =
             bytes ? ReadAMArrayData(*bytes) : std::optional<AMLevelTable>();
-        if (table)
+        if (table) {
             sound.AMLevels = *table;
-        else
+        } else {
             reader.Problem(TableKey, *text);
+        }
     }
     return sound;
 }
@@ -127,8 +141,9 @@ void WriteSound(platform::TIniFile& ini, int track, const TrackSound& sound) {
     const std::string section = SoundSection(track);
     ini.WriteString(section, WaveformKey, std::string(WaveformName(sound.Waveform)));
     ini.WriteString(section, EnvelopeKey, sound.Envelope ? "1" : "0");
-    for (const auto& [key, field] : EnvelopeKeys)
+    for (const auto& [key, field] : EnvelopeKeys) {
         ini.WriteString(section, key, std::to_string(sound.*field));
+    }
     ini.WriteString(section, MultiplierKey, sound.AMUseMultiplier ? "1" : "0");
     ini.WriteString(section, TableKey, Hex(AMArrayData(sound.AMLevels)));
 }
@@ -141,18 +156,20 @@ std::string SoundSection(int track) {
 
 LoadedSounds LoadTrackSounds(const platform::TIniFile& ini) {
     LoadedSounds loaded;
-    for (int t = 0; t < TrackCount; ++t)
+    for (int t = 0; t < TrackCount; ++t) {
         loaded.Sounds[static_cast<std::size_t>(t)] = ReadSound(ini, t, loaded.Problems);
+    }
     return loaded;
 }
 
 void WriteTrackSounds(platform::TIniFile& ini, const TrackSounds& sounds) {
     for (int t = 0; t < TrackCount; ++t) {
         const TrackSound& sound = sounds[static_cast<std::size_t>(t)];
-        if (sound != TrackSound{})
+        if (sound != TrackSound{}) {
             WriteSound(ini, t, sound);
-        else
+        } else {
             ini.EraseSection(SoundSection(t));
+        }
     }
 }
 

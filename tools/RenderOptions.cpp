@@ -22,40 +22,46 @@ const char* Extension(RenderFormat format) {
 
 // The format a name of --format gives, or none.
 std::optional<RenderFormat> FormatNamed(const std::string& name) {
-    if (platform::SameAsciiName(name, "midi") || platform::SameAsciiName(name, "mid"))
+    if (platform::SameAsciiName(name, "midi") || platform::SameAsciiName(name, "mid")) {
         return RenderFormat::Midi;
-    if (const std::optional<AudioFormat> audio = AudioFormatNamed(name))
+    }
+    if (const std::optional<AudioFormat> audio = AudioFormatNamed(name)) {
         return static_cast<RenderFormat>(*audio);
+    }
     return std::nullopt;
 }
 
 // A name ending in ".mid" or ".midi", in any case.
 bool NamesMidiFile(const std::string& path) {
-    for (const std::string suffix : {".mid", ".midi"})
+    for (const std::string suffix : {".mid", ".midi"}) {
         if (path.size() > suffix.size() &&
-            platform::SameAsciiName(path.substr(path.size() - suffix.size()), suffix))
+            platform::SameAsciiName(path.substr(path.size() - suffix.size()), suffix)) {
             return true;
+        }
+    }
     return false;
 }
 
 } // namespace
 
-std::string DefaultOutput(const std::string& Song, RenderFormat Format) {
+std::string DefaultOutput(const std::string& song, RenderFormat format) {
     const std::string suffix = ".snd";
-    const std::string extension = std::string(".") + Extension(Format);
-    const std::size_t slash = Song.rfind('/');
+    const std::string extension = std::string(".") + Extension(format);
+    const std::size_t slash = song.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (Song.size() - nameStart > suffix.size() &&
-        platform::SameAsciiName(Song.substr(Song.size() - suffix.size()), suffix))
-        return Song.substr(0, Song.size() - suffix.size()) + extension;
-    return Song + extension;
+    if (song.size() - nameStart > suffix.size() &&
+        platform::SameAsciiName(song.substr(song.size() - suffix.size()), suffix)) {
+        return song.substr(0, song.size() - suffix.size()) + extension;
+    }
+    return song + extension;
 }
 
 std::variant<RenderRequest, std::string>
-ParseRenderArguments(const std::vector<std::string>& Args) {
-    std::variant<CommandLine, std::string> parsed = ParseCommandLine(Args, RenderOptions);
-    if (std::string* error = std::get_if<std::string>(&parsed))
+ParseRenderArguments(const std::vector<std::string>& args) {
+    std::variant<CommandLine, std::string> parsed = ParseCommandLine(args, RenderOptions);
+    if (std::string* error = std::get_if<std::string>(&parsed)) {
         return std::move(*error);
+    }
     const CommandLine& line = std::get<CommandLine>(parsed);
     RenderRequest request;
     bool outputGiven = false;
@@ -72,61 +78,72 @@ ParseRenderArguments(const std::vector<std::string>& Args) {
             return request;
         }
         if (given.Long == "output") {
-            if (given.Value.empty())
+            if (given.Value.empty()) {
                 return std::string("--output: the file name is empty");
+            }
             request.Output = given.Value;
             outputGiven = true;
         } else if (given.Long == "channels") {
-            if (given.Value == "1")
+            if (given.Value == "1") {
                 request.Channels = SongChannels::Mono;
-            else if (given.Value == "2")
+            } else if (given.Value == "2") {
                 request.Channels = SongChannels::Stereo;
-            else if (given.Value == "4")
+            } else if (given.Value == "4") {
                 request.Channels = SongChannels::Four;
-            else
+            } else {
                 return "--channels: '" + given.Value + "' is not 1, 2 or 4";
+            }
             channelsGiven = true;
         } else if (given.Long == "format") {
             const std::optional<RenderFormat> format = FormatNamed(given.Value);
-            if (!format)
+            if (!format) {
                 return "--format: '" + given.Value + "' is not wav, flac, ogg, mp3 or midi";
+            }
             request.Format = *format;
             formatGiven = true;
         } else if (given.Long == "quality") {
             const char* end = given.Value.data() + given.Value.size();
             double quality = 0;
             const auto [stop, error] = std::from_chars(given.Value.data(), end, quality);
-            if (given.Value.empty() || error != std::errc() || stop != end)
+            if (given.Value.empty() || error != std::errc() || stop != end) {
                 return "--quality: '" + given.Value + "' is not a number";
+            }
             request.Quality = quality;
             qualityText = given.Value;
         } else if (given.Long == "tracks") {
             std::variant<HeardTracks, std::string> tracks = ParseTrackList(given.Value);
-            if (std::string* error = std::get_if<std::string>(&tracks))
+            if (std::string* error = std::get_if<std::string>(&tracks)) {
                 return "--tracks: " + *error;
+            }
             request.Tracks = std::get<HeardTracks>(tracks);
         } else if (given.Long == "stems") {
             request.Stems = true;
         }
     }
-    if (line.Operands.empty())
+    if (line.Operands.empty()) {
         return std::string("no song given");
-    if (line.Operands.size() > 1)
+    }
+    if (line.Operands.size() > 1) {
         return "unexpected argument '" + line.Operands[1] + "' (one song at a time)";
+    }
     request.Song = line.Operands.front();
-    if (request.Song.empty())
+    if (request.Song.empty()) {
         return std::string("the song's file name is empty");
+    }
     if (!formatGiven && outputGiven && !request.Stems) {
-        if (NamesMidiFile(request.Output))
+        if (NamesMidiFile(request.Output)) {
             request.Format = RenderFormat::Midi;
-        else if (const std::optional<AudioFormat> audio = AudioFormatOfPath(request.Output))
+        } else if (const std::optional<AudioFormat> audio = AudioFormatOfPath(request.Output)) {
             request.Format = static_cast<RenderFormat>(*audio);
+        }
     }
     if (request.Stems) {
-        if (request.Format == RenderFormat::Midi)
+        if (request.Format == RenderFormat::Midi) {
             return std::string("--stems: the stems are sound files, not MIDI");
-        if (channelsGiven)
+        }
+        if (channelsGiven) {
             return std::string("--stems: every stem is one channel; --channels does not apply");
+        }
         if (!outputGiven) {
             const std::size_t slash = request.Song.rfind('/');
             request.Output = slash == std::string::npos ? "." : request.Song.substr(0, slash + 1);
@@ -136,11 +153,13 @@ ParseRenderArguments(const std::vector<std::string>& Args) {
     }
     if (request.Format != RenderFormat::Midi) {
         const AudioEncoding& encoding = EncodingOf(static_cast<AudioFormat>(request.Format));
-        if (!request.Stems && static_cast<int>(request.Channels) > encoding.MostChannels)
+        if (!request.Stems && static_cast<int>(request.Channels) > encoding.MostChannels) {
             return std::string("--channels: ") + encoding.Name + " holds at most " +
                    std::to_string(encoding.MostChannels) + " channels";
-        if (request.Quality && encoding.HighestQuality == encoding.LowestQuality)
+        }
+        if (request.Quality && encoding.HighestQuality == encoding.LowestQuality) {
             return std::string("--quality: ") + encoding.Name + " has no quality to choose";
+        }
         if (request.Quality && (*request.Quality < encoding.LowestQuality ||
                                 *request.Quality > encoding.HighestQuality)) {
             std::ostringstream range;
@@ -162,17 +181,21 @@ std::variant<HeardTracks, std::string> ParseTrackList(const std::string& list) {
         const std::string name =
             list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         int found = -1;
-        for (int t = 0; t < TrackCount; ++t)
+        for (int t = 0; t < TrackCount; ++t) {
             if (platform::SameAsciiName(name, SongMidiTrackNames[static_cast<std::size_t>(t)]) ||
-                name == std::to_string(t + 1))
+                name == std::to_string(t + 1)) {
                 found = t;
-        if (found < 0)
+            }
+        }
+        if (found < 0) {
             return (name.empty() ? std::string("an empty track name")
                                  : "'" + name + "' is not a track") +
                    " in '" + list + "' (Front, Rear, Left, Right or 1..4, comma-separated)";
+        }
         tracks.set(static_cast<std::size_t>(found));
-        if (comma == std::string::npos)
+        if (comma == std::string::npos) {
             return tracks;
+        }
         start = comma + 1;
     }
 }
@@ -180,8 +203,9 @@ std::variant<HeardTracks, std::string> ParseTrackList(const std::string& list) {
 std::string StemPath(const std::string& folder, const std::string& song, int t,
                      RenderFormat format) {
     std::string path = folder;
-    if (!path.empty() && path.back() != '/')
+    if (!path.empty() && path.back() != '/') {
         path += '/';
+    }
     return path + SongMidiName(song) + "-" + SongMidiTrackNames[static_cast<std::size_t>(t)] + "." +
            Extension(format);
 }

@@ -36,11 +36,11 @@ struct RenderRequest {
 
 // The request that args (without the program name) describe, or a one-line message saying what
 // is wrong with them.
-std::variant<RenderRequest, std::string> ParseRenderArguments(const std::vector<std::string>& Args);
+std::variant<RenderRequest, std::string> ParseRenderArguments(const std::vector<std::string>& args);
 
 // The output that goes with a song's path by default: ".snd" (in any case) replaced by ".wav"
 // (".mid" for MIDI), or that added to a name that does not end in ".snd".
-std::string DefaultOutput(const std::string& Song, RenderFormat Format = RenderFormat::Wav);
+std::string DefaultOutput(const std::string& song, RenderFormat format = RenderFormat::Wav);
 
 // The tracks a --tracks list names: track names (Front, Rear, Left, Right, in any case) or
 // numbers 1..4, separated by commas; or a message saying what is wrong with it.

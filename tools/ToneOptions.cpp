@@ -321,18 +321,18 @@ std::optional<std::int16_t> ParseProperty16(const std::string& text) {
         return std::nullopt;
     }
     // Accumulate with a ceiling well beyond 16 bits, so that any run of digits stays in range.
-    constexpr std::int64_t Ceiling = std::int64_t{1} << 40;
+    constexpr std::int64_t ceiling = std::int64_t{1} << 40;
     std::int64_t magnitude = 0;
     for (const char c : digits) {
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
-        magnitude = std::min(Ceiling, magnitude * 10 + (c - '0'));
+        magnitude = std::min(ceiling, magnitude * 10 + (c - '0'));
     }
     const std::int64_t wide = negative ? -magnitude : magnitude;
-    constexpr std::int64_t Lowest = std::numeric_limits<std::int16_t>::min();
-    constexpr std::int64_t Highest = std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(std::clamp(wide, Lowest, Highest));
+    constexpr std::int64_t lowest = std::numeric_limits<std::int16_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(std::clamp(wide, lowest, highest));
 }
 
 std::span<const ToneOption> ToneOptionTable() {

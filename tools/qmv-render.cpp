@@ -37,13 +37,15 @@ namespace {
 // or unreadable file for an empty one, which would only say that a field is empty.
 std::optional<std::string> UnreadableReason(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
         return std::strerror(errno);
+    }
     struct stat info {};
     const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     close(fd);
-    if (!regular)
+    if (!regular) {
         return std::string(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    }
     return std::nullopt;
 }
 
@@ -53,15 +55,17 @@ class Progress {
   public:
     Progress() : FShown(isatty(STDERR_FILENO) == 1), FStart(std::chrono::steady_clock::now()) {}
     ~Progress() {
-        if (FPrinted)
+        if (FPrinted) {
             std::fputs("\n", stderr);
+        }
     }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
     void Step(int done, int total) {
-        if (!FShown || std::chrono::steady_clock::now() - FStart < std::chrono::seconds(1))
+        if (!FShown || std::chrono::steady_clock::now() - FStart < std::chrono::seconds(1)) {
             return;
+        }
         std::fprintf(stderr, "\rqmv-render: step %d of %d", done, total);
         FPrinted = true;
     }
@@ -79,32 +83,37 @@ int WriteStems(const RenderRequest& request, const TSongPatterns& song, const Tr
     const int error = stat(request.Output.c_str(), &folder) != 0 ? errno
                       : S_ISDIR(folder.st_mode)                  ? 0
                                                                  : ENOTDIR;
-    if (error != 0)
+    if (error != 0) {
         return Fail(ExitFailed,
                     "cannot write stems to '" + request.Output + "': " + std::strerror(error));
+    }
     bool any = false;
     for (int t = 0; t < TrackCount; ++t) {
-        if (!request.Tracks[static_cast<std::size_t>(t)] || !TrackHoldsNotes(song, t))
+        if (!request.Tracks[static_cast<std::size_t>(t)] || !TrackHoldsNotes(song, t)) {
             continue;
+        }
         WriteSongAudio(StemPath(request.Output, request.Song, t, request.Format), encoding,
                        SongChannels::Mono, RenderTrack(song, sounds, t), title, request.Quality);
         any = true;
     }
-    if (!any)
+    if (!any) {
         Say(request.Song + ": no track holds notes; no stem written");
+    }
     return ExitDone;
 }
 
 int Render(const RenderRequest& request) {
-    if (const std::optional<std::string> reason = UnreadableReason(request.Song))
+    if (const std::optional<std::string> reason = UnreadableReason(request.Song)) {
         return Fail(ExitFailed, "cannot read '" + request.Song + "': " + *reason);
+    }
 
     SongRead read;
     try {
         read = ReadSong(platform::TIniFile(request.Song));
     } catch (const SongReadError& error) {
-        if (error.What() != SongReadError::Kind::BadField)
+        if (error.What() != SongReadError::Kind::BadField) {
             return Fail(ExitFailed, error.Describe(request.Song));
+        }
         return Fail(ExitFailed,
                     request.Song + ": " + PatternKey(error.Track()) + ": " + error.Reason());
     } catch (const platform::EFileRefused& refused) {
@@ -112,9 +121,10 @@ int Render(const RenderRequest& request) {
         return Fail(ExitFailed, refused.what());
     }
     const Song& song = read.Value;
-    for (const SoundProblem& problem : read.SoundProblems)
+    for (const SoundProblem& problem : read.SoundProblems) {
         Say(request.Song + ": " + SoundProblemText(problem) +
             " cannot be read; the track keeps the default for it");
+    }
 
     if (request.Format == RenderFormat::Midi) {
         try {
@@ -127,14 +137,16 @@ int Render(const RenderRequest& request) {
         return ExitDone;
     }
     const AudioEncoding& encoding = EncodingOf(static_cast<AudioFormat>(request.Format));
-    if (!CanEncode(encoding, request.Stems ? SongChannels::Mono : request.Channels))
+    if (!CanEncode(encoding, request.Stems ? SongChannels::Mono : request.Channels)) {
         return Fail(ExitFailed, std::string("cannot write ") + encoding.Name +
                                     ": this machine's sound library (libsndfile) has no " +
                                     encoding.Name + " encoder");
+    }
     const std::string title = SongMidiName(request.Song);
     try {
-        if (request.Stems)
+        if (request.Stems) {
             return WriteStems(request, song.Tracks, song.Sounds, encoding, title);
+        }
         Progress progress;
         const std::vector<std::int16_t> samples =
             RenderSong(song.Tracks, song.Sounds, request.Channels, request.Tracks,

@@ -15,14 +15,18 @@ namespace {
 
 // The classes carry no meta-object of their own, so they are known by their C++ type.
 QAccessibleInterface* EditorAccessible(const QString&, QObject* object) {
-    if (auto* grid = dynamic_cast<TStringGrid*>(object))
+    if (auto* grid = dynamic_cast<TStringGrid*>(object)) {
         return new TGridAccessible(grid);
-    if (auto* table = qobject_cast<QTableView*>(object))
+    }
+    if (auto* table = qobject_cast<QTableView*>(object)) {
         return new TTableAccessible(table);
-    if (auto* key = dynamic_cast<TKeyPanel*>(object))
+    }
+    if (auto* key = dynamic_cast<TKeyPanel*>(object)) {
         return new TKeyAccessible(key);
-    if (auto* picture = dynamic_cast<TWavePicture*>(object))
+    }
+    if (auto* picture = dynamic_cast<TWavePicture*>(object)) {
         return new QAccessibleWidget(picture, QAccessible::Graphic);
+    }
     return nullptr;
 }
 
@@ -37,8 +41,9 @@ void InstallEditorAccessibility() {
 }
 
 void AnnounceNotice(QLabel* notice) {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive()) {
         return;
+    }
     QAccessibleEvent named(notice, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&named);
     QAccessibleEvent alert(notice, QAccessible::Alert);

@@ -21,10 +21,12 @@ class TGridItemAccessible : public QAccessibleInterface,
         : FGrid(table->Grid()), FRow(row), FColumn(column) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TableCellInterface && FRow != -1)
+        if (type == QAccessible::TableCellInterface && FRow != -1) {
             return static_cast<QAccessibleTableCellInterface*>(this);
-        if (type == QAccessible::ActionInterface && FRow >= 0 && FColumn > 0)
+        }
+        if (type == QAccessible::ActionInterface && FRow >= 0 && FColumn > 0) {
             return static_cast<QAccessibleActionInterface*>(this);
+        }
         return nullptr;
     }
 
@@ -43,19 +45,23 @@ class TGridItemAccessible : public QAccessibleInterface,
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text t) const override {
-        if (!isValid())
+        if (!isValid()) {
             return {};
-        if (t == QAccessible::Name)
+        }
+        if (t == QAccessible::Name) {
             return Name();
-        if (t == QAccessible::Description)
+        }
+        if (t == QAccessible::Description) {
             return Marks().join(QStringLiteral(", "));
+        }
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
-        if (!isValid())
+        if (!isValid()) {
             return {};
+        }
         if (FRow < 0) {
             const QHeaderView* header = FGrid->horizontalHeader();
             const QRect section(header->sectionViewportPosition(FColumn), 0,
@@ -67,8 +73,9 @@ class TGridItemAccessible : public QAccessibleInterface,
     }
 
     QAccessible::Role role() const override {
-        if (FRow == -1)
+        if (FRow == -1) {
             return QAccessible::ColumnHeader;
+        }
         return FColumn == 0 ? QAccessible::RowHeader : QAccessible::Cell;
     }
 
@@ -85,8 +92,9 @@ class TGridItemAccessible : public QAccessibleInterface,
             state.invisible = true;
             state.offscreen = true;
         }
-        if (FRow < 0 || FColumn == 0)
+        if (FRow < 0 || FColumn == 0) {
             return state;
+        }
         state.selectable = true;
         state.focusable = true;
         state.selected = FGrid->Selection().contains(QPoint(FColumn, FRow + 1));
@@ -98,14 +106,16 @@ class TGridItemAccessible : public QAccessibleInterface,
     // The cell's place.
     bool isSelected() const override { return isValid() && state().selected; }
     QList<QAccessibleInterface*> columnHeaderCells() const override {
-        if (!isValid() || Table() == nullptr)
+        if (!isValid() || Table() == nullptr) {
             return {};
+        }
         return {Table()->Item(-1, FColumn)};
     }
     // A track's name is the header of its row, itself included.
     QList<QAccessibleInterface*> rowHeaderCells() const override {
-        if (!isValid() || Table() == nullptr)
+        if (!isValid() || Table() == nullptr) {
             return {};
+        }
         return {Table()->Item(FRow, 0)};
     }
     int columnIndex() const override { return isValid() ? FColumn : -1; }
@@ -135,26 +145,32 @@ class TGridItemAccessible : public QAccessibleInterface,
     bool IsEditPoint() const { return FGrid->EditCell() == QPoint(FColumn, FRow + 1); }
 
     QString Name() const {
-        if (FRow < 0)
+        if (FRow < 0) {
             return FColumn == 0 ? TGridAccessible::tr("Track")
                                 : TGridAccessible::tr("Step %1").arg(FGrid->Cells(FColumn, 0));
-        if (FColumn == 0)
+        }
+        if (FColumn == 0) {
             return FGrid->RowTitles.value(FRow);
+        }
         const QString shown = FGrid->Cells(FColumn, FRow + 1);
         return FGrid->SpokenText ? FGrid->SpokenText(shown) : shown;
     }
 
     QStringList Marks() const {
         QStringList marks;
-        if (FRow < 0 || FColumn == 0)
+        if (FRow < 0 || FColumn == 0) {
             return marks;
-        if (IsEditPoint())
+        }
+        if (IsEditPoint()) {
             marks << TGridAccessible::tr("edit point");
-        if (FGrid->Selection().contains(QPoint(FColumn, FRow + 1)))
+        }
+        if (FGrid->Selection().contains(QPoint(FColumn, FRow + 1))) {
             marks << TGridAccessible::tr("selected");
+        }
         if (FGrid->PlayColumn() == FColumn &&
-            (FGrid->PlayRow() < 0 || FGrid->PlayRow() == FRow + 1))
+            (FGrid->PlayRow() < 0 || FGrid->PlayRow() == FRow + 1)) {
             marks << TGridAccessible::tr("playing");
+        }
         return marks;
     }
 
@@ -168,10 +184,12 @@ class TGridItemAccessible : public QAccessibleInterface,
 TGridAccessible::TGridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
 
 TGridAccessible::~TGridAccessible() {
-    for (QAccessible::Id id : std::as_const(FItems))
+    for (QAccessible::Id id : std::as_const(FItems)) {
         QAccessible::deleteAccessibleInterface(id);
-    if (FNoCell != 0)
+    }
+    if (FNoCell != 0) {
         QAccessible::deleteAccessibleInterface(FNoCell);
+    }
 }
 
 TStringGrid* TGridAccessible::Grid() const {
@@ -179,14 +197,16 @@ TStringGrid* TGridAccessible::Grid() const {
 }
 
 void* TGridAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TableInterface)
+    if (type == QAccessible::TableInterface) {
         return static_cast<QAccessibleTableInterface*>(this);
+    }
     return QAccessibleWidget::interface_cast(type);
 }
 
 QString TGridAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
         return TGridAccessible::tr("Song");
+    }
     return QAccessibleWidget::text(t);
 }
 
@@ -203,45 +223,52 @@ int TGridAccessible::childCount() const {
 }
 
 QAccessibleInterface* TGridAccessible::Item(int row, int column) const {
-    if (row < -1 || row >= rowCount() || column < 0 || column >= columnCount())
+    if (row < -1 || row >= rowCount() || column < 0 || column >= columnCount()) {
         return nullptr;
+    }
     const int index = (row + 1) * columnCount() + column;
-    if (const auto found = FItems.constFind(index); found != FItems.constEnd())
+    if (const auto found = FItems.constFind(index); found != FItems.constEnd()) {
         return QAccessible::accessibleInterface(*found);
+    }
     auto* item = new TGridItemAccessible(const_cast<TGridAccessible*>(this), row, column);
     FItems.insert(index, QAccessible::registerAccessibleInterface(item));
     return item;
 }
 
 QAccessibleInterface* TGridAccessible::child(int index) const {
-    if (index < 0 || index >= childCount() || columnCount() == 0)
+    if (index < 0 || index >= childCount() || columnCount() == 0) {
         return nullptr;
+    }
     return Item(index / columnCount() - 1, index % columnCount());
 }
 
 int TGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const auto* item = dynamic_cast<const TGridItemAccessible*>(child);
-    if (item == nullptr || item->parent() != this || Item(item->Row(), item->Column()) != child)
+    if (item == nullptr || item->parent() != this || Item(item->Row(), item->Column()) != child) {
         return -1;
+    }
     return (item->Row() + 1) * columnCount() + item->Column();
 }
 
 QAccessibleInterface* TGridAccessible::childAt(int x, int y) const {
     const QPoint at = Grid()->viewport()->mapFromGlobal(QPoint(x, y));
     const QModelIndex index = Grid()->indexAt(at);
-    if (index.isValid() && Grid()->viewport()->rect().contains(at))
+    if (index.isValid() && Grid()->viewport()->rect().contains(at)) {
         return Item(index.row(), index.column());
+    }
     const QHeaderView* header = Grid()->horizontalHeader();
     const QPoint onHeader = header->viewport()->mapFromGlobal(QPoint(x, y));
-    if (header->viewport()->rect().contains(onHeader))
+    if (header->viewport()->rect().contains(onHeader)) {
         return Item(-1, header->logicalIndexAt(onHeader));
+    }
     return nullptr;
 }
 
 QAccessibleInterface* TGridAccessible::focusChild() const {
     const QPoint cell = Grid()->EditCell();
-    if (cell.x() < 0)
+    if (cell.x() < 0) {
         return nullptr;
+    }
     return Item(cell.y() - 1, cell.x());
 }
 
@@ -249,11 +276,13 @@ QAccessibleInterface* TGridAccessible::cellAt(int row, int column) const {
     // Qt's AT-SPI bridge asks the answer for its extents and selection without looking whether
     // there is one: a cell outside the grid is a stand-in that answers "none" to everything.
     QAccessibleInterface* cell = row >= 0 ? Item(row, column) : nullptr;
-    if (cell != nullptr)
+    if (cell != nullptr) {
         return cell;
-    if (FNoCell == 0)
+    }
+    if (FNoCell == 0) {
         FNoCell = QAccessible::registerAccessibleInterface(
             new TGridItemAccessible(const_cast<TGridAccessible*>(this), NoRow, 0));
+    }
     return QAccessible::accessibleInterface(FNoCell);
 }
 
@@ -265,12 +294,16 @@ int TGridAccessible::selectedCellCount() const {
 QList<QAccessibleInterface*> TGridAccessible::selectedCells() const {
     QList<QAccessibleInterface*> cells;
     const QRect selection = Grid()->Selection();
-    if (selection.isNull())
+    if (selection.isNull()) {
         return cells;
-    for (int row = selection.top(); row <= selection.bottom(); ++row)
-        for (int column = selection.left(); column <= selection.right(); ++column)
-            if (QAccessibleInterface* cell = Item(row - 1, column))
+    }
+    for (int row = selection.top(); row <= selection.bottom(); ++row) {
+        for (int column = selection.left(); column <= selection.right(); ++column) {
+            if (QAccessibleInterface* cell = Item(row - 1, column)) {
                 cells << cell;
+            }
+        }
+    }
     return cells;
 }
 

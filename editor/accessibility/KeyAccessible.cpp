@@ -16,12 +16,14 @@ QStringList TKeyAccessible::actionNames() const {
 }
 
 void TKeyAccessible::doAction(const QString& actionName) {
-    if (actionName == QAccessibleActionInterface::pressAction())
+    if (actionName == QAccessibleActionInterface::pressAction()) {
         static_cast<TKeyPanel*>(widget())->Press();
+    }
 }
 
 QStringList TKeyAccessible::keyBindingsForAction(const QString& actionName) const {
-    if (actionName == QAccessibleActionInterface::pressAction())
+    if (actionName == QAccessibleActionInterface::pressAction()) {
         return {QStringLiteral("Space")};
+    }
     return {};
 }

@@ -16,8 +16,10 @@ class TTableItemAccessible : public QAccessibleInterface, public QAccessibleTabl
         : FView(table->View()), FRow(row), FColumn(column) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TableCellInterface && (FRow >= 0 || FRow == NoRow) && FColumn >= 0)
+        if (type == QAccessible::TableCellInterface && (FRow >= 0 || FRow == NoRow) &&
+            FColumn >= 0) {
             return static_cast<QAccessibleTableCellInterface*>(this);
+        }
         return nullptr;
     }
 
@@ -45,24 +47,30 @@ class TTableItemAccessible : public QAccessibleInterface, public QAccessibleTabl
     }
 
     QString text(QAccessible::Text t) const override {
-        if (!isValid() || t != QAccessible::Name)
+        if (!isValid() || t != QAccessible::Name) {
             return {};
-        if (QWidget* widget = CellWidget())
+        }
+        if (QWidget* widget = CellWidget()) {
             return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        }
         const QAbstractItemModel* model = FView->model();
-        if (FRow < 0 && FColumn < 0)
+        if (FRow < 0 && FColumn < 0) {
             return {};
-        if (FRow < 0)
+        }
+        if (FRow < 0) {
             return model->headerData(FColumn, Qt::Horizontal).toString();
-        if (FColumn < 0)
+        }
+        if (FColumn < 0) {
             return model->headerData(FRow, Qt::Vertical).toString();
+        }
         return model->index(FRow, FColumn).data().toString();
     }
     void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
-        if (!isValid())
+        if (!isValid()) {
             return {};
+        }
         if (FRow < 0 && FColumn >= 0) {
             const QHeaderView* header = FView->horizontalHeader();
             return QRect(header->viewport()->mapToGlobal(
@@ -75,19 +83,23 @@ class TTableItemAccessible : public QAccessibleInterface, public QAccessibleTabl
                 header->viewport()->mapToGlobal(QPoint(0, header->sectionViewportPosition(FRow))),
                 QSize(header->width(), header->sectionSize(FRow)));
         }
-        if (FRow < 0)
+        if (FRow < 0) {
             return {};
+        }
         const QRect cell = FView->visualRect(FView->model()->index(FRow, FColumn));
         return QRect(FView->viewport()->mapToGlobal(cell.topLeft()), cell.size());
     }
 
     QAccessible::Role role() const override {
-        if (FRow == -1 && FColumn >= 0)
+        if (FRow == -1 && FColumn >= 0) {
             return QAccessible::ColumnHeader;
-        if (FColumn == -1 && FRow >= 0)
+        }
+        if (FColumn == -1 && FRow >= 0) {
             return QAccessible::RowHeader;
-        if (FRow == -1)
+        }
+        if (FRow == -1) {
             return QAccessible::Pane;
+        }
         return QAccessible::Cell;
     }
 
@@ -97,8 +109,9 @@ class TTableItemAccessible : public QAccessibleInterface, public QAccessibleTabl
             state.invalid = true;
             return state;
         }
-        if (FRow < 0 || FColumn < 0)
+        if (FRow < 0 || FColumn < 0) {
             return state;
+        }
         const QModelIndex index = FView->model()->index(FRow, FColumn);
         state.selectable = FView->selectionMode() != QAbstractItemView::NoSelection;
         state.selected =
@@ -112,14 +125,16 @@ class TTableItemAccessible : public QAccessibleInterface, public QAccessibleTabl
     bool isSelected() const override { return isValid() && state().selected; }
     QList<QAccessibleInterface*> columnHeaderCells() const override {
         const auto* table = Table();
-        if (!isValid() || table == nullptr || !table->HasColumnHeaders())
+        if (!isValid() || table == nullptr || !table->HasColumnHeaders()) {
             return {};
+        }
         return {table->Item(-1, FColumn)};
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override {
         const auto* table = Table();
-        if (!isValid() || table == nullptr || !table->HasRowHeaders())
+        if (!isValid() || table == nullptr || !table->HasRowHeaders()) {
             return {};
+        }
         return {table->Item(FRow, -1)};
     }
     int columnIndex() const override { return isValid() ? FColumn : -1; }
@@ -134,8 +149,9 @@ class TTableItemAccessible : public QAccessibleInterface, public QAccessibleTabl
   private:
     const TTableAccessible* Table() const { return static_cast<const TTableAccessible*>(parent()); }
     QWidget* CellWidget() const {
-        if (!isValid() || FRow < 0 || FColumn < 0)
+        if (!isValid() || FRow < 0 || FColumn < 0) {
             return nullptr;
+        }
         return FView->indexWidget(FView->model()->index(FRow, FColumn));
     }
 
@@ -150,10 +166,12 @@ TTableAccessible::TTableAccessible(QTableView* view)
     : QAccessibleWidget(view, QAccessible::Table) {}
 
 TTableAccessible::~TTableAccessible() {
-    for (QAccessible::Id id : std::as_const(FItems))
+    for (QAccessible::Id id : std::as_const(FItems)) {
         QAccessible::deleteAccessibleInterface(id);
-    if (FNoCell != 0)
+    }
+    if (FNoCell != 0) {
         QAccessible::deleteAccessibleInterface(FNoCell);
+    }
 }
 
 QTableView* TTableAccessible::View() const {
@@ -161,8 +179,9 @@ QTableView* TTableAccessible::View() const {
 }
 
 void* TTableAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TableInterface)
+    if (type == QAccessible::TableInterface) {
         return static_cast<QAccessibleTableInterface*>(this);
+    }
     return QAccessibleWidget::interface_cast(type);
 }
 
@@ -190,11 +209,13 @@ int TTableAccessible::childCount() const {
 QAccessibleInterface* TTableAccessible::Item(int row, int column) const {
     const int firstRow = HasColumnHeaders() ? -1 : 0;
     const int firstColumn = HasRowHeaders() ? -1 : 0;
-    if (row < firstRow || row >= rowCount() || column < firstColumn || column >= columnCount())
+    if (row < firstRow || row >= rowCount() || column < firstColumn || column >= columnCount()) {
         return nullptr;
+    }
     const QPair<int, int> place(row, column);
-    if (const auto found = FItems.constFind(place); found != FItems.constEnd())
+    if (const auto found = FItems.constFind(place); found != FItems.constEnd()) {
         return QAccessible::accessibleInterface(*found);
+    }
     auto* item = new TTableItemAccessible(const_cast<TTableAccessible*>(this), row, column);
     FItems.insert(place, QAccessible::registerAccessibleInterface(item));
     return item;
@@ -202,16 +223,18 @@ QAccessibleInterface* TTableAccessible::Item(int row, int column) const {
 
 QAccessibleInterface* TTableAccessible::child(int index) const {
     const int columns = columnCount() + (HasRowHeaders() ? 1 : 0);
-    if (index < 0 || index >= childCount() || columns == 0)
+    if (index < 0 || index >= childCount() || columns == 0) {
         return nullptr;
+    }
     return Item(index / columns - (HasColumnHeaders() ? 1 : 0),
                 index % columns - (HasRowHeaders() ? 1 : 0));
 }
 
 int TTableAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const auto* item = dynamic_cast<const TTableItemAccessible*>(child);
-    if (item == nullptr || Item(item->Row(), item->Column()) != child)
+    if (item == nullptr || Item(item->Row(), item->Column()) != child) {
         return -1;
+    }
     const int columns = columnCount() + (HasRowHeaders() ? 1 : 0);
     return (item->Row() + (HasColumnHeaders() ? 1 : 0)) * columns + item->Column() +
            (HasRowHeaders() ? 1 : 0);
@@ -220,8 +243,9 @@ int TTableAccessible::indexOfChild(const QAccessibleInterface* child) const {
 QAccessibleInterface* TTableAccessible::childAt(int x, int y) const {
     const QPoint at = View()->viewport()->mapFromGlobal(QPoint(x, y));
     const QModelIndex index = View()->indexAt(at);
-    if (index.isValid() && View()->viewport()->rect().contains(at))
+    if (index.isValid() && View()->viewport()->rect().contains(at)) {
         return Item(index.row(), index.column());
+    }
     return nullptr;
 }
 
@@ -233,11 +257,13 @@ QAccessibleInterface* TTableAccessible::focusChild() const {
 QAccessibleInterface* TTableAccessible::cellAt(int row, int column) const {
     // Qt's AT-SPI bridge reads the answer's extents and selection without a check.
     QAccessibleInterface* cell = row >= 0 && column >= 0 ? Item(row, column) : nullptr;
-    if (cell != nullptr)
+    if (cell != nullptr) {
         return cell;
-    if (FNoCell == 0)
+    }
+    if (FNoCell == 0) {
         FNoCell = QAccessible::registerAccessibleInterface(
             new TTableItemAccessible(const_cast<TTableAccessible*>(this), NoRow, 0));
+    }
     return QAccessible::accessibleInterface(FNoCell);
 }
 
@@ -247,22 +273,27 @@ int TTableAccessible::selectedCellCount() const {
 
 QList<QAccessibleInterface*> TTableAccessible::selectedCells() const {
     QList<QAccessibleInterface*> cells;
-    if (View()->selectionModel() == nullptr)
+    if (View()->selectionModel() == nullptr) {
         return cells;
-    for (const QModelIndex& index : View()->selectionModel()->selectedIndexes())
-        if (QAccessibleInterface* cell = Item(index.row(), index.column()))
+    }
+    for (const QModelIndex& index : View()->selectionModel()->selectedIndexes()) {
+        if (QAccessibleInterface* cell = Item(index.row(), index.column())) {
             cells << cell;
+        }
+    }
     return cells;
 }
 
 QString TTableAccessible::columnDescription(int column) const {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= columnCount()) {
         return {};
+    }
     return View()->model()->headerData(column, Qt::Horizontal).toString();
 }
 
 QString TTableAccessible::rowDescription(int row) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount()) {
         return {};
+    }
     return View()->model()->headerData(row, Qt::Vertical).toString();
 }

@@ -37,8 +37,9 @@ QFileDialog* CreateDialog(QWidget* parent, const QString& title, QFileDialog::Ac
 std::optional<std::string> ChosenFile(QFileDialog& dialog, const TForm1& form,
                                       const QString& suffix) {
     PlaceFileDialog(dialog, form.History->FileName(), suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
+    }
     SetLastFolder(QFileInfo(dialog.selectedFiles().first()).absolutePath());
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }
@@ -56,9 +57,10 @@ QString Count(int notes, const char* one, const char* many) {
 // What the import changed in the file's notes, a line each; empty when it took them as they are.
 QString ImportReport(const TMidiImport& imported) {
     QStringList lines;
-    for (const TMidiNoteTrack& track : imported.LeftOut)
+    for (const TMidiNoteTrack& track : imported.LeftOut) {
         lines << QObject::tr("Left out: %1.").arg(MidiNoteTrackNotes(track));
-    if (imported.Dropped > 0)
+    }
+    if (imported.Dropped > 0) {
         lines << Count(
             imported.Dropped,
             QT_TRANSLATE_NOOP("QObject",
@@ -67,17 +69,21 @@ QString ImportReport(const TMidiImport& imported) {
             QT_TRANSLATE_NOOP("QObject",
                               "%1 notes were dropped: a higher note of their track sounds at "
                               "each of their steps."));
-    if (imported.Moved > 0)
+    }
+    if (imported.Moved > 0) {
         lines << Count(
             imported.Moved,
             QT_TRANSLATE_NOOP("QObject", "1 note was moved by whole octaves into C..e''."),
             QT_TRANSLATE_NOOP("QObject", "%1 notes were moved by whole octaves into C..e''."));
-    if (imported.Cut > 0)
+    }
+    if (imported.Cut > 0) {
         lines << Count(
             imported.Cut, QT_TRANSLATE_NOOP("QObject", "1 note was cut: it reaches past step 249."),
             QT_TRANSLATE_NOOP("QObject", "%1 notes were cut: they reach past step 249."));
-    if (lines.isEmpty())
+    }
+    if (lines.isEmpty()) {
         return {};
+    }
     lines.prepend(QObject::tr("The song holds the file's notes, but:"));
     return lines.join(QLatin1Char('\n'));
 }
@@ -94,18 +100,21 @@ QFileDialog* CreateMidiImportDialog(QWidget* parent) {
 
 void ExportSongAsMidi(QFileDialog& dialog, const TForm1& form) {
     const std::optional<std::string> path = ChosenFile(dialog, form, QStringLiteral("mid"));
-    if (!path)
+    if (!path) {
         return;
+    }
     const std::string& songFile = form.History->FileName();
     ExportSongMidi(*path, form.CurrentSong(), SongMidiName(songFile.empty() ? *path : songFile));
 }
 
 void ImportMidi(QFileDialog& dialog, TForm1& form) {
-    if (!form.MayReplaceSong())
+    if (!form.MayReplaceSong()) {
         return;
+    }
     const std::optional<std::string> path = ChosenFile(dialog, form, QString());
-    if (!path)
+    if (!path) {
         return;
+    }
     TMidiFile file;
     try {
         file = ReadSongMidiFile(*path);
@@ -119,8 +128,9 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
     if (MidiTrackChoiceNeeded(tracks)) {
         MidiTrackChoiceDialog chooser(QFileInfo(QFile::decodeName(path->c_str())).fileName(),
                                       tracks, choice, form.window());
-        if (chooser.exec() != QDialog::Accepted)
+        if (chooser.exec() != QDialog::Accepted) {
             return;
+        }
         choice = chooser.Choice();
     }
     const TMidiImport imported = MidiToSong(file, choice);
@@ -129,6 +139,7 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
     song.Tracks = imported.Song;
     form.History->Record(QObject::tr("Import MIDI"), [&] { form.ShowSong(song); });
     const QString report = ImportReport(imported);
-    if (!report.isEmpty())
+    if (!report.isEmpty()) {
         QMessageBox::information(form.window(), QObject::tr("Import MIDI"), report);
+    }
 }

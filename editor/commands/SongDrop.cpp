@@ -14,19 +14,24 @@
 TSongDrop::TSongDrop(QWidget& window, TForm1& form)
     : QObject(&window), FWindow(window), FForm(form) {
     // The boxes that take dropped text would take a song's name as text.
-    for (QWidget* child : window.findChildren<QWidget*>())
-        if (child->acceptDrops())
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (child->acceptDrops()) {
             child->installEventFilter(this);
+        }
+    }
     window.setAcceptDrops(true);
     window.installEventFilter(this);
 }
 
 QString TSongDrop::SongFileOf(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
         return {};
+    }
     const QUrl url = data->urls().first();
-    if (!url.isLocalFile() || !url.fileName().endsWith(QStringLiteral(".snd"), Qt::CaseInsensitive))
+    if (!url.isLocalFile() ||
+        !url.fileName().endsWith(QStringLiteral(".snd"), Qt::CaseInsensitive)) {
         return {};
+    }
     return url.toLocalFile();
 }
 
@@ -37,20 +42,22 @@ bool TSongDrop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!SongFileOf(drag->mimeData()).isEmpty())
+        if (!SongFileOf(drag->mimeData()).isEmpty()) {
             drag->acceptProposedAction();
-        else if (window)
+        } else if (window) {
             drag->ignore();
-        else
+        } else {
             return false;
+        }
         return true;
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const QString path = SongFileOf(drop->mimeData());
         if (path.isEmpty()) {
-            if (!window)
+            if (!window) {
                 return false;
+            }
             drop->ignore();
             return true;
         }
@@ -60,8 +67,9 @@ bool TSongDrop::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, &FForm,
                            [form = &FForm, file = QFile::encodeName(path).toStdString()] {
                                RunHandler([&] {
-                                   if (form->MayReplaceSong())
+                                   if (form->MayReplaceSong()) {
                                        form->LoadSongFile(file);
+                                   }
                                });
                            });
         return true;

@@ -49,8 +49,9 @@ QFileDialog* CreateDialog(QWidget* parent, const QString& title,
                           const std::vector<ExportType>& types) {
     auto* dialog = new QFileDialog(parent, title);
     QStringList filters;
-    for (const ExportType& type : types)
+    for (const ExportType& type : types) {
         filters << type.Filter;
+    }
     dialog->setNameFilters(filters);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -58,12 +59,14 @@ QFileDialog* CreateDialog(QWidget* parent, const QString& title,
     // Qt's own dialog, like the song's file dialogs.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     // A name typed without an extension gets the one of the type chosen.
-    if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+    if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
         QObject::connect(combo, &QComboBox::currentIndexChanged, dialog, [dialog, types](int i) {
-            if (i >= 0 && static_cast<std::size_t>(i) < types.size())
+            if (i >= 0 && static_cast<std::size_t>(i) < types.size()) {
                 dialog->setDefaultSuffix(QString::fromLatin1(
                     EncodingOf(types[static_cast<std::size_t>(i)].Format).Extension));
+            }
         });
+    }
     return dialog;
 }
 
@@ -72,18 +75,22 @@ QFileDialog* CreateDialog(QWidget* parent, const QString& title,
 std::optional<std::pair<std::string, ExportType>>
 Choose(QFileDialog& dialog, const std::string& songFile, const std::vector<ExportType>& types) {
     PlaceFileDialog(dialog, songFile, dialog.defaultSuffix());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
+    }
     SetLastFolder(QFileInfo(dialog.selectedFiles().first()).absolutePath());
     const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
     ExportType chosen = types.front();
-    for (const ExportType& type : types)
-        if (type.Filter == dialog.selectedNameFilter())
+    for (const ExportType& type : types) {
+        if (type.Filter == dialog.selectedNameFilter()) {
             chosen = type;
+        }
+    }
     if (const std::optional<AudioFormat> named = AudioFormatOfPath(path)) {
         chosen.Format = *named;
-        if (static_cast<int>(chosen.Channels) > EncodingOf(*named).MostChannels)
+        if (static_cast<int>(chosen.Channels) > EncodingOf(*named).MostChannels) {
             chosen.Channels = SongChannels::Stereo;
+        }
     }
     return std::pair{path, chosen};
 }
@@ -100,8 +107,9 @@ QFileDialog* CreateExportDialog(QWidget* parent) {
     auto* box = new QCheckBox(QObject::tr("Only the tracks heard"), dialog);
     box->setObjectName(OnlyHeardName());
     box->hide();
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return dialog;
 }
 
@@ -112,11 +120,13 @@ QCheckBox* OnlyHeardBox(const QFileDialog& dialog) {
 void ExportSong(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds,
                 const std::string& songFile, HeardTracks heard) {
     QCheckBox* box = OnlyHeardBox(dialog);
-    if (box != nullptr)
+    if (box != nullptr) {
         box->setVisible(heard != AllTracksHeard);
+    }
     const auto chosen = Choose(dialog, songFile, SongTypes());
-    if (!chosen)
+    if (!chosen) {
         return;
+    }
     const auto& [path, type] = *chosen;
     const HeardTracks sounding =
         box != nullptr && heard != AllTracksHeard && box->isChecked() ? heard : AllTracksHeard;
@@ -131,20 +141,23 @@ QFileDialog* CreateTracksExportDialog(QWidget* parent) {
 void ExportTracks(QFileDialog& dialog, const TSongPatterns& song, const TrackSounds& sounds,
                   const std::string& songFile) {
     const auto chosen = Choose(dialog, songFile, TrackTypes());
-    if (!chosen)
+    if (!chosen) {
         return;
+    }
     const auto& [path, type] = *chosen;
     const AudioEncoding& encoding = EncodingOf(type.Format);
-    if (!CanEncode(encoding, SongChannels::Mono))
+    if (!CanEncode(encoding, SongChannels::Mono)) {
         throw EncoderMissing("cannot write '" + path +
                              "': this machine's sound library (libsndfile) has no " +
                              encoding.Name + " encoder");
+    }
     // "song.wav" gives "song-Front.wav" and its kin beside it.
     const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(path)));
     const QString stem = file.dir().filePath(file.completeBaseName());
     for (int t = 0; t < TrackCount; ++t) {
-        if (!TrackHoldsNotes(song, t))
+        if (!TrackHoldsNotes(song, t)) {
             continue;
+        }
         const std::string trackPath =
             QFile::encodeName(stem + QLatin1Char('-') +
                               QLatin1String(SongMidiTrackNames[static_cast<std::size_t>(t)]) +

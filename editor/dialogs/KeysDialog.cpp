@@ -34,8 +34,9 @@ KeysDialog::KeysDialog(const QList<QPair<QString, QString>>& rows, QWidget* pare
     const int frame = 2 * FTable->frameWidth();
     const int scrollBar = FTable->verticalScrollBar()->sizeHint().width();
     const int textRoom = room.width() - FTable->columnWidth(0) - frame - scrollBar;
-    if (FTable->columnWidth(1) > textRoom)
+    if (FTable->columnWidth(1) > textRoom) {
         FTable->setColumnWidth(1, std::max(textRoom, FTable->columnWidth(0)));
+    }
     FTable->resizeRowsToContents();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -46,8 +47,9 @@ KeysDialog::KeysDialog(const QList<QPair<QString, QString>>& rows, QWidget* pare
     // Wide enough for both columns beside the scroll bar; as tall as the list, up to most of the
     // screen.
     int height = frame;
-    for (int row = 0; row < FTable->rowCount(); ++row)
+    for (int row = 0; row < FTable->rowCount(); ++row) {
         height += FTable->rowHeight(row);
+    }
     FTable->setMinimumWidth(FTable->columnWidth(0) + FTable->columnWidth(1) + frame + scrollBar);
     FTable->setMinimumHeight(std::min(height, room.height()));
 }

@@ -30,8 +30,9 @@ QString ChannelText(const TMidiNoteTrack& track) {
 QTableWidgetItem* Cell(const QString& text, bool number = false) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (number)
+    if (number) {
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     return item;
 }
 
@@ -46,8 +47,9 @@ QString MidiText(const std::string& bytes) {
 
 QString MidiNoteTrackName(const TMidiNoteTrack& track) {
     const auto number = static_cast<qulonglong>(track.Track) + 1;
-    if (track.Name.empty())
+    if (track.Name.empty()) {
         return QObject::tr("track %1, channel %2").arg(number).arg(ChannelText(track));
+    }
     return QObject::tr("track %1 \"%2\", channel %3")
         .arg(number)
         .arg(MidiText(track.Name), ChannelText(track));
@@ -115,8 +117,9 @@ MidiTrackChoiceDialog::MidiTrackChoiceDialog(const QString& fileName,
         box->setAccessibleDescription(
             tr("The note track of the file that %1 takes").arg(SongTrackName(t)));
         box->addItem(tr("No track: left empty"));
-        for (const TMidiNoteTrack& track : FTracks)
+        for (const TMidiNoteTrack& track : FTracks) {
             box->addItem(MidiNoteTrackNotes(track));
+        }
         const int chosen = choice[static_cast<std::size_t>(t)];
         box->setCurrentIndex(chosen >= 0 && chosen < static_cast<int>(FTracks.size()) ? chosen + 1
                                                                                       : 0);
@@ -143,27 +146,31 @@ MidiTrackChoiceDialog::MidiTrackChoiceDialog(const QString& fileName,
 void MidiTrackChoiceDialog::FitTable() {
     // Every column whole, so that the table never scrolls sideways, and up to ShownRows rows
     // before it scrolls down.
-    constexpr int ShownRows = 8;
+    constexpr int shownRows = 8;
     FTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FTable->resizeColumnsToContents();
     // A name or instrument of any length shows its beginning, elided.
     const int widest = 32 * FTable->fontMetrics().averageCharWidth();
-    for (const int column : {NameColumn, InstrumentColumn})
+    for (const int column : {NameColumn, InstrumentColumn}) {
         FTable->setColumnWidth(column, std::min(FTable->columnWidth(column), widest));
+    }
     FTable->resizeRowsToContents();
     int width = 2 * FTable->frameWidth() + FTable->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < FTable->columnCount(); ++column)
+    for (int column = 0; column < FTable->columnCount(); ++column) {
         width += FTable->columnWidth(column);
+    }
     int height = 2 * FTable->frameWidth() + FTable->horizontalHeader()->sizeHint().height();
-    for (int row = 0; row < std::min(FTable->rowCount(), ShownRows); ++row)
+    for (int row = 0; row < std::min(FTable->rowCount(), shownRows); ++row) {
         height += FTable->rowHeight(row);
+    }
     FTable->setMinimumSize(width, height);
 }
 
 TMidiTrackChoice MidiTrackChoiceDialog::Choice() const {
     TMidiTrackChoice choice;
-    for (std::size_t t = 0; t < choice.size(); ++t)
+    for (std::size_t t = 0; t < choice.size(); ++t) {
         choice[t] = FBoxes[t]->currentIndex() - 1;
+    }
     return choice;
 }
 
@@ -171,9 +178,11 @@ void MidiTrackChoiceDialog::ShowChoice() {
     const TMidiTrackChoice choice = Choice();
     for (int row = 0; row < FTable->rowCount(); ++row) {
         QStringList takers;
-        for (int t = 0; t < TrackCount; ++t)
-            if (choice[static_cast<std::size_t>(t)] == row)
+        for (int t = 0; t < TrackCount; ++t) {
+            if (choice[static_cast<std::size_t>(t)] == row) {
                 takers << SongTrackName(t);
+            }
+        }
         FTable->item(row, SongColumn)
             ->setText(takers.isEmpty() ? tr("left out") : takers.join(QStringLiteral(", ")));
     }

@@ -79,8 +79,9 @@ void TTrackSoundDialog::CreateControls() {
     AMTable = new QTableWidget(TGAMLevelCount, 3, this);
     AMTable->setHorizontalHeaderLabels({tr("Amplitude"), tr("Waveform"), tr("Frequency")});
     QStringList levels;
-    for (int k = 0; k < TGAMLevelCount; ++k)
+    for (int k = 0; k < TGAMLevelCount; ++k) {
         levels << tr("AM %1").arg(k + 1);
+    }
     AMTable->setVerticalHeaderLabels(levels);
     AMTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     for (int k = 0; k < TGAMLevelCount; ++k) {
@@ -147,8 +148,9 @@ void TTrackSoundDialog::CreateControls() {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(TryButton, &QPushButton::clicked, this, [this] {
-        if (OnTry)
+        if (OnTry) {
             OnTry(FSound);
+        }
     });
     connect(ResetButton, &QPushButton::clicked, this, [this] { SetSound(TrackSound{}); });
 }
@@ -179,8 +181,9 @@ void TTrackSoundDialog::SetSound(const TrackSound& sound) {
     FShowing = true;
     WaveformBox->setCurrentIndex(sound.Waveform);
     EnvelopeBox->setChecked(sound.Envelope);
-    for (std::size_t i = 0; i < EnvelopeValues.size(); ++i)
+    for (std::size_t i = 0; i < EnvelopeValues.size(); ++i) {
         EnvelopeValues[i]->setValue(sound.*EnvelopeFields[i]);
+    }
     MultiplierBox->setChecked(sound.AMUseMultiplier);
     for (int k = 0; k < TGAMLevelCount; ++k) {
         const AMLevelSound& level = sound.AMLevels[static_cast<std::size_t>(k)];
@@ -188,8 +191,9 @@ void TTrackSoundDialog::SetSound(const TrackSound& sound) {
         AMWaveform(k)->setCurrentIndex(level.Waveform);
         AMFrequency(k)->setValue(level.Frequency);
     }
-    for (QSpinBox* box : EnvelopeValues)
+    for (QSpinBox* box : EnvelopeValues) {
         box->setEnabled(sound.Envelope);
+    }
     FShowing = false;
     // The sound itself, not what the controls could show of it: a frequency finer than the
     // box's decimals stays as it was until the user changes it.
@@ -198,11 +202,13 @@ void TTrackSoundDialog::SetSound(const TrackSound& sound) {
 }
 
 void TTrackSoundDialog::Change(const std::function<void(TrackSound&)>& change) {
-    if (FShowing)
+    if (FShowing) {
         return;
+    }
     change(FSound);
-    for (QSpinBox* box : EnvelopeValues)
+    for (QSpinBox* box : EnvelopeValues) {
         box->setEnabled(FSound.Envelope);
+    }
     Redraw();
 }
 

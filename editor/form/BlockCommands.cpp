@@ -66,8 +66,9 @@ void TForm1::CreateBlockCommands() {
 
 std::optional<StepSelection> TForm1::Selection() const {
     const QRect cells = StringGrid1->Selection();
-    if (cells.isNull())
+    if (cells.isNull()) {
         return std::nullopt;
+    }
     return StepSelection::Spanning(cells.top() - 1, cells.left() - 1, cells.bottom() - 1,
                                    cells.right() - 1);
 }
@@ -83,38 +84,45 @@ void TForm1::SetSelection(const std::optional<StepSelection>& selection) {
 }
 
 std::optional<StepSelection> TForm1::Block() const {
-    if (const auto selection = Selection())
+    if (const auto selection = Selection()) {
         return selection;
+    }
     const int t = RadioGroup1->ItemIndex();
-    if (t < 0 || t >= TrackCount || EditPoint >= SongLength)
+    if (t < 0 || t >= TrackCount || EditPoint >= SongLength) {
         return std::nullopt;
+    }
     return StepSelection::Cell(t, EditPoint);
 }
 
 void TForm1::ShowSteps(const StepSelection& area) {
-    for (int t = area.FirstTrack; t <= area.LastTrack; ++t)
-        for (int i = area.FirstStep; i <= area.LastStep; ++i)
+    for (int t = area.FirstTrack; t <= area.LastTrack; ++t) {
+        for (int i = area.FirstStep; i <= area.LastStep; ++i) {
             StringGrid1->SetCells(
                 i + 1, t + 1,
                 QString::fromStdString(StepText(
                     SongPatterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)])));
+        }
+    }
 }
 
 void TForm1::Notice(const QString& text) {
-    if (OnNotice)
+    if (OnNotice) {
         OnNotice(text);
+    }
 }
 
 void TForm1::CopyClick(QObject*) {
-    if (const auto block = Block())
+    if (const auto block = Block()) {
         QGuiApplication::clipboard()->setText(
             QString::fromStdString(BlockToText(SongPatterns, *block)));
+    }
 }
 
 void TForm1::CutClick(QObject* Sender) {
     const auto block = Block();
-    if (!block)
+    if (!block) {
         return;
+    }
     CopyClick(Sender);
     History->Record(QCoreApplication::translate("BlockCommands", "Cut"), [&] {
         ClearToRests(SongPatterns, *block);
@@ -124,8 +132,9 @@ void TForm1::CutClick(QObject* Sender) {
 
 void TForm1::ClearClick(QObject*) {
     const auto block = Block();
-    if (!block)
+    if (!block) {
         return;
+    }
     History->Record(QCoreApplication::translate("BlockCommands", "Delete"), [&] {
         ClearToRests(SongPatterns, *block);
         ShowAllSteps();
@@ -134,8 +143,9 @@ void TForm1::ClearClick(QObject*) {
 
 void TForm1::PasteClick(QObject*) {
     const int t = RadioGroup1->ItemIndex();
-    if (t < 0 || t >= TrackCount || EditPoint >= SongLength)
+    if (t < 0 || t >= TrackCount || EditPoint >= SongLength) {
         return;
+    }
     const BlockTextResult parsed =
         ParseBlockText(QGuiApplication::clipboard()->text().toStdString());
     if (parsed.Error != BlockTextError::None) {
@@ -168,31 +178,32 @@ void TForm1::InsertOrRemove(bool insert, bool allTracks) {
     if (!selection && !insert) {
         // Without a selection, the step before the edit point goes.
         const int t = RadioGroup1->ItemIndex();
-        if (t < 0 || t >= TrackCount || EditPoint == 0 || EditPoint > SongLength)
+        if (t < 0 || t >= TrackCount || EditPoint == 0 || EditPoint > SongLength) {
             return;
+        }
         area = StepSelection::Cell(t, EditPoint - 1);
     }
-    if (!area)
+    if (!area) {
         return;
+    }
     if (allTracks) {
         area->FirstTrack = 0;
         area->LastTrack = TrackCount - 1;
     }
-    History->Record(
-        insert ? QCoreApplication::translate("BlockCommands", "Insert Step")
-               : QCoreApplication::translate("BlockCommands", "Remove Step"),
-        [&] {
-            if (insert) {
-                InsertSteps(SongPatterns, *area);
-            } else {
-                RemoveSteps(SongPatterns, *area);
-                SetSelection(std::nullopt);
-                EditPoint = static_cast<std::uint8_t>(area->FirstStep);
-                Label25->SetCaption(QString::number(EditPoint));
-                ShowEditPoint();
-            }
-            ShowAllSteps();
-        });
+    History->Record(insert ? QCoreApplication::translate("BlockCommands", "Insert Step")
+                           : QCoreApplication::translate("BlockCommands", "Remove Step"),
+                    [&] {
+                        if (insert) {
+                            InsertSteps(SongPatterns, *area);
+                        } else {
+                            RemoveSteps(SongPatterns, *area);
+                            SetSelection(std::nullopt);
+                            EditPoint = static_cast<std::uint8_t>(area->FirstStep);
+                            Label25->SetCaption(QString::number(EditPoint));
+                            ShowEditPoint();
+                        }
+                        ShowAllSteps();
+                    });
 }
 
 void TForm1::InsertClick(QObject*) {
@@ -215,8 +226,9 @@ void TForm1::Transpose(int semitones) {
     std::optional<StepSelection> area = Selection();
     if (!area) {
         const int t = RadioGroup1->ItemIndex();
-        if (t < 0 || t >= TrackCount)
+        if (t < 0 || t >= TrackCount) {
             return;
+        }
         area = StepSelection{t, t, 0, SongLength - 1};
     }
     TransposeResult result;
@@ -224,11 +236,12 @@ void TForm1::Transpose(int semitones) {
         result = TransposeBlock(SongPatterns, *area, semitones);
         ShowSteps(*area);
     });
-    if (!result.Done)
+    if (!result.Done) {
         Notice(QCoreApplication::translate(
                    "BlockCommands", "Not transposed: the note at step %1 of %2 would leave C..e''")
                    .arg(result.Step)
                    .arg(TrackName(result.Track)));
+    }
 }
 
 void TForm1::SemitoneUpClick(QObject*) {

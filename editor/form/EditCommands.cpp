@@ -14,8 +14,9 @@ void TForm1::EndTrackClick(QObject*) {
     History->Record(tr("End the Track"), [this] {
         const int t = RadioGroup1->ItemIndex();
         // Step 255 does not exist, so there is nothing to end.
-        if (t < 0 || t >= TrackCount || EditPoint >= StepCount)
+        if (t < 0 || t >= TrackCount || EditPoint >= StepCount) {
             return;
+        }
         for (int i = EditPoint; i < StepCount; ++i) {
             SongPatterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] = EndMark;
             StringGrid1->SetCells(i + 1, t + 1, QStringLiteral("255"));

@@ -15,11 +15,13 @@ namespace {
 
 // The chosen file, or nothing when the dialog was cancelled.
 std::optional<std::string> ChooseFile(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
+    }
     const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty())
+    if (files.isEmpty()) {
         return std::nullopt;
+    }
     SetLastFolder(QFileInfo(files.first()).absolutePath());
     return QFile::encodeName(files.first()).toStdString();
 }
@@ -28,18 +30,20 @@ std::optional<std::string> ChooseFile(QFileDialog& dialog) {
 // comma or a quote in it would come back as other fields, and a load refuses a text that is not
 // an integer: such a text is refused before any file is asked for or written.
 void CheckToneLength(const QString& toneLength) {
-    if (toneLength.contains(u',') || toneLength.contains(u'"'))
+    if (toneLength.contains(u',') || toneLength.contains(u'"')) {
         throw platform::Exception(
             QObject::tr("The Tone Length \"%1\" cannot be saved: a comma or a double quote in "
                         "it would break the sound file.")
                 .arg(toneLength)
                 .toStdString());
-    if (!platform::TryStrToInt(toneLength.toStdString()))
+    }
+    if (!platform::TryStrToInt(toneLength.toStdString())) {
         throw platform::Exception(
             QObject::tr("The Tone Length \"%1\" cannot be saved: it is not a whole number, so "
                         "the sound file could not be loaded again.")
                 .arg(toneLength)
                 .toStdString());
+    }
 }
 
 } // namespace
@@ -48,8 +52,9 @@ void TForm1::Button2Click(QObject*) {
     CheckToneLength(Edit1->text());
     PlaceFileDialog(*SaveDialog1, History->FileName(), QStringLiteral("snd"));
     const std::optional<std::string> path = ChooseFile(*SaveDialog1);
-    if (!path)
+    if (!path) {
         return;
+    }
     WriteSongFile(*path);
 }
 
@@ -73,12 +78,14 @@ void TForm1::WriteSongFile(const std::string& path) {
 }
 
 void TForm1::Button3Click(QObject*) {
-    if (!MayReplaceSong())
+    if (!MayReplaceSong()) {
         return;
+    }
     PlaceFileDialog(*OpenDialog1, History->FileName(), QString());
     const std::optional<std::string> path = ChooseFile(*OpenDialog1);
-    if (!path)
+    if (!path) {
         return;
+    }
     LoadSongFile(*path);
 }
 
@@ -110,11 +117,13 @@ void TForm1::LoadSongFile(const std::string& path) {
 }
 
 void TForm1::ShowSoundProblems(const std::vector<SoundProblem>& problems) {
-    if (problems.empty())
+    if (problems.empty()) {
         return;
+    }
     QStringList lines;
-    for (const SoundProblem& problem : problems)
+    for (const SoundProblem& problem : problems) {
         lines << QString::fromStdString(SoundProblemText(problem));
+    }
     QMessageBox::warning(
         this, tr("Load From File"),
         tr("These values of the tracks' sounds cannot be read; the tracks keep the default for "

@@ -27,7 +27,31 @@ template <class Handler> void RunHandler(Handler&& handler) {
         std::forward<Handler>(handler)();
     } catch (...) {
         TExceptionEvent event(std::current_exception());
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QCoreApplication::sendEvent(application, &event);
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                {
+                                                    {
+                                                        QCoreApplication::sendEvent(application,
+                                                                                    &event);
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 }

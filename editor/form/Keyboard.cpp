@@ -71,8 +71,9 @@ const QColor clBlack(0, 0, 0);
 const QColor clBlue(0, 0, 255);
 
 void SetKeyColor(QObject* Sender, const QColor& color) {
-    if (auto* key = dynamic_cast<TKeyPanel*>(Sender))
+    if (auto* key = dynamic_cast<TKeyPanel*>(Sender)) {
         key->SetColor(color);
+    }
 }
 
 } // namespace
@@ -121,8 +122,9 @@ void TForm1::CreateKeyboard() {
         };
     }
     // Black keys lie above the white keys they overlap.
-    for (TKeyPanel* key : blackKeys)
+    for (TKeyPanel* key : blackKeys) {
         key->raise();
+    }
 }
 
 void TForm1::Panel1MouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
@@ -143,12 +145,15 @@ void TForm1::Panel4MouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifie
 
 void TForm1::StepKeyFocus(TKeyPanel* from, int step) {
     int at = 0;
-    for (int i = 1; i <= static_cast<int>(std::size(Keys)); ++i)
-        if (Key(i) == from)
+    for (int i = 1; i <= static_cast<int>(std::size(Keys)); ++i) {
+        if (Key(i) == from) {
             at = i;
+        }
+    }
     const int to = std::clamp(at + step, 1, static_cast<int>(std::size(Keys)));
-    if (at == 0 || to == at)
+    if (at == 0 || to == at) {
         return;
+    }
     TKeyPanel* next = Key(to);
     next->setFocusPolicy(Qt::TabFocus);
     next->setFocus(Qt::TabFocusReason);
@@ -164,9 +169,11 @@ namespace {
 // The note index of a key, its place in the keyboard, worked out while compiling: each key's
 // click handler holds its index as a constant, and nothing is searched when a key is clicked.
 consteval std::uint8_t NoteOf(TKeyPanel* TForm1::*panel) {
-    for (std::size_t k = 0; k < std::size(Keys); ++k)
-        if (Keys[k].Panel == panel)
+    for (std::size_t k = 0; k < std::size(Keys); ++k) {
+        if (Keys[k].Panel == panel) {
             return static_cast<std::uint8_t>(k + 1);
+        }
+    }
     throw "not a key of the keyboard";
 }
 

@@ -55,8 +55,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SongPlayer1 = new SongPlayer(SongPatterns, SongSounds, this);
     SongPlayer1->OnStep = [this](int step) { ShowPlayStep(step, -1, false); };
     new TSpaceKey(*this);
-    for (int i = 0; i < RadioGroup1->ItemCount(); ++i)
+    for (int i = 0; i < RadioGroup1->ItemCount(); ++i) {
         connect(RadioGroup1->Item(i), &QRadioButton::toggled, this, [this] { ShowEditPoint(); });
+    }
     RadioGroup1->OnItemDoubleClick = [this](int) {
         RunHandler([this] { TrackSoundClick(RadioGroup1); });
     };
@@ -75,10 +76,12 @@ void TForm1::CreateControls() {
     StringGrid1->SetCurrentCell(1, 1);
     StringGrid1->RowTitles = {tr("Front"), tr("Rear"), tr("Left"), tr("Right")};
     StringGrid1->SpokenText = [](const QString& shown) {
-        if (shown == QLatin1String("0"))
+        if (shown == QLatin1String("0")) {
             return tr("rest");
-        if (shown == QLatin1String("255"))
+        }
+        if (shown == QLatin1String("255")) {
             return tr("end");
+        }
         return shown;
     };
     StringGrid1->OnSelectCell = [this](QObject* Sender, int ACol, int ARow, bool& CanSelect) {
@@ -156,22 +159,26 @@ void TForm1::SetTabOrder() {
                         CSpinEdit1,
                         Button6,
                         Button7};
-    for (std::size_t i = 1; i < std::size(order); ++i)
+    for (std::size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
+    }
     // Then the keyboard: one stop, the key that has it (StepKeyFocus).
     QWidget::setTabOrder(Button7, Key(1));
-    for (int i = 2; i <= NoteCount - 1; ++i)
+    for (int i = 2; i <= NoteCount - 1; ++i) {
         QWidget::setTabOrder(Key(i - 1), Key(i));
+    }
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::FormCreate(QObject*) {
     for (int i = 0; i < SongLength; ++i) {
         StringGrid1->SetCells(i + 1, 0, QString::number(i));
-        for (int row = 1; row <= TrackCount; ++row)
+        for (int row = 1; row <= TrackCount; ++row) {
             StringGrid1->SetCells(i + 1, row, QStringLiteral("255"));
-        for (auto& track : SongPatterns)
+        }
+        for (auto& track : SongPatterns) {
             track[static_cast<std::size_t>(i)] = EndMark;
+        }
     }
 }
 

@@ -5,10 +5,12 @@
 TMidiKeys::TMidiKeys(TForm1& form) : QObject(&form), FForm(form) {}
 
 int TMidiKeys::NoteOfKey(int key) {
-    while (key < FirstKey)
+    while (key < FirstKey) {
         key += 12;
-    while (key > LastKey)
+    }
+    while (key > LastKey) {
         key -= 12;
+    }
     return key - FirstKey + 1;
 }
 
@@ -30,10 +32,12 @@ void TMidiKeys::Take(const midi::TMidiEvent& event) {
         FHeld.erase(event.Number);
         break;
     case midi::TEventKind::Control:
-        if (event.Number != SustainPedal)
+        if (event.Number != SustainPedal) {
             break;
-        if (event.Value >= 64 && !FPedalDown)
+        }
+        if (event.Value >= 64 && !FPedalDown) {
             FForm.EnterNoteAtOnce(RestStep);
+        }
         FPedalDown = event.Value >= 64;
         break;
     }
@@ -57,9 +61,10 @@ void TMidiKeys::NoteOn(int key) {
     FHeld.insert(key);
     const int track = FChordTrack + FChordNotes;
     if (FChordTrack < 0 || track >= TrackCount) {
-        if (!FChordTold && OnNotice)
+        if (!FChordTold && OnNotice) {
             OnNotice(tr("The chord has more notes than tracks from the selected one down: "
                         "the notes beyond Right are not entered."));
+        }
         FChordTold = true;
         return;
     }

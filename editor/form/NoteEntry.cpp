@@ -23,12 +23,14 @@ constexpr std::int32_t DistinctPasses = 256;
 
 void TForm1::addTone(std::uint8_t i, const QString& s) {
     const std::int32_t m = CSpinEdit1->Value();
-    if (m == 0)
+    if (m == 0) {
         return;
+    }
     ToneGen1->SetFrequency(StepFrequency(i));
     ToneGen1->SetDuration(PreviewDuration(m));
-    if (IsNote(i))
+    if (IsNote(i)) {
         SoundEntry(RadioGroup1->ItemIndex(), i, PreviewDuration(m));
+    }
 
     const std::int32_t passes = std::min(m, DistinctPasses);
     bool wrote = false;
@@ -50,13 +52,15 @@ void TForm1::addTone(std::uint8_t i, const QString& s) {
 
 void TForm1::WriteStepAt(int t, std::uint8_t at, std::uint8_t i, const QString& s) {
     // Step 255 does not exist: an entry there writes nothing and only moves on to 0.
-    if (at >= StepCount)
+    if (at >= StepCount) {
         return;
+    }
     const int column = at + 1;
     // Where the shortest track ends: a note past it lengthens the tracks up to the step.
     int firstEnd = SongLength;
-    for (int u = 0; u < TrackCount; ++u)
+    for (int u = 0; u < TrackCount; ++u) {
         firstEnd = std::min(firstEnd, TrackEnd(SongPatterns, u));
+    }
     SongPatterns[static_cast<std::size_t>(t)][at] = i;
     StringGrid1->SetCells(column, t + 1, s);
     for (int u = 0; u < TrackCount; ++u) {
@@ -68,8 +72,9 @@ void TForm1::WriteStepAt(int t, std::uint8_t at, std::uint8_t i, const QString& 
     }
     // The end marks between a track's end and the note become rests: the track ends at its first
     // end mark, so the note would be lost after it.
-    if (CloseTrackGaps(SongPatterns) && firstEnd < at)
+    if (CloseTrackGaps(SongPatterns) && firstEnd < at) {
         ShowSteps({0, TrackCount - 1, firstEnd, std::min<int>(at, SongLength) - 1});
+    }
 }
 
 void TForm1::SoundEntry(int t, std::uint8_t i, std::int16_t ms) {
@@ -110,10 +115,12 @@ void TForm1::EnterNoteAtOnce(std::uint8_t i, int joinId) {
         RunHandler([&] { EnterNote(i, joinId); });
         return;
     }
-    if (i >= NoteCount)
+    if (i >= NoteCount) {
         return;
-    if (CSpinEdit1->Value() != 0)
+    }
+    if (CSpinEdit1->Value() != 0) {
         Key(i)->Flash(EntrySoundMs());
+    }
     const bool outer = FSoundAtOnce;
     FSoundAtOnce = true;
     RunHandler([&] { EnterNote(i, joinId); });
@@ -122,8 +129,9 @@ void TForm1::EnterNoteAtOnce(std::uint8_t i, int joinId) {
 
 void TForm1::JoinChord(std::uint8_t i, int t, std::uint8_t step, int joinId) {
     const std::int32_t m = CSpinEdit1->Value();
-    if (m == 0 || i < 1 || i >= NoteCount || t < 0 || t >= TrackCount)
+    if (m == 0 || i < 1 || i >= NoteCount || t < 0 || t >= TrackCount) {
         return;
+    }
     const QString name =
         QString::fromUtf8(NoteNames[i].data(), static_cast<qsizetype>(NoteNames[i].size()));
     Key(i)->Flash(EntrySoundMs());
@@ -138,8 +146,9 @@ void TForm1::JoinChord(std::uint8_t i, int t, std::uint8_t step, int joinId) {
                 SoundEntry(t, i, PreviewDuration(m));
                 // The steps the chord's first note filled, counted as addTone counts them.
                 const std::int32_t passes = std::min(m, DistinctPasses);
-                for (std::int32_t pass = 0; pass < passes; ++pass)
+                for (std::int32_t pass = 0; pass < passes; ++pass) {
                     WriteStepAt(t, static_cast<std::uint8_t>(step + pass), i, name);
+                }
             },
             joinId);
     });

@@ -33,11 +33,13 @@ void SongPlayer::Begin(int first, std::optional<int> last) {
     Stop();
     FFirst = std::max(first, 0);
     FLast = last;
-    if (FFirst > LastStep())
+    if (FFirst > LastStep()) {
         return;
+    }
     // Every image the song needs exists before its first frame, so that playing never waits.
-    if (FRenderer.Sounds() != FSounds)
+    if (FRenderer.Sounds() != FSounds) {
         FRenderer = SongRenderer(FSounds);
+    }
     platform::waveOutSetVolume(0, 0xFFFFFFFF);
     Start(FFirst);
 }
@@ -58,13 +60,15 @@ void SongPlayer::Start(int step) {
         return;
     }
     FTimer.start();
-    if (OnStep)
+    if (OnStep) {
         OnStep(step);
+    }
 }
 
 void SongPlayer::Stop() {
-    if (!IsPlaying())
+    if (!IsPlaying()) {
         return;
+    }
     FStream.Stop();
     Finish();
 }
@@ -72,25 +76,29 @@ void SongPlayer::Stop() {
 void SongPlayer::Finish() {
     FTimer.stop();
     FStream.Forget();
-    if (OnStep)
+    if (OnStep) {
         OnStep(-1);
+    }
 }
 
 bool SongPlayer::HasNextStep() {
-    if (FNextStep > LastStep() && FLoop)
+    if (FNextStep > LastStep() && FLoop) {
         FNextStep = FFirst;
+    }
     return FNextStep <= LastStep();
 }
 
 bool SongPlayer::Feed() {
     // A sound changed while the song plays is heard from the next step made.
-    if (FRenderer.Sounds() != FSounds)
+    if (FRenderer.Sounds() != FSounds) {
         FRenderer = SongRenderer(FSounds);
+    }
     while (!FEnded && HasNextStep() &&
            FStream.FramesQueued() + StepFrames <= QueueAhead) {
         FRenderer.RenderStep(FSong, FNextStep, SongChannels::Stereo, FStep, FHeard);
-        if (!FStream.Append(FStep.data(), StepFrames))
+        if (!FStream.Append(FStep.data(), StepFrames)) {
             return false;
+        }
         FQueued.push_back({FFramesQueued, FNextStep});
         FFramesQueued += StepFrames;
         ++FNextStep;
@@ -104,16 +112,18 @@ bool SongPlayer::Feed() {
 
 int SongPlayer::PlayingStep() {
     const std::uint64_t taken = FStream.FramesTaken();
-    while (FQueued.size() > 1 && FQueued[1].frame <= taken)
+    while (FQueued.size() > 1 && FQueued[1].Frame <= taken) {
         FQueued.pop_front();
-    return FQueued.empty() ? FNextStep : FQueued.front().step;
+    }
+    return FQueued.empty() ? FNextStep : FQueued.front().Step;
 }
 
 void SongPlayer::Tick() {
     if (platform::LastPlaySerial() != FStream.Serial()) {
         // Another sound has taken the output; go on once it has ended.
-        if (platform::IsSoundPlaying())
+        if (platform::IsSoundPlaying()) {
             return;
+        }
         FNextStep = PlayingStep();
         if (!HasNextStep()) {
             Finish();
@@ -134,6 +144,7 @@ void SongPlayer::Tick() {
         Finish();
         return;
     }
-    if (OnStep)
+    if (OnStep) {
         OnStep(PlayingStep());
+    }
 }

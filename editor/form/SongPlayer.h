@@ -62,8 +62,8 @@ class SongPlayer : public QObject {
   private:
     // A step queued to the stream and the stream's frame where it begins.
     struct QueuedStep {
-        std::uint64_t frame;
-        int step;
+        std::uint64_t Frame;
+        int Step;
     };
 
     void Begin(int first, std::optional<int> last);

@@ -9,10 +9,12 @@ namespace {
 // The mark beside a track's name: "S" soloed, else "M" muted. One letter, as the group has
 // room for no more; a track both soloed and muted is heard, so its solo is what shows.
 QString MarkedName(const QString& name, bool muted, bool soloed) {
-    if (soloed)
+    if (soloed) {
         return name + QStringLiteral(" S");
-    if (muted)
+    }
+    if (muted) {
         return name + QStringLiteral(" M");
+    }
     return name;
 }
 
@@ -20,16 +22,18 @@ QString MarkedName(const QString& name, bool muted, bool soloed) {
 
 void TForm1::MuteTrackClick(QObject*) {
     const int t = RadioGroup1->ItemIndex();
-    if (t < 0 || t >= TrackCount)
+    if (t < 0 || t >= TrackCount) {
         return;
+    }
     Muted.flip(static_cast<std::size_t>(t));
     ShowListening();
 }
 
 void TForm1::SoloTrackClick(QObject*) {
     const int t = RadioGroup1->ItemIndex();
-    if (t < 0 || t >= TrackCount)
+    if (t < 0 || t >= TrackCount) {
         return;
+    }
     Soloed.flip(static_cast<std::size_t>(t));
     ShowListening();
 }

@@ -18,20 +18,22 @@ void TForm1::PlayTrackFrom(int first) {
     StopRequested = 0;
     // Counted until the preview returns, also when an error ends it.
     struct Running {
-        int& count;
-        explicit Running(int& c) : count(c) { ++count; }
-        ~Running() { --count; }
+        int& Count;
+        explicit Running(int& c) : Count(c) { ++Count; }
+        ~Running() { --Count; }
     } running(FPreviewsRunning);
     for (int i = first; i < SongLength && StopRequested == 0; ++i) {
         // The track is read afresh at every step: choosing another one while the preview runs
         // goes on there with the next step.
         const int t = RadioGroup1->ItemIndex();
-        if (t < 0 || t >= TrackCount)
+        if (t < 0 || t >= TrackCount) {
             break;
+        }
         const std::uint8_t v =
             SongPatterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
-        if (v == EndMark)
+        if (v == EndMark) {
             break;
+        }
         // Values without a note (only a hand-made file holds them) play as rests.
         ToneGen1->SetFrequency(StepFrequency(v));
         ToneGen1->SetDuration(100);
@@ -48,8 +50,9 @@ void TForm1::PlayTrackFrom(int first) {
         QCoreApplication::processEvents();
     }
     // A song started meanwhile shows its own step.
-    if (!SongPlayer1->IsPlaying())
+    if (!SongPlayer1->IsPlaying()) {
         ShowPlayStep(-1, -1, false);
+    }
 }
 
 void TForm1::PlayInTrackSound(int t, std::uint8_t note, std::int16_t ms) {
@@ -88,16 +91,18 @@ void TForm1::PlaySelectionClick(QObject* Sender) {
 }
 
 void TForm1::PlayOrStopClick(QObject* Sender) {
-    if (SongPlayer1->IsPlaying() || FPreviewsRunning > 0)
+    if (SongPlayer1->IsPlaying() || FPreviewsRunning > 0) {
         Button7Click(Sender);
-    else
+    } else {
         PlaySongFromHereClick(Sender);
+    }
 }
 
 void TForm1::ShowPlayStep(int i, int t, bool paintNow) {
     StringGrid1->SetPlayCell(i < 0 ? -1 : i + 1, t < 0 ? -1 : t + 1);
-    if (i >= 0)
+    if (i >= 0) {
         Label29->SetCaption(QString::number(i));
+    }
     if (paintNow) {
         Label29->repaint();
         StringGrid1->viewport()->repaint();

@@ -32,24 +32,29 @@ TTrackerKeys::TTrackerKeys(TForm1& form) : QObject(&form), FForm(form) {
 }
 
 QString TTrackerKeys::KeyLetter(int note, int octave) {
-    for (const auto& [key, semitone] : Layout)
-        if (KeyNote(key, octave) == note)
+    for (const auto& [key, semitone] : Layout) {
+        if (KeyNote(key, octave) == note) {
             return QKeySequence(key).toString();
+        }
+    }
     return {};
 }
 
 void TTrackerKeys::ShowKeyLetters() {
-    for (int note = 1; note < NoteCount; ++note)
+    for (int note = 1; note < NoteCount; ++note) {
         FForm.Key(note)->SetKeyText(KeyLetter(note, FOctave));
+    }
 }
 
 int TTrackerKeys::KeyNote(int key, int octave) {
-    if (key == Qt::Key_1)
+    if (key == Qt::Key_1) {
         return RestStep;
+    }
     const auto* entry = std::find_if(Layout.begin(), Layout.end(),
                                      [key](const auto& place) { return place.first == key; });
-    if (entry == Layout.end())
+    if (entry == Layout.end()) {
         return NoKey;
+    }
     const int note = 1 + octave * OctaveSteps + entry->second;
     return note < NoteCount ? note : NoKey;
 }
@@ -67,31 +72,37 @@ QStringList TTrackerKeys::HelpLines() {
 
 bool TTrackerKeys::InNumberBox(const QWidget* widget) const {
     for (const QWidget* box :
-         {static_cast<QWidget*>(FForm.Edit1), static_cast<QWidget*>(FForm.CSpinEdit1)})
-        if (widget != nullptr && (widget == box || box->isAncestorOf(widget)))
+         {static_cast<QWidget*>(FForm.Edit1), static_cast<QWidget*>(FForm.CSpinEdit1)}) {
+        if (widget != nullptr && (widget == box || box->isAncestorOf(widget))) {
             return true;
+        }
+    }
     return false;
 }
 
 bool TTrackerKeys::eventFilter(QObject*, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress) {
         return false;
+    }
     // A number box keeps its keys, also those it passes on to the form.
-    if (InNumberBox(QApplication::focusWidget()))
+    if (InNumberBox(QApplication::focusWidget())) {
         return false;
+    }
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers();
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) {
         return false;
+    }
     return HandleKey(key->key(), modifiers.testFlag(Qt::KeypadModifier), key->isAutoRepeat());
 }
 
 bool TTrackerKeys::HandleKey(int key, bool keypad, bool repeat) {
     int octaveMove = 0;
-    if (key == Qt::Key_PageUp || (keypad && key == Qt::Key_Plus))
+    if (key == Qt::Key_PageUp || (keypad && key == Qt::Key_Plus)) {
         octaveMove = 1;
-    else if (key == Qt::Key_PageDown || (keypad && key == Qt::Key_Minus))
+    } else if (key == Qt::Key_PageDown || (keypad && key == Qt::Key_Minus)) {
         octaveMove = -1;
+    }
     if (octaveMove != 0) {
         if (!repeat) {
             FOctave = std::clamp(FOctave + octaveMove, 0, OctaveCount - 1);
@@ -100,18 +111,22 @@ bool TTrackerKeys::HandleKey(int key, bool keypad, bool repeat) {
         return true;
     }
     // The numeric pad's digits are not part of the layout.
-    if (keypad)
+    if (keypad) {
         return false;
+    }
     // A key of the layout that names no note still belongs to it: it must not reach the grid.
     const bool inLayout = key == Qt::Key_1 || KeyNote(key, 0) != NoKey;
-    if (!inLayout)
+    if (!inLayout) {
         return false;
-    if (repeat)
+    }
+    if (repeat) {
         return true;
+    }
     const int note = KeyNote(key, FOctave);
-    if (note == RestStep)
+    if (note == RestStep) {
         FForm.Button1->click();
-    else if (note != NoKey)
+    } else if (note != NoKey) {
         FForm.EnterNoteAtOnce(static_cast<std::uint8_t>(note));
+    }
     return true;
 }

@@ -12,8 +12,9 @@ TKeyPanel::TKeyPanel(QWidget* parent) : QWidget(parent) {
     FRelease->setSingleShot(true);
     connect(FRelease, &QTimer::timeout, this, [this] {
         const QPoint at = rect().center();
-        if (OnMouseUp)
+        if (OnMouseUp) {
             OnMouseUp(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+        }
     });
 }
 
@@ -23,8 +24,9 @@ void TKeyPanel::SetColor(const QColor& color) {
 }
 
 void TKeyPanel::SetKeyText(const QString& text) {
-    if (text == FKeyText)
+    if (text == FKeyText) {
         return;
+    }
     FKeyText = text;
     setAccessibleDescription(text.isEmpty() ? QString() : tr("key %1").arg(text));
     update();
@@ -33,18 +35,22 @@ void TKeyPanel::SetKeyText(const QString& text) {
 void TKeyPanel::Press() {
     FRelease->stop();
     const QPoint at = rect().center();
-    if (OnMouseDown)
+    if (OnMouseDown) {
         OnMouseDown(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
-    if (OnClick)
+    }
+    if (OnClick) {
         OnClick(this);
-    if (OnMouseUp)
+    }
+    if (OnMouseUp) {
         OnMouseUp(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+    }
 }
 
 void TKeyPanel::Flash(int holdMs) {
     const QPoint at = rect().center();
-    if (OnMouseDown)
+    if (OnMouseDown) {
         OnMouseDown(this, Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+    }
     FRelease->start(std::max(holdMs, 1));
 }
 
@@ -61,14 +67,15 @@ void TKeyPanel::paintEvent(QPaintEvent*) {
                             2, Qt::DotLine));
         painter.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
     }
-    if (FKeyText.isEmpty())
+    if (FKeyText.isEmpty()) {
         return;
+    }
     // On a white key the letter stands just below the black keys, clear of the key's name
     // label; on a black key at its lower end.
-    constexpr int LetterHeight = 16;
-    constexpr int BelowBlackKeys = 132;
-    const bool tall = height() > BelowBlackKeys + LetterHeight;
-    const QRect area(0, tall ? BelowBlackKeys : height() - LetterHeight - 4, width(), LetterHeight);
+    constexpr int letterHeight = 16;
+    constexpr int belowBlackKeys = 132;
+    const bool tall = height() > belowBlackKeys + letterHeight;
+    const QRect area(0, tall ? belowBlackKeys : height() - letterHeight - 4, width(), letterHeight);
     QFont small = font();
     small.setPointSize(7);
     painter.setFont(small);
@@ -77,11 +84,13 @@ void TKeyPanel::paintEvent(QPaintEvent*) {
 }
 
 void TKeyPanel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         FClicked = true;
+    }
     const QPoint at = event->position().toPoint();
-    if (OnMouseDown)
+    if (OnMouseDown) {
         OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    }
 }
 
 void TKeyPanel::mouseReleaseEvent(QMouseEvent* event) {
@@ -89,11 +98,13 @@ void TKeyPanel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const bool click = FClicked && rect().contains(at);
         FClicked = false;
-        if (click && OnClick)
+        if (click && OnClick) {
             OnClick(this);
+        }
     }
-    if (OnMouseUp)
+    if (OnMouseUp) {
         OnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
+    }
 }
 
 void TKeyPanel::keyPressEvent(QKeyEvent* event) {
@@ -107,8 +118,9 @@ void TKeyPanel::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!event->isAutoRepeat())
+        if (!event->isAutoRepeat()) {
             Press();
+        }
         return;
     case Qt::Key_Left:
     case Qt::Key_Down:
@@ -116,11 +128,12 @@ void TKeyPanel::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up:
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (OnStep)
+        if (OnStep) {
             OnStep(this, key == Qt::Key_Home                          ? -100
                          : key == Qt::Key_End                         ? 100
                          : key == Qt::Key_Left || key == Qt::Key_Down ? -1
                                                                       : 1);
+        }
         return;
     default:
         QWidget::keyPressEvent(event);

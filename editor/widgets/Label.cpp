@@ -13,6 +13,7 @@ void TLabel::SetCaption(const QString& caption) {
 
 void TLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         adjustSize();
+    }
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace MarkColours {
+namespace mark_colours {
 
 namespace {
 
@@ -19,10 +19,12 @@ double Luminance(const QColor& c) {
 QColor FirstReadable(std::initializer_list<QColor> candidates, const QColor& behind) {
     QColor best = *candidates.begin();
     for (const QColor& c : candidates) {
-        if (Contrast(c, behind) >= MinimumContrast)
+        if (Contrast(c, behind) >= MinimumContrast) {
             return c;
-        if (Contrast(c, behind) > Contrast(best, behind))
+        }
+        if (Contrast(c, behind) > Contrast(best, behind)) {
             best = c;
+        }
     }
     return best;
 }
@@ -63,4 +65,4 @@ QColor EditFrame(const QColor& behind) {
                          behind);
 }
 
-} // namespace MarkColours
+} // namespace mark_colours

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QPalette>
 
-namespace MarkColours {
+namespace mark_colours {
 
 inline constexpr double MinimumContrast = 3.0;
 
@@ -23,4 +23,4 @@ QColor SelectionText(const QPalette& palette);
 // The edit point's frame over a cell filled with behind.
 QColor EditFrame(const QColor& behind);
 
-} // namespace MarkColours
+} // namespace mark_colours

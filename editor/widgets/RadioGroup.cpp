@@ -20,21 +20,23 @@ void TRadioGroup::SetItemIndex(int index) {
     }
     // An exclusive group refuses to uncheck its last checked button.
     FButtons.setExclusive(false);
-    for (QRadioButton* button : FItems)
+    for (QRadioButton* button : FItems) {
         button->setChecked(false);
+    }
     FButtons.setExclusive(true);
 }
 
 bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && OnItemDoubleClick) {
-        for (int i = 0; i < ItemCount(); ++i)
+        for (int i = 0; i < ItemCount(); ++i) {
             if (watched == Item(i)) {
                 // The first click of the two has selected it already.
                 Item(i)->setChecked(true);
                 OnItemDoubleClick(i);
                 return true;
             }
+        }
     }
     return QGroupBox::eventFilter(watched, event);
 }
@@ -47,11 +49,13 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
 // The items share the height inside the frame evenly, one row each; a group 105 pixels high
 // gives rows of 24, level with the rows of a grid beside it.
 void TRadioGroup::ArrangeButtons() {
-    if (FItems.empty())
+    if (FItems.empty()) {
         return;
+    }
     const int bottom = 9;
     const int left = 8;
     const int rowHeight = (height() - bottom) / ItemCount();
-    for (int i = 0; i < ItemCount(); ++i)
+    for (int i = 0; i < ItemCount(); ++i) {
         Item(i)->setGeometry(left, i * rowHeight, width() - left - 2, rowHeight);
+    }
 }

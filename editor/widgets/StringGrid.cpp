@@ -29,23 +29,25 @@ class TStringGrid::MarkDelegate : public QStyledItemDelegate {
         if (selected) {
             // The play mark still shows where it passes through the selection, as a mix of both.
             QColor fill = FGrid->SelectionColour();
-            if (played)
+            if (played) {
                 fill = Mix(fill, PlayMarkColour());
+            }
             behind = fill;
             painter->fillRect(option.rect, fill);
-            cell.palette.setColor(QPalette::Text, MarkColours::SelectionText(FGrid->palette()));
+            cell.palette.setColor(QPalette::Text, mark_colours::SelectionText(FGrid->palette()));
         } else if (played) {
             behind = PlayMarkColour();
             painter->fillRect(option.rect, PlayMarkColour());
-            cell.palette.setColor(QPalette::Text, MarkColours::PlayText(FGrid->palette()));
+            cell.palette.setColor(QPalette::Text, mark_colours::PlayText(FGrid->palette()));
         }
-        if (FGrid->FDimmedRows.contains(index.row() + 1))
+        if (FGrid->FDimmedRows.contains(index.row() + 1)) {
             cell.palette.setColor(QPalette::Text,
                                   FGrid->palette().color(QPalette::Disabled, QPalette::Text));
+        }
         QStyledItemDelegate::paint(painter, cell, index);
         if (index.column() == FGrid->FEditCell.x() && index.row() + 1 == FGrid->FEditCell.y()) {
             painter->save();
-            painter->setPen(QPen(MarkColours::EditFrame(behind), 2));
+            painter->setPen(QPen(mark_colours::EditFrame(behind), 2));
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
             painter->restore();
@@ -99,22 +101,23 @@ TStringGrid::TStringGrid(int colCount, int rowCount, QWidget* parent)
 }
 
 QColor TStringGrid::SelectionColour() const {
-    return MarkColours::SelectionFill(palette());
+    return mark_colours::SelectionFill(palette());
 }
 
 QColor TStringGrid::PlayMarkColour() {
-    return MarkColours::PlayFill();
+    return mark_colours::PlayFill();
 }
 
 QColor TStringGrid::EditMarkColour() const {
-    return MarkColours::EditFrame(palette().color(QPalette::Active, QPalette::Base));
+    return mark_colours::EditFrame(palette().color(QPalette::Active, QPalette::Base));
 }
 
 void TStringGrid::AnnounceCell(int ACol, int ARow) {
     // Only the track being edited: the rests that a note puts into the other tracks would
     // drown it.
-    if (!QAccessible::isActive() || ARow != Row())
+    if (!QAccessible::isActive() || ARow != Row()) {
         return;
+    }
     // The child of a cell as the table's accessible numbers it: the headers' row first.
     QAccessibleEvent event(this, QAccessible::NameChanged);
     event.setChild(ARow * columnCount() + ACol);
@@ -122,31 +125,37 @@ void TStringGrid::AnnounceCell(int ACol, int ARow) {
 }
 
 void TStringGrid::AnnounceSelection() {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive()) {
         return;
+    }
     QAccessibleEvent event(this, QAccessible::SelectionWithin);
     QAccessible::updateAccessibility(&event);
 }
 
 void TStringGrid::ChooseCellFromOutside(const QPoint& cell) {
-    if (cell.x() < 1 || cell.x() >= columnCount() || cell.y() < 1 || cell.y() >= RowCount())
+    if (cell.x() < 1 || cell.x() >= columnCount() || cell.y() < 1 || cell.y() >= RowCount()) {
         return;
-    if (AskSelectCell(cell))
+    }
+    if (AskSelectCell(cell)) {
         ChooseCell(FCursor, false);
+    }
 }
 
 QString TStringGrid::Cells(int ACol, int ARow) const {
-    if (ACol < 0 || ACol >= columnCount())
+    if (ACol < 0 || ACol >= columnCount()) {
         return {};
-    if (ARow == 0)
+    }
+    if (ARow == 0) {
         return horizontalHeaderItem(ACol)->text();
+    }
     const QTableWidgetItem* cell = item(ARow - 1, ACol);
     return cell != nullptr ? cell->text() : QString();
 }
 
 void TStringGrid::SetCells(int ACol, int ARow, const QString& text) {
-    if (ACol < 0 || ACol >= columnCount())
+    if (ACol < 0 || ACol >= columnCount()) {
         return;
+    }
     if (ARow == 0) {
         horizontalHeaderItem(ACol)->setText(text);
         return;
@@ -164,8 +173,9 @@ bool TStringGrid::CanSelect(const QModelIndex& index) {
 bool TStringGrid::AskSelectCell(const QPoint& cell) {
     bool canSelect = true;
     FChoosing = true;
-    if (OnSelectCell)
+    if (OnSelectCell) {
         OnSelectCell(this, cell.x(), cell.y(), canSelect);
+    }
     FChoosing = false;
     return canSelect;
 }
@@ -173,14 +183,17 @@ bool TStringGrid::AskSelectCell(const QPoint& cell) {
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
     // Only the left button selects a cell; the others would move the current cell past the
     // handler, away from the edit point.
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
         return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid())
+    if (!index.isValid()) {
         return;
+    }
     FDragging = true;
-    if (!CanSelectByMouse(index))
+    if (!CanSelectByMouse(index)) {
         return;
+    }
     ChooseCell(QPoint(index.column(), index.row() + 1),
                event->modifiers().testFlag(Qt::ShiftModifier));
 }
@@ -190,8 +203,9 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         FDragging = false;
+    }
 }
 
 bool TStringGrid::CanSelectByMouse(const QModelIndex& index) {
@@ -202,26 +216,31 @@ bool TStringGrid::CanSelectByMouse(const QModelIndex& index) {
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (!FDragging || !(event->buttons() & Qt::LeftButton))
+    if (!FDragging || !(event->buttons() & Qt::LeftButton)) {
         return;
+    }
     const QPoint at = event->position().toPoint();
     const QPoint inside(std::clamp(at.x(), 0, viewport()->width() - 1),
                         std::clamp(at.y(), 0, viewport()->height() - 1));
     QModelIndex index = indexAt(inside);
-    if (!index.isValid())
+    if (!index.isValid()) {
         return;
+    }
     // A drag past the left or right edge takes the column beyond it, a column a move, and
     // scrolls it into view.
     const int beyond = at.x() < 0 ? -1 : at.x() >= viewport()->width() ? 1 : 0;
-    if (beyond != 0)
+    if (beyond != 0) {
         index =
             model()->index(index.row(), std::clamp(index.column() + beyond, 0, columnCount() - 1));
-    if (QPoint(index.column(), index.row() + 1) == FCursor)
+    }
+    if (QPoint(index.column(), index.row() + 1) == FCursor) {
         return;
+    }
     if (CanSelectByMouse(index)) {
         ChooseCell(QPoint(index.column(), index.row() + 1), true);
-        if (beyond != 0)
+        if (beyond != 0) {
             scrollTo(index);
+        }
     }
 }
 
@@ -249,8 +268,9 @@ void TStringGrid::ChooseCell(const QPoint& cell, bool extend) {
 void TStringGrid::SetSelection(const QRect& cells, const QPoint& anchor) {
     FAnchor = anchor;
     const QRect selection = cells.isNull() ? QRect() : Span(cells.topLeft(), cells.bottomRight());
-    if (selection == FSelection)
+    if (selection == FSelection) {
         return;
+    }
     FSelection = selection;
     viewport()->update();
     AnnounceSelection();
@@ -292,8 +312,9 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     if (target != FCursor) {
         // Up and Down keep a column past the grid, which has no cell to ask about: the handler
         // is asked about the column the cursor names.
-        if (!AskSelectCell(target))
+        if (!AskSelectCell(target)) {
             return;
+        }
     }
     ChooseCell(FCursor, modifiers == Qt::ShiftModifier);
 }
@@ -304,24 +325,29 @@ QModelIndex TStringGrid::moveCursor(CursorAction, Qt::KeyboardModifiers) {
 }
 
 void TStringGrid::RepaintColumn(int ACol) {
-    if (ACol < 0 || ACol >= columnCount())
+    if (ACol < 0 || ACol >= columnCount()) {
         return;
+    }
     viewport()->update(
         QRect(columnViewportPosition(ACol), 0, columnWidth(ACol), viewport()->height()));
 }
 
 void TStringGrid::SetPlayCell(int ACol, int ARow) {
-    if (ACol < 0 || ACol >= columnCount())
+    if (ACol < 0 || ACol >= columnCount()) {
         ACol = -1;
-    if (ACol < 0 || ARow < 1 || ARow >= RowCount())
+    }
+    if (ACol < 0 || ARow < 1 || ARow >= RowCount()) {
         ARow = -1;
-    if (ACol == FPlayColumn && ARow == FPlayRow)
+    }
+    if (ACol == FPlayColumn && ARow == FPlayRow) {
         return;
+    }
     RepaintColumn(FPlayColumn);
     FPlayColumn = ACol;
     FPlayRow = ARow;
-    if (ACol < 0)
+    if (ACol < 0) {
         return;
+    }
     // The row of the current cell, so that following the music never scrolls the grid up or
     // down.
     scrollTo(model()->index(std::max(currentRow(), 0), ACol));
@@ -329,12 +355,14 @@ void TStringGrid::SetPlayCell(int ACol, int ARow) {
 }
 
 void TStringGrid::SetRowDimmed(int ARow, bool dimmed) {
-    if (dimmed == FDimmedRows.contains(ARow))
+    if (dimmed == FDimmedRows.contains(ARow)) {
         return;
-    if (dimmed)
+    }
+    if (dimmed) {
         FDimmedRows.insert(ARow);
-    else
+    } else {
         FDimmedRows.remove(ARow);
+    }
     viewport()->update();
 }
 
@@ -347,8 +375,9 @@ void TStringGrid::SetEditCell(int ACol, int ARow) {
         FCursor = QPoint(ACol, ARow);
         // Moved from code (a note entered, a track chosen), the cursor takes the anchor with it
         // unless a block is selected; a click or key moving it sets the anchor itself.
-        if (!FChoosing && FSelection.isNull())
+        if (!FChoosing && FSelection.isNull()) {
             FAnchor = FCursor;
+        }
         const int shown = std::min(ACol, columnCount() - 1);
         if (currentColumn() != shown || currentRow() != ARow - 1) {
             // A cell chosen by the pointer stays under it: the view does not scroll to it.
@@ -362,14 +391,17 @@ void TStringGrid::SetEditCell(int ACol, int ARow) {
         ACol = -1;
         ARow = -1;
     }
-    if (QPoint(ACol, ARow) == FEditCell)
+    if (QPoint(ACol, ARow) == FEditCell) {
         return;
+    }
     RepaintColumn(FEditCell.x());
     FEditCell = QPoint(ACol, ARow);
-    if (ACol < 0)
+    if (ACol < 0) {
         return;
-    if (!FSelectingByMouse)
+    }
+    if (!FSelectingByMouse) {
         scrollTo(model()->index(ARow - 1, ACol));
+    }
     RepaintColumn(ACol);
 }
 
@@ -378,20 +410,23 @@ void TStringGrid::showEvent(QShowEvent* event) {
     // The start cell was scrolled to while the grid had no width yet, which pushed the first
     // column out of view; with its real width the grid shows it again, and the edit point too.
     horizontalScrollBar()->setValue(0);
-    if (FEditCell.x() >= 0)
+    if (FEditCell.x() >= 0) {
         scrollTo(model()->index(FEditCell.y() - 1, FEditCell.x()));
+    }
 }
 
 void TStringGrid::focusInEvent(QFocusEvent* event) {
     QTableWidget::focusInEvent(event);
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive()) {
         return;
+    }
     // After the focus event of the table itself, which the focus change sends once this returns.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!hasFocus() || FEditCell.x() < 0)
+            if (!hasFocus() || FEditCell.x() < 0) {
                 return;
+            }
             QAccessibleEvent focus(this, QAccessible::Focus);
             focus.setChild(FEditCell.y() * columnCount() + FEditCell.x());
             QAccessible::updateAccessibility(&focus);

@@ -25,8 +25,9 @@ void TWavePicture::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(0, 0, 160));
     painter.drawRect(0, 0, w - 1, h - 1);
     const auto count = static_cast<std::ptrdiff_t>(FSamples.size());
-    if (count == 0 || w <= 0)
+    if (count == 0 || w <= 0) {
         return;
+    }
     if (count <= 2 * w) {
         // Few samples a pixel: the line through them.
         painter.setRenderHint(QPainter::Antialiasing);
@@ -34,10 +35,11 @@ void TWavePicture::paintEvent(QPaintEvent*) {
         for (std::ptrdiff_t i = 0; i < count; ++i) {
             const double x = count == 1 ? 0.0 : static_cast<double>(i) * (w - 1) / (count - 1);
             const QPointF at(x, y(FSamples[static_cast<std::size_t>(i)]));
-            if (i == 0)
+            if (i == 0) {
                 path.moveTo(at);
-            else
+            } else {
                 path.lineTo(at);
+            }
         }
         painter.drawPath(path);
         return;

@@ -32,8 +32,9 @@ QFont WindowFont() {
             width += metrics.horizontalAdvance(QString::fromLatin1(caption.Text));
             bitmapWidth += caption.Width;
         }
-        if (width <= bitmapWidth)
+        if (width <= bitmapWidth) {
             break;
+        }
     }
     return font;
 }

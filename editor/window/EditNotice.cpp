@@ -5,7 +5,7 @@
 EditNotice::EditNotice(QWidget* parent) : QLabel(parent) {
     setVisible(false);
     FHide.setSingleShot(true);
-    FHide.setInterval(kShownMs);
+    FHide.setInterval(ShownMs);
     QObject::connect(&FHide, &QTimer::timeout, this, [this] { setVisible(false); });
 }
 

@@ -8,7 +8,7 @@
 
 class EditNotice : public QLabel {
   public:
-    static constexpr int kShownMs = 6000;
+    static constexpr int ShownMs = 6000;
 
     explicit EditNotice(QWidget* parent = nullptr);
 

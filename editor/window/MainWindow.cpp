@@ -65,9 +65,11 @@ void MainWindow::ShowSongFile() {
 QList<QKeySequence> MainWindow::StandardKeys(QKeySequence::StandardKey standard,
                                              const QList<QKeySequence>& listed) {
     QList<QKeySequence> keys = listed;
-    for (const QKeySequence& key : QKeySequence::keyBindings(standard))
-        if (!keys.contains(key))
+    for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
+        if (!keys.contains(key)) {
             keys << key;
+        }
+    }
     return keys;
 }
 
@@ -77,8 +79,9 @@ QAction* MainWindow::AddAction(QMenu* menu, const QString& text, const QList<QKe
     auto* action = new QAction(text, this);
     action->setShortcuts(keys);
     menu->addAction(action);
-    if (handler)
+    if (handler) {
         connect(action, &QAction::triggered, this, [handler] { RunHandler(handler); });
+    }
     return action;
 }
 
@@ -105,21 +108,25 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
                 continue;
             }
             QStringList keys;
-            for (const QKeySequence& shortcut : action->shortcuts())
+            for (const QKeySequence& shortcut : action->shortcuts()) {
                 keys << shortcut.toString(QKeySequence::NativeText);
+            }
             // Undo and Redo name the step they would take; the table names the command.
             const QString text = action == FEdit.Undo   ? tr("Undo")
                                  : action == FEdit.Redo ? tr("Redo")
                                                         : action->text().remove(QLatin1Char('&'));
-            if (!keys.isEmpty())
+            if (!keys.isEmpty()) {
                 rows.append({keys.join(QStringLiteral(", ")), text});
+            }
         }
     };
-    for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu})
+    for (QMenu* menu : {FFileMenu, FEditMenu, FPlayMenu, FHelpMenu}) {
         addMenu(menu);
+    }
     for (const QString& line :
-         TSpaceKey::HelpLines() + TTrackerKeys::HelpLines() + TMidiKeys::HelpLines())
+         TSpaceKey::HelpLines() + TTrackerKeys::HelpLines() + TMidiKeys::HelpLines()) {
         rows.append({line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1)});
+    }
     rows.append(
         {tr("Arrows"), tr("move the edit point a step, or choose the track above or below")});
     rows.append({tr("Home, End"), tr("go to step 0, or to the end of the selected track")});
@@ -139,8 +146,9 @@ QList<QPair<QString, QString>> MainWindow::KeyRows() const {
 
 QString MainWindow::KeysText() const {
     QStringList lines;
-    for (const auto& [keys, text] : KeyRows())
+    for (const auto& [keys, text] : KeyRows()) {
         lines << keys + QStringLiteral("\t") + text;
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -55,10 +55,11 @@ void MainWindow::CreateMidiInputMenu(QMenu* play) {
 
     Settings settings;
     const QString selection = settings.value(SelectionKey, AllValue).toString();
-    if (selection == NoneValue)
+    if (selection == NoneValue) {
         FMidiInput->Select(midi::TMidiInput::TSelection::None);
-    else if (selection == SourceValue)
+    } else if (selection == SourceValue) {
         FMidiInput->Select(midi::TMidiInput::TSelection::One, settings.value(SourceKey).toString());
+    }
     FillMidiInputMenu();
 }
 
@@ -87,12 +88,15 @@ void MainWindow::FillMidiInputMenu() {
     add(tr("&All Inputs"), selection == TSelection::All, TSelection::All, {});
     add(tr("&None"), selection == TSelection::None, TSelection::None, {});
     QStringList sources = FMidiInput->Sources();
-    if (selection == TSelection::One && !sources.contains(FMidiInput->Chosen()))
+    if (selection == TSelection::One && !sources.contains(FMidiInput->Chosen())) {
         sources << FMidiInput->Chosen();
-    if (!sources.isEmpty())
+    }
+    if (!sources.isEmpty()) {
         FMidiInputMenu->addSeparator();
+    }
     QSet<QChar> taken{QLatin1Char('a'), QLatin1Char('n')};
-    for (const QString& source : sources)
+    for (const QString& source : sources) {
         add(Caption(source, taken), selection == TSelection::One && source == FMidiInput->Chosen(),
             TSelection::One, source);
+    }
 }

@@ -7,11 +7,11 @@ SoundNotice::SoundNotice(QWidget* parent) : SoundNotice(platform::GetSoundAvaila
 SoundNotice::SoundNotice(Source source, QWidget* parent)
     : QLabel(parent), FSource(std::move(source)) {
     setVisible(false);
-    FCheck.setInterval(kCheckIntervalMs);
+    FCheck.setInterval(CheckIntervalMs);
     QObject::connect(&FCheck, &QTimer::timeout, this, [this] { Check(); });
     FCheck.start();
     FHideBack.setSingleShot(true);
-    FHideBack.setInterval(kBackShownMs);
+    FHideBack.setInterval(BackShownMs);
     QObject::connect(&FHideBack, &QTimer::timeout, this, [this] { setVisible(false); });
 }
 

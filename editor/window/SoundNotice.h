@@ -20,8 +20,8 @@ class SoundNotice : public QLabel {
   public:
     using Source = std::function<platform::SoundAvailability()>;
 
-    static constexpr int kCheckIntervalMs = 250;
-    static constexpr int kBackShownMs = 3000;
+    static constexpr int CheckIntervalMs = 250;
+    static constexpr int BackShownMs = 3000;
 
     // Watches the process's sound output.
     explicit SoundNotice(QWidget* parent = nullptr);

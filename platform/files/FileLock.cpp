@@ -12,8 +12,9 @@ namespace platform {
 
 std::unique_ptr<TFileLock> TFileLock::TryTake(const std::string& path) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    if (fd < 0) {
         return nullptr;
+    }
     int locked = -1;
     do {
         locked = flock(fd, LOCK_EX | LOCK_NB);

@@ -25,8 +25,8 @@ constexpr std::size_t MaxValueLength = 2047;
 
 // The file replaced by a write, as far as the write needs to know it.
 struct TOldFile {
-    bool exists = false;
-    std::string bytes;
+    bool Exists = false;
+    std::string Bytes;
 };
 
 TOldFile ReadOldFile(const std::string& path, TIniAccess access) {
@@ -56,11 +56,11 @@ bool CannotBeWritten(std::string_view section, std::string_view key, std::string
 } // namespace
 
 bool TIniFile::Apply(TIniText& text, const THeldWrite& write) {
-    if (write.erase) {
-        text.EraseSection(write.section);
+    if (write.Erase) {
+        text.EraseSection(write.Section);
         return true;
     }
-    return text.Write(write.section, write.key, write.value);
+    return text.Write(write.Section, write.Key, write.Value);
 }
 
 TIniFile::TIniFile(std::string fileName, TIniAccess access)
@@ -69,8 +69,8 @@ TIniFile::TIniFile(std::string fileName, TIniAccess access)
 const TIniText* TIniFile::Snapshot() const {
     if (!FSnapshotTaken) {
         TOldFile file = ReadOldFile(FFileName, FAccess);
-        if (file.exists) {
-            FSnapshot = std::make_shared<const TIniText>(std::move(file.bytes));
+        if (file.Exists) {
+            FSnapshot = std::make_shared<const TIniText>(std::move(file.Bytes));
         }
         FSnapshotTaken = true;
     }
@@ -107,7 +107,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
     THeldWrite write{std::string(TrimBlanks(section)), std::string(TrimBlanks(key)), value};
-    if (FFileName.empty() || CannotBeWritten(write.section, write.key, write.value)) {
+    if (FFileName.empty() || CannotBeWritten(write.Section, write.Key, write.Value)) {
         throw EIniFileException("Unable to write to " + FFileName);
     }
     if (FHolding) {
@@ -144,7 +144,7 @@ void TIniFile::Update(const std::vector<THeldWrite>& writes) {
         } catch (const EFileRefused&) {
             throw failure();
         }
-        TIniText text(old.bytes);
+        TIniText text(old.Bytes);
         for (const THeldWrite& write : writes) {
             if (!Apply(text, write)) {
                 throw failure();
@@ -152,8 +152,8 @@ void TIniFile::Update(const std::vector<THeldWrite>& writes) {
         }
         const std::string bytes = text.Bytes();
         const bool onlyErases = std::all_of(writes.begin(), writes.end(),
-                                            [](const THeldWrite& write) { return write.erase; });
-        if (onlyErases && bytes == old.bytes) {
+                                            [](const THeldWrite& write) { return write.Erase; });
+        if (onlyErases && bytes == old.Bytes) {
             return; // the replacement, never committed, removes its temporary file
         }
         file.Write(bytes.data(), bytes.size());

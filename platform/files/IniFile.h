@@ -62,10 +62,10 @@ class TIniFile {
   private:
     friend class TIniBatch;
     struct THeldWrite {
-        std::string section;
-        std::string key;
-        std::string value;
-        bool erase = false; // of the whole section; key and value unused
+        std::string Section;
+        std::string Key;
+        std::string Value;
+        bool Erase = false; // of the whole section; key and value unused
     };
 
     // False when the line cannot be written in the file's encoding.

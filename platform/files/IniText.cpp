@@ -22,11 +22,11 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 TIniText::TIniText(std::string bytes) : FBytes(std::move(bytes)), FLayout(DetectLayout(FBytes)) {
-    const std::vector<TRawLine> raw = SplitLines(FLayout.body, FLayout.encoding);
+    const std::vector<TRawLine> raw = SplitLines(FLayout.Body, FLayout.Encoding);
     FLines.reserve(raw.size());
-    if (FLayout.encoding == TTextEncoding::Bytes) {
+    if (FLayout.Encoding == TTextEncoding::Bytes) {
         for (const TRawLine& line : raw) {
-            FLines.push_back(Classify(line.raw, line.endLength > 0, line.Content()));
+            FLines.push_back(Classify(line.Raw, line.EndLength > 0, line.Content()));
         }
         return;
     }
@@ -34,34 +34,34 @@ TIniText::TIniText(std::string bytes) : FBytes(std::move(bytes)), FLayout(Detect
     std::vector<std::size_t> ends;
     ends.reserve(raw.size());
     for (const TRawLine& line : raw) {
-        AppendText(FDecoded, line.Content(), FLayout.encoding);
+        AppendText(FDecoded, line.Content(), FLayout.Encoding);
         ends.push_back(FDecoded.size());
     }
     const std::string_view decoded = FDecoded;
     std::size_t start = 0;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         FLines.push_back(
-            Classify(raw[i].raw, raw[i].endLength > 0, decoded.substr(start, ends[i] - start)));
+            Classify(raw[i].Raw, raw[i].EndLength > 0, decoded.substr(start, ends[i] - start)));
         start = ends[i];
     }
 }
 
 TIniText::TLine TIniText::Classify(std::string_view raw, bool ended, std::string_view text) {
     TLine line;
-    line.raw = raw;
-    line.ended = ended;
-    line.text = text;
+    line.Raw = raw;
+    line.Ended = ended;
+    line.Text = text;
     text = TrimBlanks(text);
-    line.blank = text.empty();
+    line.Blank = text.empty();
     const std::size_t close = text.find(']');
     const std::size_t equals = text.find('=');
     if (text.starts_with('[') && close != std::string_view::npos) {
-        line.isSection = true;
-        line.name = TrimBlanks(text.substr(1, close - 1));
+        line.IsSection = true;
+        line.Name = TrimBlanks(text.substr(1, close - 1));
     } else if (!text.starts_with(';') && equals != std::string_view::npos) {
-        line.isKey = true;
-        line.name = TrimBlanks(text.substr(0, equals));
-        line.value = TrimBlanks(text.substr(equals + 1));
+        line.IsKey = true;
+        line.Name = TrimBlanks(text.substr(0, equals));
+        line.Value = TrimBlanks(text.substr(equals + 1));
     }
     return line;
 }
@@ -69,37 +69,37 @@ TIniText::TLine TIniText::Classify(std::string_view raw, bool ended, std::string
 TIniText::TLocation TIniText::Locate(std::string_view section, std::string_view key) const {
     TLocation at;
     std::size_t i = 0;
-    for (; i < FLines.size() && !at.section; ++i) {
-        if (FLines[i].isSection && SameAsciiName(FLines[i].name, section)) {
-            at.section = i;
+    for (; i < FLines.size() && !at.Section; ++i) {
+        if (FLines[i].IsSection && SameAsciiName(FLines[i].Name, section)) {
+            at.Section = i;
         }
     }
-    for (; at.section && i < FLines.size() && !FLines[i].isSection; ++i) {
-        if (!at.key && FLines[i].isKey && SameAsciiName(FLines[i].name, key)) {
-            at.key = i;
+    for (; at.Section && i < FLines.size() && !FLines[i].IsSection; ++i) {
+        if (!at.Key && FLines[i].IsKey && SameAsciiName(FLines[i].Name, key)) {
+            at.Key = i;
         }
     }
-    at.sectionEnd = i;
+    at.SectionEnd = i;
     return at;
 }
 
 std::optional<std::string_view> TIniText::Find(std::string_view section,
                                                std::string_view key) const {
     const TLocation at = Locate(section, key);
-    if (!at.key) {
+    if (!at.Key) {
         return std::nullopt;
     }
-    return FLines[*at.key].value;
+    return FLines[*at.Key].Value;
 }
 
 std::optional<TIniText::TLine> TIniText::NewLine(std::string_view text) {
     std::string raw;
-    if (!AppendEncoded(raw, text, FLayout.encoding) ||
-        !AppendEncoded(raw, LineEnd, FLayout.encoding)) {
+    if (!AppendEncoded(raw, text, FLayout.Encoding) ||
+        !AppendEncoded(raw, LineEnd, FLayout.Encoding)) {
         return std::nullopt;
     }
     const std::string_view stored = FWritten.emplace_back(std::move(raw));
-    if (FLayout.encoding == TTextEncoding::Bytes) {
+    if (FLayout.Encoding == TTextEncoding::Bytes) {
         return Classify(stored, true, stored.substr(0, text.size()));
     }
     return Classify(stored, true, FWritten.emplace_back(text));
@@ -110,21 +110,21 @@ bool TIniText::Write(std::string_view section, std::string_view key, std::string
     const auto keyLine = [&](std::string_view name) {
         return NewLine(std::string(name).append("=").append(value));
     };
-    if (at.key) {
-        std::optional<TLine> line = keyLine(FLines[*at.key].name);
+    if (at.Key) {
+        std::optional<TLine> line = keyLine(FLines[*at.Key].Name);
         if (!line) {
             return false;
         }
-        FLines[*at.key] = *line;
+        FLines[*at.Key] = *line;
         return true;
     }
 
     std::vector<TLine> added;
     std::size_t insert = FLines.size();
-    if (at.section) {
-        insert = *at.section + 1;
-        for (std::size_t i = insert; i < at.sectionEnd; ++i) {
-            if (!FLines[i].blank) {
+    if (at.Section) {
+        insert = *at.Section + 1;
+        for (std::size_t i = insert; i < at.SectionEnd; ++i) {
+            if (!FLines[i].Blank) {
                 insert = i + 1;
             }
         }
@@ -142,11 +142,11 @@ bool TIniText::Write(std::string_view section, std::string_view key, std::string
     added.push_back(*line);
 
     // Only the last line can lack a line end; it gets one before a line goes after it.
-    if (insert > 0 && !FLines[insert - 1].ended) {
-        std::string raw(FLines[insert - 1].raw);
-        AppendEncoded(raw, LineEnd, FLayout.encoding);
-        FLines[insert - 1].raw = FWritten.emplace_back(std::move(raw));
-        FLines[insert - 1].ended = true;
+    if (insert > 0 && !FLines[insert - 1].Ended) {
+        std::string raw(FLines[insert - 1].Raw);
+        AppendEncoded(raw, LineEnd, FLayout.Encoding);
+        FLines[insert - 1].Raw = FWritten.emplace_back(std::move(raw));
+        FLines[insert - 1].Ended = true;
     }
     FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(insert), added.begin(), added.end());
     return true;
@@ -157,8 +157,8 @@ bool TIniText::EraseSection(std::string_view section) {
     kept.reserve(FLines.size());
     bool inside = false;
     for (const TLine& line : FLines) {
-        if (line.isSection) {
-            inside = SameAsciiName(line.name, section);
+        if (line.IsSection) {
+            inside = SameAsciiName(line.Name, section);
         }
         if (!inside) {
             kept.push_back(line);
@@ -172,17 +172,17 @@ bool TIniText::EraseSection(std::string_view section) {
 }
 
 std::string TIniText::Bytes() const {
-    std::size_t size = FLayout.mark.size() + FLayout.tail.size();
+    std::size_t size = FLayout.Mark.size() + FLayout.Tail.size();
     for (const TLine& line : FLines) {
-        size += line.raw.size();
+        size += line.Raw.size();
     }
     std::string bytes;
     bytes.reserve(size);
-    bytes += FLayout.mark;
+    bytes += FLayout.Mark;
     for (const TLine& line : FLines) {
-        bytes += line.raw;
+        bytes += line.Raw;
     }
-    bytes += FLayout.tail;
+    bytes += FLayout.Tail;
     return bytes;
 }
 

@@ -51,19 +51,19 @@ class TIniText {
 
   private:
     struct TLine {
-        std::string_view raw;  // the bytes in the file, line end included
-        bool ended = false;    // false for a last line without a line end
-        std::string_view text; // what the bytes say, line end left out
-        bool blank = false;
-        bool isSection = false;
-        bool isKey = false;
-        std::string_view name;
-        std::string_view value;
+        std::string_view Raw;  // the bytes in the file, line end included
+        bool Ended = false;    // false for a last line without a line end
+        std::string_view Text; // what the bytes say, line end left out
+        bool Blank = false;
+        bool IsSection = false;
+        bool IsKey = false;
+        std::string_view Name;
+        std::string_view Value;
     };
     struct TLocation {
-        std::optional<std::size_t> section;
-        std::size_t sectionEnd = 0;
-        std::optional<std::size_t> key;
+        std::optional<std::size_t> Section;
+        std::size_t SectionEnd = 0;
+        std::optional<std::size_t> Key;
     };
 
     static TLine Classify(std::string_view raw, bool ended, std::string_view text);

@@ -75,8 +75,8 @@ std::string ReadAll(int fd, const std::string& path, std::size_t limitBytes, std
 } // namespace
 
 std::string LargerThanText(const std::string& path, std::size_t limitBytes) {
-    constexpr std::size_t Megabyte = std::size_t{1} << 20;
-    return path + " is larger than " + std::to_string((limitBytes + Megabyte - 1) / Megabyte) +
+    constexpr std::size_t megabyte = std::size_t{1} << 20;
+    return path + " is larger than " + std::to_string((limitBytes + megabyte - 1) / megabyte) +
            " MB";
 }
 

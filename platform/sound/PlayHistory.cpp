@@ -16,23 +16,23 @@ constexpr auto Acquire = std::memory_order_acquire;
 } // namespace
 
 void PlayHistory::Write(Slot& slot, std::uint64_t index, const PlayRecord& record) {
-    const std::uint32_t sequence = slot.sequence.load(Relaxed);
+    const std::uint32_t sequence = slot.Sequence.load(Relaxed);
     // Release stores of the fields keep the odd sequence ahead of each of them, and acquire
     // loads in Read keep the second sequence load behind them: a reader that saw any new field
     // sees the sequence changed. (No fences, which the thread sanitizer cannot follow.)
-    slot.sequence.store(sequence + 1, Relaxed);
-    slot.index.store(index, Release);
-    slot.serial.store(record.serial, Release);
-    slot.frameCount.store(record.frameCount, Release);
-    slot.firstFrame.store(record.firstFrame, Release);
-    slot.lastFrame.store(record.lastFrame, Release);
-    slot.framesTaken.store(record.framesTaken, Release);
-    slot.submittedNs.store(record.submittedNs, Release);
-    slot.firstTakenNs.store(record.firstTakenNs, Release);
-    slot.flags.store(static_cast<std::uint8_t>((record.looped ? Looped : 0) |
-                                               (record.finished ? Finished : 0)),
-                     Release);
-    slot.sequence.store(sequence + 2, std::memory_order_release);
+    slot.Sequence.store(sequence + 1, Relaxed);
+    slot.Index.store(index, Release);
+    slot.Serial.store(record.serial, Release);
+    slot.FrameCount.store(record.frameCount, Release);
+    slot.FirstFrame.store(record.firstFrame, Release);
+    slot.LastFrame.store(record.lastFrame, Release);
+    slot.FramesTaken.store(record.framesTaken, Release);
+    slot.SubmittedNs.store(record.submittedNs, Release);
+    slot.FirstTakenNs.store(record.firstTakenNs, Release);
+    slot.Flags.store(
+        static_cast<std::uint8_t>((record.looped ? Looped : 0) | (record.finished ? Finished : 0)),
+        Release);
+    slot.Sequence.store(sequence + 2, std::memory_order_release);
 }
 
 std::optional<PlayRecord> PlayHistory::Read(const Slot& slot, std::uint64_t index) {
@@ -41,21 +41,21 @@ std::optional<PlayRecord> PlayHistory::Read(const Slot& slot, std::uint64_t inde
         if (tries % 64 == 0) {
             std::this_thread::yield();
         }
-        const std::uint32_t before = slot.sequence.load(std::memory_order_acquire);
+        const std::uint32_t before = slot.Sequence.load(std::memory_order_acquire);
         if (before & 1) {
             continue;
         }
         PlayRecord record;
-        const std::uint64_t held = slot.index.load(Acquire);
-        record.serial = slot.serial.load(Acquire);
-        record.frameCount = slot.frameCount.load(Acquire);
-        record.firstFrame = slot.firstFrame.load(Acquire);
-        record.lastFrame = slot.lastFrame.load(Acquire);
-        record.framesTaken = slot.framesTaken.load(Acquire);
-        record.submittedNs = slot.submittedNs.load(Acquire);
-        record.firstTakenNs = slot.firstTakenNs.load(Acquire);
-        const std::uint8_t flags = slot.flags.load(Acquire);
-        if (slot.sequence.load(Relaxed) != before) {
+        const std::uint64_t held = slot.Index.load(Acquire);
+        record.serial = slot.Serial.load(Acquire);
+        record.frameCount = slot.FrameCount.load(Acquire);
+        record.firstFrame = slot.FirstFrame.load(Acquire);
+        record.lastFrame = slot.LastFrame.load(Acquire);
+        record.framesTaken = slot.FramesTaken.load(Acquire);
+        record.submittedNs = slot.SubmittedNs.load(Acquire);
+        record.firstTakenNs = slot.FirstTakenNs.load(Acquire);
+        const std::uint8_t flags = slot.Flags.load(Acquire);
+        if (slot.Sequence.load(Relaxed) != before) {
             continue;
         }
         if (held != index) {

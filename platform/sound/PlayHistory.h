@@ -28,16 +28,16 @@ class PlayHistory {
 
   private:
     struct Slot {
-        std::atomic<std::uint32_t> sequence{0}; // odd while a write is in progress
-        std::atomic<std::uint64_t> index{0};    // which record (0, 1, 2 ...) the slot holds
-        std::atomic<std::uint64_t> serial{0};
-        std::atomic<std::uint64_t> frameCount{0};
-        std::atomic<std::uint64_t> firstFrame{0};
-        std::atomic<std::uint64_t> lastFrame{0};
-        std::atomic<std::uint64_t> framesTaken{0};
-        std::atomic<std::int64_t> submittedNs{0};
-        std::atomic<std::int64_t> firstTakenNs{0};
-        std::atomic<std::uint8_t> flags{0};
+        std::atomic<std::uint32_t> Sequence{0}; // odd while a write is in progress
+        std::atomic<std::uint64_t> Index{0};    // which record (0, 1, 2 ...) the slot holds
+        std::atomic<std::uint64_t> Serial{0};
+        std::atomic<std::uint64_t> FrameCount{0};
+        std::atomic<std::uint64_t> FirstFrame{0};
+        std::atomic<std::uint64_t> LastFrame{0};
+        std::atomic<std::uint64_t> FramesTaken{0};
+        std::atomic<std::int64_t> SubmittedNs{0};
+        std::atomic<std::int64_t> FirstTakenNs{0};
+        std::atomic<std::uint8_t> Flags{0};
     };
 
     static void Write(Slot& slot, std::uint64_t index, const PlayRecord& record);

@@ -63,11 +63,11 @@ std::optional<std::vector<std::int16_t>> Resample(const std::vector<std::int16_t
     std::vector<std::int16_t> out;
     out.reserve(in.size() / static_cast<std::size_t>(rate) * kDeviceRate + 1024);
     // SDL counts bytes in an int; feed and drain it in pieces that always fit.
-    constexpr std::size_t Piece = std::size_t{1} << 20;
+    constexpr std::size_t pieceBytes = std::size_t{1} << 20;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(in.data());
     const std::size_t total = in.size() * sizeof(std::int16_t);
     for (std::size_t done = 0; done < total;) {
-        const std::size_t piece = std::min(Piece, total - done);
+        const std::size_t piece = std::min(pieceBytes, total - done);
         if (SDL_AudioStreamPut(stream.get(), bytes + done, static_cast<int>(piece)) != 0 ||
             !Drain(stream.get(), out)) {
             return std::nullopt;

@@ -39,8 +39,8 @@ class TMidiText {
     ~TMidiText() = default;
 
     const std::string& Get() const {
-        static const std::string Empty;
-        return FText ? *FText : Empty;
+        static const std::string empty;
+        return FText ? *FText : empty;
     }
     operator const std::string&() const { return Get(); }
     template <typename Iterator> void assign(Iterator first, Iterator last) {

@@ -18,13 +18,15 @@ class Cursor {
     std::size_t Offset() const { return FBase + FAt; }
 
     std::uint8_t Byte() {
-        if (AtEnd())
+        if (AtEnd()) {
             Fail("an event runs past the end of its track");
+        }
         return FBytes[FAt++];
     }
     std::uint8_t Peek() const {
-        if (AtEnd())
+        if (AtEnd()) {
             Fail("an event runs past the end of its track");
+        }
         return FBytes[FAt];
     }
 
@@ -34,16 +36,18 @@ class Cursor {
         for (int i = 0; i < 4; ++i) {
             const std::uint8_t byte = Byte();
             value = (value << 7) | (byte & 0x7F);
-            if ((byte & 0x80) == 0)
+            if ((byte & 0x80) == 0) {
                 return value;
+            }
         }
         Fail("a variable-length number at byte " + std::to_string(start) +
              " is longer than four bytes");
     }
 
     std::span<const std::uint8_t> Take(std::size_t size) {
-        if (size > FBytes.size() - FAt)
+        if (size > FBytes.size() - FAt) {
             Fail("an event runs past the end of its track");
+        }
         const std::span<const std::uint8_t> taken = FBytes.subspan(FAt, size);
         FAt += size;
         return taken;
@@ -62,8 +66,9 @@ class Cursor {
 
 std::uint32_t BigEndian(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
     std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < size; ++i) {
         value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+    }
     return value;
 }
 
@@ -92,9 +97,10 @@ TMidiTrack ReadTrack(Cursor in, std::size_t size) {
         const std::size_t at = in.Offset();
         std::uint8_t status = in.Peek();
         if (status < 0x80) {
-            if (running == 0)
+            if (running == 0) {
                 in.Fail("a running status at byte " + std::to_string(at) +
                         " with no status before it");
+            }
             status = running;
         } else {
             in.Byte();
@@ -131,16 +137,18 @@ TMidiTrack ReadTrack(Cursor in, std::size_t size) {
             in.Take(in.Number());
             continue;
         }
-        if (status >= 0xF0)
+        if (status >= 0xF0) {
             in.Fail("byte " + std::to_string(at) + " holds the status " + Hex(status) +
                     ", which a file cannot hold");
+        }
         running = status;
         std::uint8_t data[2] = {0, 0};
         for (int i = 0; i < DataBytes(status); ++i) {
             const std::size_t dataAt = in.Offset();
             data[i] = in.Byte();
-            if (data[i] > 0x7F)
+            if (data[i] > 0x7F) {
                 in.Fail("the data byte at byte " + std::to_string(dataAt) + " has its top bit set");
+            }
         }
         TMidiEvent event;
         event.Tick = tick;
@@ -173,34 +181,40 @@ TMidiTrack ReadTrack(Cursor in, std::size_t size) {
 } // namespace
 
 TMidiFile ReadMidiFile(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 8 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd"))
+    if (bytes.size() < 8 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) {
         throw MidiFileError("it is not a Standard MIDI File: it does not begin with \"MThd\"");
+    }
     TMidiFile file;
     std::size_t tracksPromised = 0;
     std::size_t at = 0;
     bool header = true;
     while (at < bytes.size()) {
-        if (bytes.size() - at < 8)
+        if (bytes.size() - at < 8) {
             throw MidiFileError("the file ends within the head of a chunk at byte " +
                                 std::to_string(at));
+        }
         const std::uint32_t size = BigEndian(bytes, at + 4, 4);
-        if (size > bytes.size() - at - 8)
+        if (size > bytes.size() - at - 8) {
             throw MidiFileError("the chunk at byte " + std::to_string(at) +
                                 " is longer than the file");
+        }
         const std::span<const std::uint8_t> body = bytes.subspan(at + 8, size);
         const std::string type(reinterpret_cast<const char*>(bytes.data() + at), 4);
         if (header) {
-            if (size < 6)
+            if (size < 6) {
                 throw MidiFileError("the header chunk holds " + std::to_string(size) +
                                     " bytes, fewer than the 6 it needs");
+            }
             file.Format = static_cast<std::uint16_t>(BigEndian(body, 0, 2));
             tracksPromised = BigEndian(body, 2, 2);
             file.Division = static_cast<std::uint16_t>(BigEndian(body, 4, 2));
-            if (file.Format > 1)
+            if (file.Format > 1) {
                 throw MidiFileError("it is of format " + std::to_string(file.Format) +
                                     "; only formats 0 and 1 hold one song");
-            if ((file.Division & 0x7FFF) == 0 || (file.Division & 0x80FF) == 0x8000)
+            }
+            if ((file.Division & 0x7FFF) == 0 || (file.Division & 0x80FF) == 0x8000) {
                 throw MidiFileError("its header gives no ticks to count time in");
+            }
             header = false;
         } else if (type == "MTrk" && file.Tracks.size() < tracksPromised) {
             const std::size_t number = file.Tracks.size() + 1;
@@ -209,8 +223,9 @@ TMidiFile ReadMidiFile(std::span<const std::uint8_t> bytes) {
         }
         at += 8 + static_cast<std::size_t>(size);
     }
-    if (file.Tracks.size() < tracksPromised)
+    if (file.Tracks.size() < tracksPromised) {
         throw MidiFileError("its header counts " + std::to_string(tracksPromised) +
                             " tracks, but the file holds " + std::to_string(file.Tracks.size()));
+    }
     return file;
 }

@@ -12,22 +12,26 @@ constexpr std::uint64_t LongestDelta = 0x0FFFFFFF;
 // Seven bits a byte, most significant first, the top bit set on all but the last.
 void Number(platform::ByteWriter& out, std::uint64_t value) {
     int shift = 21;
-    while (shift > 0 && (value >> shift) == 0)
+    while (shift > 0 && (value >> shift) == 0) {
         shift -= 7;
-    for (; shift > 0; shift -= 7)
+    }
+    for (; shift > 0; shift -= 7) {
         out.U8(static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F)));
+    }
     out.U8(static_cast<std::uint8_t>(value & 0x7F));
 }
 
 std::uint8_t DataByte(std::uint8_t value) {
-    if (value > 0x7F)
+    if (value > 0x7F) {
         throw std::invalid_argument("MIDI data byte " + std::to_string(value) + " is over 127");
+    }
     return value;
 }
 
 std::uint8_t Status(std::uint8_t kind, std::uint8_t channel) {
-    if (channel > 15)
+    if (channel > 15) {
         throw std::invalid_argument("MIDI channel " + std::to_string(channel) + " is over 15");
+    }
     return static_cast<std::uint8_t>(kind | channel);
 }
 
@@ -55,9 +59,10 @@ void Event(platform::ByteWriter& out, const TMidiEvent& event) {
         out.U8(DataByte(event.Data1));
         break;
     case TMidiEventKind::Tempo:
-        if (event.Tempo > 0xFFFFFF)
+        if (event.Tempo > 0xFFFFFF) {
             throw std::invalid_argument("MIDI tempo " + std::to_string(event.Tempo) +
                                         " does not fit in three bytes");
+        }
         Meta(out, 0x51,
              {static_cast<char>(event.Tempo >> 16), static_cast<char>(event.Tempo >> 8),
               static_cast<char>(event.Tempo)});
@@ -76,9 +81,10 @@ void Event(platform::ByteWriter& out, const TMidiEvent& event) {
 }
 
 void Delta(platform::ByteWriter& out, std::uint64_t from, std::uint64_t to) {
-    if (to < from || to - from > LongestDelta)
+    if (to < from || to - from > LongestDelta) {
         throw std::invalid_argument("MIDI event at tick " + std::to_string(to) +
                                     " cannot follow one at tick " + std::to_string(from));
+    }
     Number(out, to - from);
 }
 

@@ -67,8 +67,9 @@ TMidiFile SongToMidi(const TSongPatterns& song, const std::string& name,
         const int end = TrackEnd(steps);
         for (int i = 0; i < end; ++i) {
             const std::uint8_t value = steps[static_cast<std::size_t>(i)];
-            if (value == RestStep || value > HighestNote)
+            if (value == RestStep || value > HighestNote) {
                 continue;
+            }
             const auto key = static_cast<std::uint8_t>(SongMidiKeyBase + value);
             const std::uint64_t start = static_cast<std::uint64_t>(i) * SongMidiStepTicks;
             track.Events.push_back(
@@ -99,7 +100,8 @@ std::string SongMidiName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
+    if (dot != std::string::npos && dot > 0) {
         name.erase(dot);
+    }
     return name;
 }

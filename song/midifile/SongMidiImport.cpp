@@ -44,20 +44,24 @@ class TTempoMap {
             return;
         }
         std::vector<std::pair<std::uint64_t, std::uint32_t>> changes;
-        for (const TMidiTrack& track : file.Tracks)
-            for (const TMidiEvent& event : track.Events)
-                if (event.Kind == TMidiEventKind::Tempo)
+        for (const TMidiTrack& track : file.Tracks) {
+            for (const TMidiEvent& event : track.Events) {
+                if (event.Kind == TMidiEventKind::Tempo) {
                     changes.emplace_back(event.Tick, event.Tempo);
+                }
+            }
+        }
         std::stable_sort(changes.begin(), changes.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         const double division = file.Division;
         FSegments.push_back({0, 0, DefaultTempo / division});
         for (const auto& [tick, tempo] : changes) {
             const double at = Microseconds(tick);
-            if (tick == FSegments.back().Tick)
+            if (tick == FSegments.back().Tick) {
                 FSegments.back().PerTick = tempo / division;
-            else
+            } else {
                 FSegments.push_back({tick, at, tempo / division});
+            }
         }
     }
 
@@ -88,10 +92,12 @@ long Steps(double microseconds) {
 void CollectNotes(const TMidiTrack& track, int channel, TVoice& voice) {
     std::map<int, std::deque<std::uint64_t>> sounding;
     for (const TMidiEvent& event : track.Events) {
-        if (event.Channel != channel)
+        if (event.Channel != channel) {
             continue;
-        if (event.Kind != TMidiEventKind::NoteOn && event.Kind != TMidiEventKind::NoteOff)
+        }
+        if (event.Kind != TMidiEventKind::NoteOn && event.Kind != TMidiEventKind::NoteOff) {
             continue;
+        }
         std::deque<std::uint64_t>& starts = sounding[event.Data1];
         if (event.Kind == TMidiEventKind::NoteOn) {
             starts.push_back(event.Tick);
@@ -100,9 +106,11 @@ void CollectNotes(const TMidiTrack& track, int channel, TVoice& voice) {
             starts.pop_front();
         }
     }
-    for (const auto& [key, starts] : sounding)
-        for (const std::uint64_t start : starts)
+    for (const auto& [key, starts] : sounding) {
+        for (const std::uint64_t start : starts) {
             voice.Notes.push_back({start, std::max(start, track.EndTick), key});
+        }
+    }
     voice.EndTick = std::max(voice.EndTick, track.EndTick);
 }
 
@@ -113,16 +121,19 @@ TVoice Voice(const TMidiFile& file, const TMidiNoteTrack& noteTrack) {
         CollectNotes(file.Tracks.at(noteTrack.Track), noteTrack.Channel, voice);
         return voice;
     }
-    for (const TMidiTrack& track : file.Tracks)
+    for (const TMidiTrack& track : file.Tracks) {
         CollectNotes(track, noteTrack.Channel, voice);
+    }
     return voice;
 }
 
 int IntoRange(int key) {
-    while (key < LowestKey)
+    while (key < LowestKey) {
         key += 12;
-    while (key > HighestKey)
+    }
+    while (key > HighestKey) {
         key -= 12;
+    }
     return key;
 }
 
@@ -145,21 +156,26 @@ void Lay(const TVoice& voice, const TTempoMap& tempo, std::array<std::uint8_t, S
         cut[n] = first + length > SongLength;
         for (long s = first; s < last; ++s) {
             int& held = owner[static_cast<std::size_t>(s)];
-            if (held < 0 || keys[static_cast<std::size_t>(held)] < keys[n])
+            if (held < 0 || keys[static_cast<std::size_t>(held)] < keys[n]) {
                 held = static_cast<int>(n);
+            }
         }
     }
     std::vector<bool> sounds(voice.Notes.size(), false);
-    for (const int n : owner)
-        if (n >= 0)
+    for (const int n : owner) {
+        if (n >= 0) {
             sounds[static_cast<std::size_t>(n)] = true;
+        }
+    }
     for (std::size_t n = 0; n < voice.Notes.size(); ++n) {
-        if (cut[n])
+        if (cut[n]) {
             ++result.Cut;
-        else if (!sounds[n])
+        } else if (!sounds[n]) {
             ++result.Dropped;
-        if (sounds[n] && keys[n] != voice.Notes[n].Key)
+        }
+        if (sounds[n] && keys[n] != voice.Notes[n].Key) {
             ++result.Moved;
+        }
     }
     track.fill(EndMark);
     const long steps = std::min<long>(end, SongLength);
@@ -182,15 +198,18 @@ TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice) {
         auto& track = result.Song[static_cast<std::size_t>(t)];
         track.fill(EndMark);
         const int chosen = choice[static_cast<std::size_t>(t)];
-        if (chosen == NoNoteTrack)
+        if (chosen == NoNoteTrack) {
             continue;
+        }
         const TMidiNoteTrack& noteTrack = noteTracks.at(static_cast<std::size_t>(chosen));
         taken[static_cast<std::size_t>(chosen)] = true;
         Lay(Voice(file, noteTrack), tempo, track, result);
     }
-    for (std::size_t n = 0; n < noteTracks.size(); ++n)
-        if (!taken[n])
+    for (std::size_t n = 0; n < noteTracks.size(); ++n) {
+        if (!taken[n]) {
             result.LeftOut.push_back(noteTracks[n]);
+        }
+    }
     return result;
 }
 
@@ -200,8 +219,9 @@ TMidiImport MidiToSong(const TMidiFile& file) {
 
 TMidiFile ReadSongMidiFile(const std::string& path) {
     std::optional<std::string> bytes = platform::ReadRegularFile(path, MaxMidiFileBytes);
-    if (!bytes)
+    if (!bytes) {
         throw std::system_error(ENOENT, std::generic_category(), "cannot read '" + path + "'");
+    }
     return ReadMidiFile(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }

@@ -18,7 +18,8 @@ std::uint8_t MidiProgram(TTGWave wave) {
 
 std::array<std::uint8_t, TrackCount> MidiPrograms(const TrackSounds& sounds) {
     std::array<std::uint8_t, TrackCount> programs{};
-    for (std::size_t t = 0; t < TrackCount; ++t)
+    for (std::size_t t = 0; t < TrackCount; ++t) {
         programs[t] = MidiProgram(sounds[t].Waveform);
+    }
     return programs;
 }

@@ -26,12 +26,14 @@ constexpr unsigned MostBuilders = 4;
 
 std::vector<std::int16_t> BuildNoteSamples(const TrackSound& sound, std::uint8_t note) {
     static_assert(std::endian::native == std::endian::little, "16-bit samples lie little-endian");
-    if (note == RestStep || note >= NoteCount)
+    if (note == RestStep || note >= NoteCount) {
         throw std::invalid_argument("a step value without a note has no samples");
+    }
     const std::vector<std::uint8_t> bytes =
         tonegen::MakeToneSamples(NoteTone(sound, note, StepDuration));
-    if (bytes.size() != StepFrames * sizeof(std::int16_t))
+    if (bytes.size() != StepFrames * sizeof(std::int16_t)) {
         throw std::logic_error("a note's image is not one step of 16-bit mono samples");
+    }
     std::vector<std::int16_t> samples(StepFrames);
     std::memcpy(samples.data(), bytes.data(), bytes.size());
     return samples;
@@ -45,21 +47,25 @@ NoteImageTable BuildNoteImages(const TrackSound& sound) {
     // Builder b takes the notes b + 1, b + 1 + builders, ..., each into an entry of its own.
     const auto build = [&](unsigned b) {
         try {
-            for (unsigned note = b + 1; note < NoteCount; note += builders)
+            for (unsigned note = b + 1; note < NoteCount; note += builders) {
                 images[note] = BuildNoteSamples(sound, static_cast<std::uint8_t>(note));
+            }
         } catch (...) {
             failures[b] = std::current_exception();
         }
     };
     {
         std::vector<std::jthread> others;
-        for (unsigned b = 1; b < builders; ++b)
+        for (unsigned b = 1; b < builders; ++b) {
             others.emplace_back(build, b);
+        }
         build(0);
     }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
             std::rethrow_exception(failure);
+        }
+    }
     return images;
 }
 
@@ -68,15 +74,17 @@ std::shared_ptr<const NoteImageTable> SoundImages(const TrackSound& sound) {
     // Most recently asked for first.
     static std::list<std::pair<TrackSound, std::shared_ptr<const NoteImageTable>>> kept;
     const std::lock_guard<std::mutex> guard(lock);
-    for (auto it = kept.begin(); it != kept.end(); ++it)
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->first == sound) {
             kept.splice(kept.begin(), kept, it);
             return kept.front().second;
         }
+    }
     auto images = std::make_shared<const NoteImageTable>(BuildNoteImages(sound));
     kept.emplace_front(sound, images);
-    if (kept.size() > KeptSounds)
+    if (kept.size() > KeptSounds) {
         kept.pop_back();
+    }
     return images;
 }
 

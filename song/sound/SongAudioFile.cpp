@@ -42,8 +42,9 @@ sf_count_t MemorySeek(sf_count_t offset, int whence, void* data) {
     const sf_count_t base = whence == SEEK_CUR   ? file->Position
                             : whence == SEEK_END ? static_cast<sf_count_t>(file->Bytes.size())
                                                  : 0;
-    if (base + offset < 0)
+    if (base + offset < 0) {
         return -1;
+    }
     file->Position = base + offset;
     return file->Position;
 }
@@ -52,8 +53,9 @@ sf_count_t MemoryRead(void* to, sf_count_t count, void* data) {
     auto* file = static_cast<MemoryFile*>(data);
     const auto size = static_cast<sf_count_t>(file->Bytes.size());
     const sf_count_t n = std::clamp<sf_count_t>(size - file->Position, 0, count);
-    if (n > 0)
+    if (n > 0) {
         std::memcpy(to, file->Bytes.data() + file->Position, static_cast<std::size_t>(n));
+    }
     file->Position += n;
     return n;
 }
@@ -61,8 +63,9 @@ sf_count_t MemoryRead(void* to, sf_count_t count, void* data) {
 sf_count_t MemoryWrite(const void* from, sf_count_t count, void* data) {
     auto* file = static_cast<MemoryFile*>(data);
     const auto end = static_cast<std::size_t>(file->Position + count);
-    if (end > file->Bytes.size())
+    if (end > file->Bytes.size()) {
         file->Bytes.resize(end);
+    }
     std::memcpy(file->Bytes.data() + file->Position, from, static_cast<std::size_t>(count));
     file->Position += count;
     return count;
@@ -91,8 +94,9 @@ class Resampler {
         FWorker = std::thread([this, frames, rate] { Run(frames, rate); });
     }
     ~Resampler() {
-        if (FWorker.joinable())
+        if (FWorker.joinable()) {
             FWorker.join();
+        }
     }
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
@@ -101,8 +105,9 @@ class Resampler {
     std::size_t WaitBeyond(std::size_t from) {
         std::unique_lock lock(FMutex);
         FMore.wait(lock, [&] { return FMade > from || FFinished; });
-        if (!FError.empty())
+        if (!FError.empty()) {
             throw std::runtime_error("cannot resample the sound: " + FError);
+        }
         return FMade;
     }
     bool Finished() {
@@ -126,10 +131,10 @@ class Resampler {
         const std::size_t room = FFrames.size() / FChannels;
         std::size_t taken = 0;
         std::size_t made = 0;
-        constexpr std::size_t Block = 8192;
+        constexpr std::size_t block = 8192;
         while (error == nullptr && made < room) {
             // No input left asks soxr for the frames it still holds.
-            const std::size_t length = std::min(Block, frames - taken);
+            const std::size_t length = std::min(block, frames - taken);
             const std::int16_t* in = length > 0 ? FSamples.data() + taken * FChannels : nullptr;
             std::size_t used = 0;
             std::size_t out = 0;
@@ -142,13 +147,15 @@ class Resampler {
                 FMade = made;
             }
             FMore.notify_one();
-            if (in == nullptr && out == 0)
+            if (in == nullptr && out == 0) {
                 break;
+            }
         }
         soxr_delete(soxr);
         const std::lock_guard lock(FMutex);
-        if (error != nullptr)
+        if (error != nullptr) {
             FError = error;
+        }
         FFinished = true;
         FMore.notify_one();
     }
@@ -186,12 +193,14 @@ class SndfileWriter {
     SndfileWriter(MemoryFile& memory, SF_INFO& info) {
         FIo = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
         FFile = sf_open_virtual(&FIo, SFM_WRITE, &info, &memory);
-        if (FFile == nullptr)
+        if (FFile == nullptr) {
             throw std::runtime_error(sf_strerror(nullptr));
+        }
     }
     ~SndfileWriter() {
-        if (FFile != nullptr)
+        if (FFile != nullptr) {
             sf_close(FFile);
+        }
     }
     SndfileWriter(const SndfileWriter&) = delete;
     SndfileWriter& operator=(const SndfileWriter&) = delete;
@@ -201,8 +210,9 @@ class SndfileWriter {
     void Close() {
         const int error = sf_close(FFile);
         FFile = nullptr;
-        if (error != 0)
+        if (error != 0) {
             throw std::runtime_error(sf_error_number(error));
+        }
     }
 
   private:
@@ -217,26 +227,31 @@ const AudioEncoding& EncodingOf(AudioFormat format) {
 }
 
 std::optional<AudioFormat> AudioFormatNamed(std::string_view name) {
-    for (const AudioEncoding& encoding : Encodings)
-        if (platform::SameAsciiName(name, encoding.Extension))
+    for (const AudioEncoding& encoding : Encodings) {
+        if (platform::SameAsciiName(name, encoding.Extension)) {
             return encoding.Format;
+        }
+    }
     return std::nullopt;
 }
 
 std::optional<AudioFormat> AudioFormatOfPath(std::string_view path) {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
         return std::nullopt;
+    }
     const std::string_view extension = path.substr(dot + 1);
-    if (platform::SameAsciiName(extension, "oga"))
+    if (platform::SameAsciiName(extension, "oga")) {
         return AudioFormat::Ogg;
+    }
     return AudioFormatNamed(extension);
 }
 
 bool CanEncode(const AudioEncoding& encoding, SongChannels channels) {
-    if (encoding.Format == AudioFormat::Wav && encoding.SndfileFormat == 0)
+    if (encoding.Format == AudioFormat::Wav && encoding.SndfileFormat == 0) {
         return true;
+    }
     SF_INFO info{};
     info.samplerate = encoding.Rate;
     info.channels = std::min(static_cast<int>(channels), encoding.MostChannels);
@@ -248,12 +263,14 @@ std::vector<std::uint8_t> EncodeSongAudio(const AudioEncoding& encoding, SongCha
                                           std::span<const std::int16_t> samples,
                                           const std::string& title, std::optional<double> quality) {
     const int count = static_cast<int>(channels);
-    if (count > encoding.MostChannels)
+    if (count > encoding.MostChannels) {
         throw std::invalid_argument(std::string(encoding.Name) + " holds at most " +
                                     std::to_string(encoding.MostChannels) + " channels");
-    if (!CanEncode(encoding, channels))
+    }
+    if (!CanEncode(encoding, channels)) {
         throw EncoderMissing(std::string("this machine's sound library (libsndfile) has no ") +
                              encoding.Name + " encoder");
+    }
     if (encoding.Format == AudioFormat::Wav && encoding.SndfileFormat == 0) {
         std::vector<std::uint8_t> bytes = SongWaveHeader(
             channels, static_cast<std::uint32_t>(samples.size() / static_cast<std::size_t>(count)));
@@ -262,10 +279,11 @@ std::vector<std::uint8_t> EncodeSongAudio(const AudioEncoding& encoding, SongCha
         return bytes;
     }
     const double level = quality.value_or(encoding.DefaultQuality);
-    if (level < encoding.LowestQuality || level > encoding.HighestQuality)
+    if (level < encoding.LowestQuality || level > encoding.HighestQuality) {
         throw std::invalid_argument(std::string(encoding.Name) + " quality must lie within " +
                                     std::to_string(encoding.LowestQuality) + ".." +
                                     std::to_string(encoding.HighestQuality));
+    }
 
     Resampler frames(samples, count, encoding.Rate);
     MemoryFile memory;
@@ -280,22 +298,26 @@ std::vector<std::uint8_t> EncodeSongAudio(const AudioEncoding& encoding, SongCha
     }
     double compression = std::clamp(CompressionLevel(encoding, level), 0.0, 1.0);
     if (sf_command(writer.File(), SFC_SET_COMPRESSION_LEVEL, &compression, sizeof compression) !=
-        SF_TRUE)
+        SF_TRUE) {
         writer.Fail();
-    if (!title.empty() && sf_set_string(writer.File(), SF_STR_TITLE, title.c_str()) != 0)
+    }
+    if (!title.empty() && sf_set_string(writer.File(), SF_STR_TITLE, title.c_str()) != 0) {
         writer.Fail();
+    }
     // The Vorbis encoder takes its blocks a little at a time: one large write overruns it.
-    constexpr std::size_t Chunk = 4096;
+    constexpr std::size_t chunk = 4096;
     std::size_t done = 0;
     while (true) {
         const std::size_t made = frames.WaitBeyond(done);
-        if (made == done && frames.Finished())
+        if (made == done && frames.Finished()) {
             break;
-        const std::size_t n = std::min(Chunk, made - done);
+        }
+        const std::size_t n = std::min(chunk, made - done);
         const auto length = static_cast<sf_count_t>(n);
         if (sf_writef_short(writer.File(), frames.Frames() + done * static_cast<std::size_t>(count),
-                            length) != length)
+                            length) != length) {
             writer.Fail();
+        }
         done += n;
     }
     writer.Close();

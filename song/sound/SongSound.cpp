@@ -26,9 +26,10 @@ std::array<std::uint8_t, TrackCount> SoundingValues(const TSongPatterns& song, i
 
 int SongSteps(const TSongPatterns& song) {
     long steps = 0;
-    for (const auto& track : song)
+    for (const auto& track : song) {
         steps = std::max<long>(
             steps, std::find(track.begin(), track.begin() + SongLength, EndMark) - track.begin());
+    }
     return static_cast<int>(steps);
 }
 
@@ -44,11 +45,15 @@ bool TrackHoldsNotes(const TSongPatterns& song, int t) {
 
 TSongPatterns OnlyTracksHeard(const TSongPatterns& song, HeardTracks heard) {
     TSongPatterns only = song;
-    for (std::size_t t = 0; t < TrackCount; ++t)
-        if (!heard[t])
-            for (std::uint8_t& value : only[t])
-                if (IsNote(value))
+    for (std::size_t t = 0; t < TrackCount; ++t) {
+        if (!heard[t]) {
+            for (std::uint8_t& value : only[t]) {
+                if (IsNote(value)) {
                     value = RestStep;
+                }
+            }
+        }
+    }
     return only;
 }
 
@@ -61,11 +66,12 @@ SongRenderer::SongRenderer(const NoteImageTable& images) {
 }
 
 SongRenderer::SongRenderer(const TrackSounds& sounds) : FSounds(sounds) {
-    for (std::size_t t = 0; t < TrackCount; ++t)
+    for (std::size_t t = 0; t < TrackCount; ++t) {
         FImages[t] =
             sounds[t] == TrackSound{}
                 ? std::shared_ptr<const NoteImageTable>(std::shared_ptr<void>(), &NoteImages())
                 : SoundImages(sounds[t]);
+    }
 }
 
 std::span<const std::int16_t> SongRenderer::StepSamples(int track, std::uint8_t value) const {
@@ -75,12 +81,15 @@ std::span<const std::int16_t> SongRenderer::StepSamples(int track, std::uint8_t 
 void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels channels,
                               std::span<std::int16_t> out, HeardTracks heard) const {
     const int count = static_cast<int>(channels);
-    if (out.size() != static_cast<std::size_t>(StepFrames * count))
+    if (out.size() != static_cast<std::size_t>(StepFrames * count)) {
         throw std::invalid_argument("a step's frames need StepFrames * channels samples");
+    }
     std::array<std::uint8_t, TrackCount> values = SoundingValues(song, step);
-    for (std::size_t t = 0; t < TrackCount; ++t)
-        if (!heard[t])
+    for (std::size_t t = 0; t < TrackCount; ++t) {
+        if (!heard[t]) {
             values[t] = RestStep;
+        }
+    }
     // The images never overlap the output, which lets the loops run in vector registers.
     const std::int16_t* __restrict front = StepSamples(0, values[0]).data();
     const std::int16_t* __restrict rear = StepSamples(1, values[1]).data();
@@ -104,9 +113,10 @@ void SongRenderer::RenderStep(const TSongPatterns& song, int step, SongChannels 
         }
         break;
     case SongChannels::Mono:
-        for (int i = 0; i < StepFrames; ++i)
+        for (int i = 0; i < StepFrames; ++i) {
             to[i] = static_cast<std::int16_t>(
                 (std::int32_t{front[i]} + rear[i] + left[i] + right[i]) / 4);
+        }
         break;
     }
 }
@@ -119,16 +129,18 @@ void RenderHeardInto(const TSongPatterns& song, const TrackSounds& sounds, SongC
     const int steps = SongSteps(song);
     const std::size_t stepSamples =
         static_cast<std::size_t>(StepFrames) * static_cast<std::size_t>(channels);
-    if (out.size() != stepSamples * static_cast<std::size_t>(steps))
+    if (out.size() != stepSamples * static_cast<std::size_t>(steps)) {
         throw std::invalid_argument(
             "the song's frames need SongSteps * StepFrames * channels samples");
+    }
     const SongRenderer renderer(sounds);
     for (int step = 0; step < steps; ++step) {
         renderer.RenderStep(song, step, channels,
                             out.subspan(stepSamples * static_cast<std::size_t>(step), stepSamples),
                             heard);
-        if (onStep)
+        if (onStep) {
             onStep(step + 1, steps);
+        }
     }
 }
 

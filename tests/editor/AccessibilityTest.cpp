@@ -35,7 +35,7 @@ QString Name(QAccessibleInterface* iface) {
 class AccessibilityTest : public EditorTest {
   protected:
     QAccessibleInterface* Grid() const {
-        return QAccessible::queryAccessibleInterface(Form->StringGrid1);
+        return QAccessible::queryAccessibleInterface(FForm->StringGrid1);
     }
     QAccessibleTableInterface* Table() const { return Grid()->tableInterface(); }
 };
@@ -79,8 +79,8 @@ TEST_F(AccessibilityTest, TheGridIsATableOfTheSongsStepsWithTrackAndStepHeaders)
     EXPECT_EQ(grid->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
 
     // A rest, then c' (which the Tone Multiplier writes once), in the words of the notes.
-    QTest::mouseClick(Form->Button1, Qt::LeftButton);
-    ClickKey(Form->Key(25));
+    QTest::mouseClick(FForm->Button1, Qt::LeftButton);
+    ClickKey(FForm->Key(25));
     EXPECT_EQ(Name(table->cellAt(0, 1)), "rest");
     EXPECT_EQ(Name(table->cellAt(0, 2)), NoteName(25));
     EXPECT_EQ(NoteName(25), "c'");
@@ -91,15 +91,15 @@ TEST_F(AccessibilityTest, NoQuestionAboutAMissingCellEndsTheEditor) {
     QAccessibleInterface* grid = Grid();
     QAccessibleTableInterface* table = Table();
     struct Place {
-        int row;
-        int column;
+        int Row;
+        int Column;
     };
     for (const Place p : {Place{-1, -1}, Place{-1, 0}, Place{0, -1}, Place{4, 0}, Place{0, 250},
                           Place{4, 250}, Place{1000, 1000}, Place{-1000, 3}}) {
         // No cell, but an answer to every question that Qt's bridge asks of it unchecked.
-        QAccessibleInterface* none = table->cellAt(p.row, p.column);
-        ASSERT_NE(none, nullptr) << p.row << ", " << p.column;
-        EXPECT_FALSE(none->isValid()) << p.row << ", " << p.column;
+        QAccessibleInterface* none = table->cellAt(p.Row, p.Column);
+        ASSERT_NE(none, nullptr) << p.Row << ", " << p.Column;
+        EXPECT_FALSE(none->isValid()) << p.Row << ", " << p.Column;
         ASSERT_NE(none->tableCellInterface(), nullptr);
         EXPECT_EQ(none->tableCellInterface()->rowExtent(), 0);
         EXPECT_EQ(none->tableCellInterface()->columnExtent(), 0);
@@ -109,18 +109,19 @@ TEST_F(AccessibilityTest, NoQuestionAboutAMissingCellEndsTheEditor) {
         EXPECT_EQ(none->text(QAccessible::Name), "");
         EXPECT_EQ(grid->indexOfChild(none), -1);
     }
-    for (int index : {-1, grid->childCount(), grid->childCount() + 100})
+    for (int index : {-1, grid->childCount(), grid->childCount() + 100}) {
         EXPECT_EQ(grid->child(index), nullptr) << index;
+    }
     EXPECT_EQ(grid->indexOfChild(nullptr), -1);
-    EXPECT_EQ(grid->indexOfChild(QAccessible::queryAccessibleInterface(Form->Button1)), -1);
+    EXPECT_EQ(grid->indexOfChild(QAccessible::queryAccessibleInterface(FForm->Button1)), -1);
     EXPECT_EQ(grid->childAt(-5000, -5000), nullptr);
     EXPECT_EQ(table->columnDescription(-1), "");
     EXPECT_EQ(table->columnDescription(250), "");
     EXPECT_EQ(table->rowDescription(4), "");
     // The edit point past the grid, on a step that has no column.
-    Form->StringGrid1->SetEditCell(250, 1);
+    FForm->StringGrid1->SetEditCell(250, 1);
     EXPECT_EQ(grid->focusChild(), nullptr);
-    Form->StringGrid1->SetEditCell(-1, -1);
+    FForm->StringGrid1->SetEditCell(-1, -1);
     EXPECT_EQ(grid->focusChild(), nullptr);
     // Every header and cell answers every question.
     for (int index = 0; index < grid->childCount(); ++index) {
@@ -141,9 +142,9 @@ TEST_F(AccessibilityTest, NoQuestionAboutAMissingCellEndsTheEditor) {
 }
 
 TEST_F(AccessibilityTest, TheEditPointIsTheFocusedCellAndTheMarksAreItsStates) {
-    TStringGrid* grid = Form->StringGrid1;
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    TStringGrid* grid = FForm->StringGrid1;
+    FWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
     grid->setFocus();
     QAccessibleTableInterface* table = Table();
     QTest::keyClick(grid, Qt::Key_Right);
@@ -163,8 +164,9 @@ TEST_F(AccessibilityTest, TheEditPointIsTheFocusedCellAndTheMarksAreItsStates) {
     EXPECT_TRUE(table->cellAt(2, 6)->text(QAccessible::Description).contains("playing"));
     EXPECT_FALSE(table->cellAt(1, 6)->text(QAccessible::Description).contains("playing"));
     grid->SetPlayColumn(7);
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < 4; ++row) {
         EXPECT_TRUE(table->cellAt(row, 7)->text(QAccessible::Description).contains("playing"));
+    }
 }
 
 TEST_F(AccessibilityTest, ACellsFocusActionMovesTheEditPointThere) {
@@ -172,13 +174,13 @@ TEST_F(AccessibilityTest, ACellsFocusActionMovesTheEditPointThere) {
     ASSERT_NE(cell->actionInterface(), nullptr);
     cell->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     EXPECT_EQ(EditPoint, 9);
-    EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 2);
-    EXPECT_EQ(Form->StringGrid1->EditCell(), QPoint(10, 3));
+    EXPECT_EQ(FForm->RadioGroup1->ItemIndex(), 2);
+    EXPECT_EQ(FForm->StringGrid1->EditCell(), QPoint(10, 3));
 }
 
 TEST_F(AccessibilityTest, TheKeysAreButtonsNamedByTheirNotesAndPressedByTheirAction) {
     for (int note = 1; note < NoteCount; ++note) {
-        QAccessibleInterface* key = QAccessible::queryAccessibleInterface(Form->Key(note));
+        QAccessibleInterface* key = QAccessible::queryAccessibleInterface(FForm->Key(note));
         ASSERT_NE(key, nullptr) << note;
         EXPECT_EQ(key->role(), QAccessible::Button) << note;
         EXPECT_EQ(Name(key), NoteName(note));
@@ -190,43 +192,43 @@ TEST_F(AccessibilityTest, TheKeysAreButtonsNamedByTheirNotesAndPressedByTheirAct
         EXPECT_TRUE(key->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::pressAction()));
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form->Key(1))->text(QAccessible::Description),
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(FForm->Key(1))->text(QAccessible::Description),
               "key Z");
-    QAccessible::queryAccessibleInterface(Form->Key(25))
+    QAccessible::queryAccessibleInterface(FForm->Key(25))
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(SongPatterns[0][0], 25) << "the press entered c'";
     EXPECT_EQ(EditPoint, 1);
-    EXPECT_EQ(Form->Key(25)->Color(), QColor(Qt::white)) << "released again";
+    EXPECT_EQ(FForm->Key(25)->Color(), QColor(Qt::white)) << "released again";
 }
 
 TEST_F(AccessibilityTest, TheKeyboardIsOneTabStopWalkedWithTheArrowsAndPressedWithSpace) {
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    Form->Button7->setFocus(Qt::TabFocusReason);
-    const QImage unfocused = Form->Key(1)->grab().toImage();
+    FWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
+    FForm->Button7->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = FForm->Key(1)->grab().toImage();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Form->Key(1));
-    EXPECT_NE(Form->Key(1)->grab().toImage(), unfocused) << "the focus is drawn";
-    QTest::keyClick(Form->Key(1), Qt::Key_Right);
-    EXPECT_EQ(QApplication::focusWidget(), Form->Key(2)) << "cis";
-    EXPECT_EQ(Form->Key(1)->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(Form->Key(2)->focusPolicy(), Qt::TabFocus) << "Tab comes back to it";
-    QTest::keyClick(Form->Key(2), Qt::Key_Left);
-    QTest::keyClick(Form->Key(1), Qt::Key_Left);
-    EXPECT_EQ(QApplication::focusWidget(), Form->Key(1)) << "the lowest key stays";
-    QTest::keyClick(Form->Key(1), Qt::Key_End);
-    EXPECT_EQ(QApplication::focusWidget(), Form->Key(41));
-    QTest::keyClick(Form->Key(41), Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), FForm->Key(1));
+    EXPECT_NE(FForm->Key(1)->grab().toImage(), unfocused) << "the focus is drawn";
+    QTest::keyClick(FForm->Key(1), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), FForm->Key(2)) << "cis";
+    EXPECT_EQ(FForm->Key(1)->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(FForm->Key(2)->focusPolicy(), Qt::TabFocus) << "Tab comes back to it";
+    QTest::keyClick(FForm->Key(2), Qt::Key_Left);
+    QTest::keyClick(FForm->Key(1), Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), FForm->Key(1)) << "the lowest key stays";
+    QTest::keyClick(FForm->Key(1), Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), FForm->Key(41));
+    QTest::keyClick(FForm->Key(41), Qt::Key_Space);
     EXPECT_EQ(SongPatterns[0][0], 41) << "Space presses the key";
-    QTest::keyClick(Form->Key(41), Qt::Key_Home);
-    QTest::keyClick(Form->Key(1), Qt::Key_Return);
+    QTest::keyClick(FForm->Key(41), Qt::Key_Home);
+    QTest::keyClick(FForm->Key(1), Qt::Key_Return);
     EXPECT_EQ(SongPatterns[0][1], 1) << "Enter presses it too";
-    QTest::keyClick(Form->Key(1), Qt::Key_Z);
+    QTest::keyClick(FForm->Key(1), Qt::Key_Z);
     EXPECT_EQ(SongPatterns[0][2], 1) << "the tracker keys still work there";
     // Shift+Tab goes back to Stop, Tab then to the grid.
-    QTest::keyClick(Form->Key(1), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), Form->Button7);
+    QTest::keyClick(FForm->Key(1), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), FForm->Button7);
 }
 
 TEST_F(AccessibilityTest, EveryControlOfTheWindowAndTheSoundDialogHasAName) {
@@ -234,8 +236,9 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowAndTheSoundDialogHasAName) {
         for (QWidget* widget : top->findChildren<QWidget*>()) {
             if (widget->focusPolicy() == Qt::NoFocus || widget->window() != top ||
                 !widget->isVisibleTo(top) || widget->focusProxy() != nullptr ||
-                qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr)
+                qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr) {
                 continue;
+            }
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
             ASSERT_NE(iface, nullptr);
             EXPECT_FALSE(Name(iface).isEmpty())
@@ -243,11 +246,11 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowAndTheSoundDialogHasAName) {
                 << " in " << top->windowTitle().toStdString();
         }
     };
-    check(Window.get());
-    EXPECT_EQ(Name(QAccessible::queryAccessibleInterface(Form->Edit1)), "Tone Length:");
-    EXPECT_EQ(Name(QAccessible::queryAccessibleInterface(Form->CSpinEdit1)), "Tone Multiplier");
+    check(FWindow.get());
+    EXPECT_EQ(Name(QAccessible::queryAccessibleInterface(FForm->Edit1)), "Tone Length:");
+    EXPECT_EQ(Name(QAccessible::queryAccessibleInterface(FForm->CSpinEdit1)), "Tone Multiplier");
 
-    TTrackSoundDialog dialog(TrackSound{}, "Front", Window.get());
+    TTrackSoundDialog dialog(TrackSound{}, "Front", FWindow.get());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     check(&dialog);
@@ -264,7 +267,7 @@ TEST_F(AccessibilityTest, EveryControlOfTheWindowAndTheSoundDialogHasAName) {
 }
 
 TEST_F(AccessibilityTest, TheSoundDialogIsWalkedWithTheKeyboardAlone) {
-    TTrackSoundDialog dialog(TrackSound{}, "Front", Window.get());
+    TTrackSoundDialog dialog(TrackSound{}, "Front", FWindow.get());
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -272,16 +275,19 @@ TEST_F(AccessibilityTest, TheSoundDialogIsWalkedWithTheKeyboardAlone) {
     QList<QWidget*> visited;
     for (int i = 0; i < 60 && dialog.focusWidget() != nullptr; ++i) {
         QWidget* focus = dialog.focusWidget();
-        if (!visited.isEmpty() && focus == visited.first())
+        if (!visited.isEmpty() && focus == visited.first()) {
             break;
+        }
         visited << focus;
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     ASSERT_FALSE(visited.isEmpty());
     const auto reached = [&](QWidget* control) {
-        for (QWidget* w : visited)
-            if (w == control || control->isAncestorOf(w))
+        for (QWidget* w : visited) {
+            if (w == control || control->isAncestorOf(w)) {
                 return true;
+            }
+        }
         return false;
     };
     EXPECT_TRUE(reached(dialog.WaveformBox));
@@ -302,7 +308,7 @@ TEST_F(AccessibilityTest, TheSoundDialogIsWalkedWithTheKeyboardAlone) {
 
 // A dark palette of the kind desktops give: light text on dark cells.
 TEST_F(AccessibilityTest, TheMarksStandOutFromTheirCellsOnADarkPalette) {
-    TStringGrid* grid = Form->StringGrid1;
+    TStringGrid* grid = FForm->StringGrid1;
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(53, 53, 53));
     dark.setColor(QPalette::WindowText, Qt::white);
@@ -314,28 +320,29 @@ TEST_F(AccessibilityTest, TheMarksStandOutFromTheirCellsOnADarkPalette) {
     dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
     dark.setColor(QPalette::HighlightedText, QColor(35, 35, 35));
     grid->setPalette(dark);
-    using MarkColours::Contrast;
-    using MarkColours::MinimumContrast;
+    using mark_colours::Contrast;
+    using mark_colours::MinimumContrast;
     const QColor base = dark.color(QPalette::Base);
     EXPECT_GE(Contrast(grid->SelectionColour(), base), MinimumContrast) << "the selection";
     EXPECT_GE(Contrast(TStringGrid::PlayMarkColour(), base), MinimumContrast) << "the play mark";
-    EXPECT_GE(Contrast(MarkColours::PlayText(dark), TStringGrid::PlayMarkColour()), MinimumContrast)
+    EXPECT_GE(Contrast(mark_colours::PlayText(dark), TStringGrid::PlayMarkColour()),
+              MinimumContrast)
         << "a note on the play mark";
-    EXPECT_GE(Contrast(MarkColours::SelectionText(dark), grid->SelectionColour()), MinimumContrast)
+    EXPECT_GE(Contrast(mark_colours::SelectionText(dark), grid->SelectionColour()), MinimumContrast)
         << "a note in the selection";
 
     // The frame as drawn, against the cell it stands on: plain, selected, played, both.
     struct FrameCase {
-        const char* name;
-        bool selected;
-        bool played;
+        const char* Name;
+        bool Selected;
+        bool Played;
     };
     for (const FrameCase& c :
          {FrameCase{"plain", false, false}, FrameCase{"selected", true, false},
           FrameCase{"played", false, true}, FrameCase{"selected and played", true, true}}) {
         grid->SetEditCell(3, 2);
-        grid->SetSelection(c.selected ? QRect(QPoint(2, 2), QPoint(4, 3)) : QRect(), QPoint(3, 2));
-        grid->SetPlayColumn(c.played ? 3 : -1);
+        grid->SetSelection(c.Selected ? QRect(QPoint(2, 2), QPoint(4, 3)) : QRect(), QPoint(3, 2));
+        grid->SetPlayColumn(c.Played ? 3 : -1);
         const QImage image = grid->viewport()->grab().toImage();
         const QRect rect = grid->visualRect(grid->model()->index(1, 3));
         const qreal scale = image.devicePixelRatio();
@@ -343,14 +350,14 @@ TEST_F(AccessibilityTest, TheMarksStandOutFromTheirCellsOnADarkPalette) {
         const QColor frame = at(rect.topLeft() + QPoint(1, rect.height() / 2));
         const QColor cell = at(rect.bottomRight() - QPoint(6, 6));
         EXPECT_GE(Contrast(frame, cell), MinimumContrast)
-            << c.name << ": frame " << frame.name().toStdString() << " on "
+            << c.Name << ": frame " << frame.name().toStdString() << " on "
             << cell.name().toStdString();
-        EXPECT_GE(Contrast(cell, base), c.selected || c.played ? MinimumContrast : 1.0) << c.name;
+        EXPECT_GE(Contrast(cell, base), c.Selected || c.Played ? MinimumContrast : 1.0) << c.Name;
     }
 }
 
 TEST_F(AccessibilityTest, TheDefaultPaletteKeepsTheMarksColours) {
-    TStringGrid* grid = Form->StringGrid1;
+    TStringGrid* grid = FForm->StringGrid1;
     EXPECT_EQ(grid->EditMarkColour(), QColor(204, 0, 0));
     EXPECT_EQ(TStringGrid::PlayMarkColour(), QColor(255, 214, 102));
     EXPECT_EQ(grid->SelectionColour(),
@@ -358,10 +365,10 @@ TEST_F(AccessibilityTest, TheDefaultPaletteKeepsTheMarksColours) {
 }
 
 TEST_F(AccessibilityTest, TheDialogsTablesAnswerEveryQuestionAboutMissingCells) {
-    TTrackSoundDialog dialog(TrackSound{}, "Front", Window.get());
+    TTrackSoundDialog dialog(TrackSound{}, "Front", FWindow.get());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    KeysDialog keys(Window->KeyRows(), Window.get());
+    KeysDialog keys(FWindow->KeyRows(), FWindow.get());
     auto* keyTable = keys.findChild<QTableWidget*>();
     ASSERT_NE(keyTable, nullptr);
     for (QTableView* view :
@@ -405,5 +412,5 @@ TEST_F(AccessibilityTest, TheDialogsTablesAnswerEveryQuestionAboutMissingCells) 
     EXPECT_EQ(Name(frequency->tableCellInterface()->rowHeaderCells()[0]), "AM 8");
     QAccessibleTableInterface* help =
         QAccessible::queryAccessibleInterface(keyTable)->tableInterface();
-    EXPECT_EQ(Name(help->cellAt(0, 1)), Window->KeyRows()[0].second);
+    EXPECT_EQ(Name(help->cellAt(0, 1)), FWindow->KeyRows()[0].second);
 }

@@ -18,12 +18,15 @@ TApplication& Application() {
 class ThrowingObject : public QObject {
   public:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::User)
+        if (event->type() == QEvent::User) {
             throw platform::EConvertError("'x' is not a valid integer value");
-        if (event->type() == QEvent::User + 1)
+        }
+        if (event->type() == QEvent::User + 1) {
             throw std::runtime_error("plain failure");
-        if (event->type() == QEvent::User + 2)
+        }
+        if (event->type() == QEvent::User + 2) {
             throw 42;
+        }
         return QObject::event(event);
     }
 };
@@ -31,11 +34,11 @@ class ThrowingObject : public QObject {
 class ApplicationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        TApplication::ErrorHook = [this](const QString& message) { Errors << message; };
+        TApplication::ErrorHook = [this](const QString& message) { FErrors << message; };
     }
     void TearDown() override { TApplication::ErrorHook = nullptr; }
 
-    QStringList Errors;
+    QStringList FErrors;
 };
 
 } // namespace
@@ -46,15 +49,16 @@ TEST_F(ApplicationTest, ExceptionsOfHandlersAreShownAndEventsGoOn) {
     QObject::connect(&button, &QPushButton::clicked, [&] {
         RunHandler([&] {
             ++clicks;
-            if (clicks == 1)
+            if (clicks == 1) {
                 throw platform::EIniFileException("Unable to write to /x.snd");
+            }
             throw std::runtime_error("second");
         });
     });
     button.click();
     button.click();
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(Errors, (QStringList{"Unable to write to /x.snd", "second"}));
+    EXPECT_EQ(FErrors, (QStringList{"Unable to write to /x.snd", "second"}));
 
     ThrowingObject object;
     QEvent first(QEvent::User);
@@ -65,16 +69,16 @@ TEST_F(ApplicationTest, ExceptionsOfHandlersAreShownAndEventsGoOn) {
     QEvent third(static_cast<QEvent::Type>(QEvent::User + 2));
     EXPECT_FALSE(QCoreApplication::sendEvent(&object, &third));
     RunHandler([] { throw 'c'; });
-    EXPECT_EQ(Errors.mid(2), (QStringList{"'x' is not a valid integer value", "plain failure",
-                                          "An error of an unknown kind occurred.",
-                                          "An error of an unknown kind occurred."}));
+    EXPECT_EQ(FErrors.mid(2), (QStringList{"'x' is not a valid integer value", "plain failure",
+                                           "An error of an unknown kind occurred.",
+                                           "An error of an unknown kind occurred."}));
 }
 
 TEST_F(ApplicationTest, StartUpErrorIsShownAndEndsWithAFailure) {
     struct Case {
-        const char* name;
-        std::function<std::unique_ptr<QWidget>()> create;
-        QString message;
+        const char* Name;
+        std::function<std::unique_ptr<QWidget>()> Create;
+        QString Message;
     };
     const Case cases[] = {
         {"the platform's exception",
@@ -84,10 +88,10 @@ TEST_F(ApplicationTest, StartUpErrorIsShownAndEndsWithAFailure) {
          "An error of an unknown kind occurred."},
     };
     for (const Case& c : cases) {
-        Errors.clear();
-        const int code = Application().Run(c.create);
-        EXPECT_NE(code, 0) << c.name;
-        EXPECT_EQ(Errors, QStringList{c.message}) << c.name;
+        FErrors.clear();
+        const int code = Application().Run(c.Create);
+        EXPECT_NE(code, 0) << c.Name;
+        EXPECT_EQ(FErrors, QStringList{c.Message}) << c.Name;
     }
 }
 
@@ -111,7 +115,7 @@ TEST_F(ApplicationTest, StartUpShowsTheEditorUntilItCloses) {
     EXPECT_TRUE(wasVisible);
     EXPECT_EQ(shownTitle, "Q-MV Soundfile Editor");
     EXPECT_EQ(SongPatterns[2][249], 255) << "the window's creation emptied the song";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(EditorTest, ErrorBoxAppearsWithTheMessageAndTheApplicationGoesOn) {
@@ -129,11 +133,11 @@ TEST_F(EditorTest, ErrorBoxAppearsWithTheMessageAndTheApplicationGoesOn) {
                                   icon = box->icon();
                                   QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
                               }});
-        QTest::mouseClick(Form->Button3, Qt::LeftButton);
+        QTest::mouseClick(FForm->Button3, Qt::LeftButton);
     }
     EXPECT_EQ(title, "Q-MV Soundfile Editor");
     EXPECT_EQ(text, "none.snd cannot be read: No such file or directory");
     EXPECT_EQ(icon, QMessageBox::Critical);
-    ClickKey(Form->Panel1);
+    ClickKey(FForm->Panel1);
     EXPECT_EQ(SongPatterns[0][0], 1);
 }

@@ -29,46 +29,51 @@ class BlockEditingTest : public EditingTest {
     // Puts song into the store and shows it, as a load would.
     void SetSong(const Tracks& tracks) {
         SongPatterns = Sketch(tracks);
-        for (int t = 0; t < TrackCount; ++t)
-            for (int i = 0; i < SongLength; ++i)
-                Form->StringGrid1->SetCells(i + 1, t + 1,
-                                            QString::fromStdString(StepText(SongPatterns[t][i])));
+        for (int t = 0; t < TrackCount; ++t) {
+            for (int i = 0; i < SongLength; ++i) {
+                FForm->StringGrid1->SetCells(i + 1, t + 1,
+                                             QString::fromStdString(StepText(SongPatterns[t][i])));
+            }
+        }
     }
 
     // The grid cells that do not show what the store holds.
     std::string StaleCells() const {
         std::string stale;
-        for (int t = 0; t < TrackCount; ++t)
-            for (int i = 0; i + 1 < SongLength; ++i)
-                if (Cell(i + 1, t + 1).toStdString() != StepText(SongPatterns[t][i]))
+        for (int t = 0; t < TrackCount; ++t) {
+            for (int i = 0; i + 1 < SongLength; ++i) {
+                if (Cell(i + 1, t + 1).toStdString() != StepText(SongPatterns[t][i])) {
                     stale += "track " + std::to_string(t) + " step " + std::to_string(i) + "; ";
+                }
+            }
+        }
         return stale;
     }
 
     QPoint Centre(int ACol, int ARow) const {
-        TStringGrid* grid = Form->StringGrid1;
+        TStringGrid* grid = FForm->StringGrid1;
         const QModelIndex index = grid->model()->index(ARow - 1, ACol);
         grid->scrollTo(index);
         return grid->visualRect(index).center();
     }
 
     void ShiftClick(int ACol, int ARow) {
-        QTest::mouseClick(Form->StringGrid1->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+        QTest::mouseClick(FForm->StringGrid1->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           Centre(ACol, ARow));
     }
 
-    QRect Selection() const { return Form->StringGrid1->Selection(); }
+    QRect Selection() const { return FForm->StringGrid1->Selection(); }
     QClipboard* Clipboard() const { return QGuiApplication::clipboard(); }
 };
 
 TEST_F(BlockEditingTest, CursorKeysMoveTheEditPointAndShiftExtendsTheSelection) {
     struct Case {
-        const char* name;
-        QPoint start;
-        std::vector<QKeySequence> keys;
-        int editPoint;
-        int track;
-        QRect selection;
+        const char* Name;
+        QPoint Start;
+        std::vector<QKeySequence> Keys;
+        int EditPoint;
+        int Track;
+        QRect Selection;
     } cases[] = {
         {"Right", {5, 1}, {QKeySequence("Right")}, 5, 0, {}},
         {"Left", {5, 1}, {QKeySequence("Left")}, 3, 0, {}},
@@ -116,25 +121,26 @@ TEST_F(BlockEditingTest, CursorKeysMoveTheEditPointAndShiftExtendsTheSelection) 
     };
     for (const Case& c : cases) {
         SetSong({"0:1,2,3,4,5", "0:1,2,3", "", "0:9*250"});
-        ClickCell(c.start.x(), c.start.y());
-        for (const QKeySequence& keys : c.keys)
+        ClickCell(c.Start.x(), c.Start.y());
+        for (const QKeySequence& keys : c.Keys) {
             TypeKeys(keys);
-        TStringGrid* grid = Form->StringGrid1;
-        EXPECT_EQ(EditPoint, c.editPoint) << c.name;
-        EXPECT_EQ(Form->Label25->text(), QString::number(c.editPoint)) << c.name;
-        EXPECT_EQ(Form->RadioGroup1->ItemIndex(), c.track) << c.name << ": the radio follows";
-        EXPECT_EQ(grid->Col(), c.editPoint + 1) << c.name << ": the current cell";
-        EXPECT_EQ(grid->Row(), c.track + 1) << c.name;
-        EXPECT_EQ(grid->EditCell(), QPoint(c.editPoint + 1, c.track + 1)) << c.name;
-        EXPECT_EQ(Selection(), c.selection) << c.name;
+        }
+        TStringGrid* grid = FForm->StringGrid1;
+        EXPECT_EQ(EditPoint, c.EditPoint) << c.Name;
+        EXPECT_EQ(FForm->Label25->text(), QString::number(c.EditPoint)) << c.Name;
+        EXPECT_EQ(FForm->RadioGroup1->ItemIndex(), c.Track) << c.Name << ": the radio follows";
+        EXPECT_EQ(grid->Col(), c.EditPoint + 1) << c.Name << ": the current cell";
+        EXPECT_EQ(grid->Row(), c.Track + 1) << c.Name;
+        EXPECT_EQ(grid->EditCell(), QPoint(c.EditPoint + 1, c.Track + 1)) << c.Name;
+        EXPECT_EQ(Selection(), c.Selection) << c.Name;
         EXPECT_TRUE(grid->viewport()->rect().intersects(
-            grid->visualRect(grid->model()->index(c.track, c.editPoint + 1))))
-            << c.name << ": in view";
+            grid->visualRect(grid->model()->index(c.Track, c.EditPoint + 1))))
+            << c.Name << ": in view";
     }
 }
 
 TEST_F(BlockEditingTest, TheMouseSelectsByDragAndShiftClick) {
-    TStringGrid* grid = Form->StringGrid1;
+    TStringGrid* grid = FForm->StringGrid1;
     QWidget* view = grid->viewport();
 
     QTest::mousePress(view, Qt::LeftButton, {}, Centre(3, 1));
@@ -144,7 +150,7 @@ TEST_F(BlockEditingTest, TheMouseSelectsByDragAndShiftClick) {
     QTest::mouseRelease(view, Qt::LeftButton, {}, Centre(6, 3));
     EXPECT_EQ(Selection(), Cells(3, 1, 6, 3));
     EXPECT_EQ(EditPoint, 5) << "the edit point follows the pointer";
-    EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 2);
+    EXPECT_EQ(FForm->RadioGroup1->ItemIndex(), 2);
 
     // Moving with no button held after the release selects nothing more.
     QTest::mouseMove(view, Centre(9, 4));
@@ -175,8 +181,9 @@ TEST_F(BlockEditingTest, TheMouseSelectsByDragAndShiftClick) {
     QTest::mousePress(view, Qt::LeftButton, {}, start);
     const int visible = view->width() / grid->columnWidth(1);
     const QPoint right(view->width() + 20, start.y());
-    for (int i = 0; i < visible + 10; ++i)
+    for (int i = 0; i < visible + 10; ++i) {
         QTest::mouseMove(view, right + QPoint(i % 2, 0));
+    }
     QTest::mouseRelease(view, Qt::LeftButton, {}, right);
     EXPECT_GE(EditPoint, visible + 5) << "past the view's " << visible << " columns";
     EXPECT_EQ(Selection(), Cells(2, 1, EditPoint + 1, 1));
@@ -186,23 +193,23 @@ TEST_F(BlockEditingTest, TheMouseSelectsByDragAndShiftClick) {
 
 TEST_F(BlockEditingTest, SelectAllTakesEveryTrackToTheEndOfTheLongest) {
     struct Case {
-        const char* name;
-        Tracks song;
-        QRect selection;
+        const char* Name;
+        Tracks Song;
+        QRect Selection;
     } cases[] = {
         {"tracks of different lengths", {"0:1,2", "0:0*5", "", "0:3"}, Cells(1, 1, 5, 4)},
         {"a full track", {"0:1*250"}, Cells(1, 1, 250, 4)},
         {"an empty song", {}, {}},
     };
     for (const Case& c : cases) {
-        SetSong(c.song);
+        SetSong(c.Song);
         ClickCell(3, 2);
         const int steps = History().Stack().count();
         TypeKeys(QKeySequence("Ctrl+A"));
-        EXPECT_EQ(Selection(), c.selection) << c.name;
-        EXPECT_EQ(EditPoint, 2) << c.name << ": the edit point stays";
-        EXPECT_EQ(History().Stack().count(), steps) << c.name << ": a selection is no change";
-        EXPECT_FALSE(Window->isWindowModified()) << c.name;
+        EXPECT_EQ(Selection(), c.Selection) << c.Name;
+        EXPECT_EQ(EditPoint, 2) << c.Name << ": the edit point stays";
+        EXPECT_EQ(History().Stack().count(), steps) << c.Name << ": a selection is no change";
+        EXPECT_FALSE(FWindow->isWindowModified()) << c.Name;
     }
     // With every step selected, a copy holds the whole song.
     SetSong({"0:1*250", "0:2*250", "0:3*250", "0:4*250"});
@@ -210,12 +217,13 @@ TEST_F(BlockEditingTest, SelectAllTakesEveryTrackToTheEndOfTheLongest) {
     TypeKeys(QKeySequence("Ctrl+C"));
     const QStringList lines = Clipboard()->text().split('\n');
     ASSERT_EQ(lines.size(), 4);
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 4; ++t) {
         EXPECT_EQ(lines[t], QStringList(250, QString::number(t + 1)).join(',')) << t;
+    }
 }
 
 TEST_F(BlockEditingTest, TheSelectionIsDrawnApartFromThePlayMarkAndTheEditFrame) {
-    TStringGrid* grid = Form->StringGrid1;
+    TStringGrid* grid = FForm->StringGrid1;
     ClickCell(2, 1);
     ShiftClick(3, 2);
     grid->SetPlayColumn(6);
@@ -230,26 +238,27 @@ TEST_F(BlockEditingTest, TheSelectionIsDrawnApartFromThePlayMarkAndTheEditFrame)
     EXPECT_EQ(at(2, 2, 5, -3), grid->SelectionColour());
     EXPECT_EQ(at(6, 3, 5, -3), TStringGrid::PlayMarkColour()) << "the play mark";
     // Over the selection the frame takes the variant of its red that stands out from it.
-    EXPECT_EQ(at(3, 2, 1, -12), MarkColours::EditFrame(grid->SelectionColour()))
+    EXPECT_EQ(at(3, 2, 1, -12), mark_colours::EditFrame(grid->SelectionColour()))
         << "the edit point's frame";
     const QColor plain = at(5, 3, 5, -3);
     for (const QColor& mark :
-         {grid->SelectionColour(), TStringGrid::PlayMarkColour(), grid->EditMarkColour()})
+         {grid->SelectionColour(), TStringGrid::PlayMarkColour(), grid->EditMarkColour()}) {
         EXPECT_NE(plain, mark) << "an unmarked cell";
+    }
     EXPECT_NE(grid->SelectionColour(), TStringGrid::PlayMarkColour());
 }
 
 TEST_F(BlockEditingTest, EachCommandIsOneStepOfUndoWithTheEditPointAndTheSelection) {
     const Tracks song = {"0:1,2,3,4", "0:5,6,7", "0:8", "0:13,14"};
     struct Case {
-        const char* name;
-        QPoint click;
-        QPoint shiftClick; // (0, 0) for none
-        const char* clipboard;
-        QKeySequence keys;
-        Tracks wanted;
-        int editPoint;
-        QRect selection;
+        const char* Name;
+        QPoint Click;
+        QPoint ShiftClick; // (0, 0) for none
+        const char* Clipboard;
+        QKeySequence Keys;
+        Tracks Wanted;
+        int EditPoint;
+        QRect Selection;
     } cases[] = {
         {"Delete a step",
          {2, 1},
@@ -391,45 +400,47 @@ TEST_F(BlockEditingTest, EachCommandIsOneStepOfUndoWithTheEditPointAndTheSelecti
     };
     for (const Case& c : cases) {
         SetSong(song);
-        ClickCell(c.click.x(), c.click.y());
-        if (!c.shiftClick.isNull())
-            ShiftClick(c.shiftClick.x(), c.shiftClick.y());
-        if (c.clipboard != nullptr)
-            Clipboard()->setText(c.clipboard);
+        ClickCell(c.Click.x(), c.Click.y());
+        if (!c.ShiftClick.isNull()) {
+            ShiftClick(c.ShiftClick.x(), c.ShiftClick.y());
+        }
+        if (c.Clipboard != nullptr) {
+            Clipboard()->setText(c.Clipboard);
+        }
         const SongView before = View();
         const QRect selectionBefore = Selection();
-        const QPoint anchorBefore = Form->StringGrid1->Anchor();
-        const QPoint frameBefore = Form->StringGrid1->EditCell();
+        const QPoint anchorBefore = FForm->StringGrid1->Anchor();
+        const QPoint frameBefore = FForm->StringGrid1->EditCell();
         const int steps = History().Stack().count();
 
-        TypeKeys(c.keys);
-        EXPECT_EQ(Differences(SongPatterns, Sketch(c.wanted)), "") << c.name;
-        EXPECT_EQ(EditPoint, c.editPoint) << c.name;
-        EXPECT_EQ(Form->Label25->text(), QString::number(c.editPoint)) << c.name;
-        EXPECT_EQ(Selection(), c.selection) << c.name;
-        EXPECT_EQ(StaleCells(), "") << c.name;
-        EXPECT_EQ(History().Stack().count(), steps + 1) << c.name << " is one step";
-        EXPECT_TRUE(Window->isWindowModified()) << c.name;
+        TypeKeys(c.Keys);
+        EXPECT_EQ(Differences(SongPatterns, Sketch(c.Wanted)), "") << c.Name;
+        EXPECT_EQ(EditPoint, c.EditPoint) << c.Name;
+        EXPECT_EQ(FForm->Label25->text(), QString::number(c.EditPoint)) << c.Name;
+        EXPECT_EQ(Selection(), c.Selection) << c.Name;
+        EXPECT_EQ(StaleCells(), "") << c.Name;
+        EXPECT_EQ(History().Stack().count(), steps + 1) << c.Name << " is one step";
+        EXPECT_TRUE(FWindow->isWindowModified()) << c.Name;
         const SongView after = View();
 
         Undo();
-        EXPECT_EQ(View(), before) << c.name << ", undone";
-        EXPECT_EQ(Selection(), selectionBefore) << c.name << ", undone";
-        EXPECT_EQ(Form->StringGrid1->Anchor(), anchorBefore) << c.name << ", undone";
-        EXPECT_EQ(Form->StringGrid1->EditCell(), frameBefore) << c.name << ", undone";
+        EXPECT_EQ(View(), before) << c.Name << ", undone";
+        EXPECT_EQ(Selection(), selectionBefore) << c.Name << ", undone";
+        EXPECT_EQ(FForm->StringGrid1->Anchor(), anchorBefore) << c.Name << ", undone";
+        EXPECT_EQ(FForm->StringGrid1->EditCell(), frameBefore) << c.Name << ", undone";
         TypeKeys(QKeySequence("Ctrl+Y"));
-        EXPECT_EQ(View(), after) << c.name << ", redone";
-        EXPECT_EQ(Selection(), c.selection) << c.name << ", redone";
+        EXPECT_EQ(View(), after) << c.Name << ", redone";
+        EXPECT_EQ(Selection(), c.Selection) << c.Name << ", redone";
     }
 }
 
 TEST_F(BlockEditingTest, CopyAndCutPutTheBlockOnTheClipboardAsText) {
     struct Case {
-        const char* name;
-        QPoint click;
-        QPoint shiftClick;
-        QKeySequence keys;
-        const char* text;
+        const char* Name;
+        QPoint Click;
+        QPoint ShiftClick;
+        QKeySequence Keys;
+        const char* Text;
     } cases[] = {
         {"the step at the edit point", {2, 1}, {}, QKeySequence("Ctrl+C"), "2"},
         {"a block with an end mark", {3, 2}, {5, 3}, QKeySequence("Ctrl+C"), "7,0,0\n0,0,0"},
@@ -438,14 +449,15 @@ TEST_F(BlockEditingTest, CopyAndCutPutTheBlockOnTheClipboardAsText) {
     for (const Case& c : cases) {
         SetSong({"0:1,2,3", "0:5,6,7", "0:8", "0:200,41"});
         Clipboard()->setText("before");
-        ClickCell(c.click.x(), c.click.y());
-        if (!c.shiftClick.isNull())
-            ShiftClick(c.shiftClick.x(), c.shiftClick.y());
+        ClickCell(c.Click.x(), c.Click.y());
+        if (!c.ShiftClick.isNull()) {
+            ShiftClick(c.ShiftClick.x(), c.ShiftClick.y());
+        }
         const int steps = History().Stack().count();
-        TypeKeys(c.keys);
-        EXPECT_EQ(Clipboard()->text(), c.text) << c.name;
-        EXPECT_EQ(History().Stack().count(), steps + (c.keys == QKeySequence("Ctrl+X") ? 1 : 0))
-            << c.name << ": a copy changes nothing";
+        TypeKeys(c.Keys);
+        EXPECT_EQ(Clipboard()->text(), c.Text) << c.Name;
+        EXPECT_EQ(History().Stack().count(), steps + (c.Keys == QKeySequence("Ctrl+X") ? 1 : 0))
+            << c.Name << ": a copy changes nothing";
     }
 }
 
@@ -455,7 +467,7 @@ TEST_F(BlockEditingTest, TheClipboardCarriesBlocksBetweenWindowsAndFromTextEdito
     // The song store is the process's one, which a new window empties: the second window opens
     // first, then pastes into the store at its own edit point and shows it in its own grid.
     MainWindow second;
-    second.move(Window->pos() + QPoint(40, 40));
+    second.move(FWindow->pos() + QPoint(40, 40));
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
 
@@ -481,7 +493,7 @@ TEST_F(BlockEditingTest, TheClipboardCarriesBlocksBetweenWindowsAndFromTextEdito
     EXPECT_EQ(other->StringGrid1->Cells(12, 4), "FIS");
     EXPECT_EQ(EditPoint, 12);
     EXPECT_TRUE(second.isWindowModified());
-    EXPECT_FALSE(Window->isWindowModified()) << "the first window's history is its own";
+    EXPECT_FALSE(FWindow->isWindowModified()) << "the first window's history is its own";
 
     // What a text editor saves: spaces, Windows line ends and a final newline.
     Clipboard()->setText("13, 25\r\n41,0\r\n");
@@ -496,9 +508,9 @@ TEST_F(BlockEditingTest, TheClipboardCarriesBlocksBetweenWindowsAndFromTextEdito
 
 TEST_F(BlockEditingTest, TextThatIsNoBlockChangesNothingAndTheNoticeSaysWhy) {
     struct Case {
-        const char* name;
-        const char* text; // nullptr: an empty clipboard
-        const char* notice;
+        const char* Name;
+        const char* Text; // nullptr: an empty clipboard
+        const char* Notice;
     } cases[] = {
         {"an empty clipboard", nullptr, "Nothing pasted: the clipboard holds no steps"},
         {"a stray word", "1,2\nhello,3", "Nothing pasted: \"hello\" in line 2 is not a step value"},
@@ -507,27 +519,28 @@ TEST_F(BlockEditingTest, TextThatIsNoBlockChangesNothingAndTheNoticeSaysWhy) {
         {"uneven lines", "1,2\n3", "Nothing pasted: line 2 has not as many steps as line 1"},
         {"five lines", "1\n1\n1\n1\n1", "Nothing pasted: the clipboard holds more than 4 lines"},
     };
-    EditNotice* notice = Window->EditMessages();
+    EditNotice* notice = FWindow->EditMessages();
     for (const Case& c : cases) {
         SetSong({"0:1,2,3"});
         ClickCell(2, 1);
-        if (c.text != nullptr)
-            Clipboard()->setText(c.text);
-        else
+        if (c.Text != nullptr) {
+            Clipboard()->setText(c.Text);
+        } else {
             Clipboard()->clear();
+        }
         const SongView before = View();
         const int steps = History().Stack().count();
         TypeKeys(QKeySequence("Ctrl+V"));
-        EXPECT_EQ(View(), before) << c.name;
-        EXPECT_EQ(History().Stack().count(), steps) << c.name;
-        EXPECT_TRUE(notice->isVisible()) << c.name;
-        EXPECT_EQ(notice->text(), c.notice) << c.name;
+        EXPECT_EQ(View(), before) << c.Name;
+        EXPECT_EQ(History().Stack().count(), steps) << c.Name;
+        EXPECT_TRUE(notice->isVisible()) << c.Name;
+        EXPECT_EQ(notice->text(), c.Notice) << c.Name;
     }
     // A good paste afterwards works as ever, and the notice goes after a while.
     Clipboard()->setText("9");
     TypeKeys(QKeySequence("Ctrl+V"));
     EXPECT_EQ(SongPatterns[0][1], 9);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, EditNotice::kShownMs * 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, EditNotice::ShownMs * 3));
 }
 
 TEST_F(BlockEditingTest, AHugeWordOnTheClipboardIsQuotedShortAndRefusedAtOnce) {
@@ -542,19 +555,19 @@ TEST_F(BlockEditingTest, AHugeWordOnTheClipboardIsQuotedShortAndRefusedAtOnce) {
     // It took 16 s when the notice quoted the whole word.
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(View(), before);
-    EXPECT_EQ(Window->EditMessages()->text(), "Nothing pasted: \"" + QString(40, u'w') +
-                                                  QChar(0x2026) +
-                                                  "\" in line 2 is not a step value");
+    EXPECT_EQ(FWindow->EditMessages()->text(), "Nothing pasted: \"" + QString(40, u'w') +
+                                                   QChar(0x2026) +
+                                                   "\" in line 2 is not a step value");
 }
 
 TEST_F(BlockEditingTest, ATranspositionThatLeavesTheKeyboardChangesNothing) {
     struct Case {
-        const char* name;
-        Tracks song;
-        QPoint click;
-        QPoint shiftClick;
-        QKeySequence keys;
-        const char* notice;
+        const char* Name;
+        Tracks Song;
+        QPoint Click;
+        QPoint ShiftClick;
+        QKeySequence Keys;
+        const char* Notice;
     } cases[] = {
         {"e'' a semitone up",
          {"0:5,41,7"},
@@ -582,17 +595,18 @@ TEST_F(BlockEditingTest, ATranspositionThatLeavesTheKeyboardChangesNothing) {
          "Not transposed: the note at step 1 of Left would leave C..e''"},
     };
     for (const Case& c : cases) {
-        SetSong(c.song);
-        ClickCell(c.click.x(), c.click.y());
-        if (!c.shiftClick.isNull())
-            ShiftClick(c.shiftClick.x(), c.shiftClick.y());
+        SetSong(c.Song);
+        ClickCell(c.Click.x(), c.Click.y());
+        if (!c.ShiftClick.isNull()) {
+            ShiftClick(c.ShiftClick.x(), c.ShiftClick.y());
+        }
         const SongView before = View();
         const int steps = History().Stack().count();
-        TypeKeys(c.keys);
-        EXPECT_EQ(View(), before) << c.name;
-        EXPECT_EQ(History().Stack().count(), steps) << c.name;
-        EXPECT_EQ(Window->EditMessages()->text(), c.notice) << c.name;
-        EXPECT_TRUE(Window->EditMessages()->isVisible()) << c.name;
+        TypeKeys(c.Keys);
+        EXPECT_EQ(View(), before) << c.Name;
+        EXPECT_EQ(History().Stack().count(), steps) << c.Name;
+        EXPECT_EQ(FWindow->EditMessages()->text(), c.Notice) << c.Name;
+        EXPECT_TRUE(FWindow->EditMessages()->isVisible()) << c.Name;
     }
 }
 
@@ -601,9 +615,9 @@ TEST_F(BlockEditingTest, TheNumberBoxesKeepTheirKeys) {
     ClickCell(2, 1);
     ShiftClick(3, 2);
     struct Case {
-        const char* name;
-        std::vector<QKeySequence> keys;
-        const char* text;
+        const char* Name;
+        std::vector<QKeySequence> Keys;
+        const char* Text;
     } cases[] = {
         {"Backspace", {QKeySequence("End"), QKeySequence("Backspace")}, "51"},
         {"Home and Delete", {QKeySequence("Home"), QKeySequence("Del")}, "12"},
@@ -624,29 +638,31 @@ TEST_F(BlockEditingTest, TheNumberBoxesKeepTheirKeys) {
     const TSongPatterns song = SongPatterns;
     const QRect selection = Selection();
     for (const Case& c : cases) {
-        Form->Edit1->setText("512");
-        Form->Edit1->setFocus();
-        ASSERT_TRUE(Form->Edit1->hasFocus());
-        for (const QKeySequence& keys : c.keys)
-            QTest::keySequence(Window->windowHandle(), keys);
-        EXPECT_EQ(Form->Edit1->text(), c.text) << c.name;
-        EXPECT_EQ(Differences(SongPatterns, song), "") << c.name;
-        EXPECT_EQ(Selection(), selection) << c.name;
+        FForm->Edit1->setText("512");
+        FForm->Edit1->setFocus();
+        ASSERT_TRUE(FForm->Edit1->hasFocus());
+        for (const QKeySequence& keys : c.Keys) {
+            QTest::keySequence(FWindow->windowHandle(), keys);
+        }
+        EXPECT_EQ(FForm->Edit1->text(), c.Text) << c.Name;
+        EXPECT_EQ(Differences(SongPatterns, song), "") << c.Name;
+        EXPECT_EQ(Selection(), selection) << c.Name;
     }
     // The multiplier's box steps its value with the arrows, with Ctrl too.
-    Form->CSpinEdit1->SetValue(1);
-    Form->CSpinEdit1->setFocus();
-    for (const char* keys : {"Up", "Ctrl+Up", "Ctrl+Down", "Ctrl+Shift+Up", "Del", "Ins"})
-        QTest::keySequence(Window->windowHandle(), QKeySequence(keys));
-    EXPECT_NE(Form->CSpinEdit1->Value(), 1) << "the box took the arrows";
+    FForm->CSpinEdit1->SetValue(1);
+    FForm->CSpinEdit1->setFocus();
+    for (const char* keys : {"Up", "Ctrl+Up", "Ctrl+Down", "Ctrl+Shift+Up", "Del", "Ins"}) {
+        QTest::keySequence(FWindow->windowHandle(), QKeySequence(keys));
+    }
+    EXPECT_NE(FForm->CSpinEdit1->Value(), 1) << "the box took the arrows";
     EXPECT_EQ(Differences(SongPatterns, song), "");
-    Form->Edit1->setText("512");
+    FForm->Edit1->setText("512");
 }
 
 TEST_F(BlockEditingTest, TheOnScreenKeysShowTheComputerKeysOfTheOctave) {
     struct Case {
-        int octave;
-        std::vector<std::pair<int, const char*>> letters; // note, letter
+        int Octave;
+        std::vector<std::pair<int, const char*>> Letters; // note, letter
     } cases[] = {
         {0, {{1, "Z"}, {2, "S"}, {12, "M"}, {13, "Q"}, {24, "U"}, {25, ""}, {41, ""}}},
         {1, {{1, ""}, {12, ""}, {13, "Z"}, {25, "Q"}, {36, "U"}, {37, ""}}},
@@ -654,23 +670,26 @@ TEST_F(BlockEditingTest, TheOnScreenKeysShowTheComputerKeysOfTheOctave) {
     };
     // Page Up runs from the lowest octave, which the form starts in.
     for (const Case& c : cases) {
-        while (Form->TrackerKeys->Octave() < c.octave)
+        while (FForm->TrackerKeys->Octave() < c.Octave) {
             TypeKeys(QKeySequence("PgUp"));
-        ASSERT_EQ(Form->TrackerKeys->Octave(), c.octave);
-        for (const auto& [note, letter] : c.letters)
-            EXPECT_EQ(Form->Key(note)->KeyText(), letter)
-                << "octave " << c.octave << ", note " << note;
+        }
+        ASSERT_EQ(FForm->TrackerKeys->Octave(), c.Octave);
+        for (const auto& [note, letter] : c.Letters) {
+            EXPECT_EQ(FForm->Key(note)->KeyText(), letter)
+                << "octave " << c.Octave << ", note " << note;
+        }
         // Every key with a letter enters the note it shows.
         for (int note = 1; note < NoteCount; ++note) {
-            const QString letter = Form->Key(note)->KeyText();
-            if (letter.isEmpty())
+            const QString letter = FForm->Key(note)->KeyText();
+            if (letter.isEmpty()) {
                 continue;
-            EXPECT_EQ(TTrackerKeys::KeyNote(QKeySequence(letter)[0].key(), c.octave), note)
+            }
+            EXPECT_EQ(TTrackerKeys::KeyNote(QKeySequence(letter)[0].key(), c.Octave), note)
                 << letter.toStdString();
         }
     }
     TypeKeys(QKeySequence("PgDown"));
-    EXPECT_EQ(Form->Key(13)->KeyText(), "Z") << "Page Down moves the letters back";
+    EXPECT_EQ(FForm->Key(13)->KeyText(), "Z") << "Page Down moves the letters back";
 
     // The letter is drawn on the key: ink of the other colour below the black keys of a white
     // key, and none on a key without a letter.
@@ -678,14 +697,17 @@ TEST_F(BlockEditingTest, TheOnScreenKeysShowTheComputerKeysOfTheOctave) {
         const QImage image = key->grab().toImage();
         const qreal scale = image.devicePixelRatio();
         int count = 0;
-        for (int y = 132; y < 150; ++y)
-            for (int x = 3; x < key->width() - 3; ++x)
-                if (image.pixelColor((QPointF(x, y) * scale).toPoint()).lightness() < 128)
+        for (int y = 132; y < 150; ++y) {
+            for (int x = 3; x < key->width() - 3; ++x) {
+                if (image.pixelColor((QPointF(x, y) * scale).toPoint()).lightness() < 128) {
                     ++count;
+                }
+            }
+        }
         return count;
     };
-    EXPECT_GT(ink(Form->Key(13)), 0) << "\"c\" shows Z";
-    EXPECT_EQ(ink(Form->Key(1)), 0) << "\"C\" has no letter at this octave";
+    EXPECT_GT(ink(FForm->Key(13)), 0) << "\"c\" shows Z";
+    EXPECT_EQ(ink(FForm->Key(1)), 0) << "\"C\" has no letter at this octave";
 }
 
 } // namespace

@@ -37,15 +37,18 @@ int Paste(int argc, char** argv) {
     QApplication application(argc, argv);
     MainWindow window;
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window)) {
         return 2;
+    }
     TForm1& form = *window.Form();
     bool allowed = true;
     form.StringGrid1SelectCell(nullptr, 4, 2, allowed);
     window.EditActions().Paste->trigger();
-    for (int t : {1, 2})
-        for (int i = 3; i <= 5; ++i)
+    for (int t : {1, 2}) {
+        for (int i = 3; i <= 5; ++i) {
             std::cout << int{SongPatterns[t][i]} << (i < 5 ? "," : "\n");
+        }
+    }
     std::cout << "edit point " << int{EditPoint} << "\n";
     std::cout << "notice " << window.EditMessages()->text().toStdString() << std::endl;
     return 0;
@@ -57,8 +60,9 @@ class XServer {
     XServer() {
         for (int n = 57; n < 157 && Display.isEmpty(); ++n) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
                 continue;
+            }
             FServer.start(QStringLiteral("Xvfb"),
                           {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"),
                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -103,9 +107,9 @@ QProcessEnvironment OnDisplay(const QString& display) {
 
 TEST(ClipboardBetweenProcesses, ABlockCopiedByAnotherProgramPastes) {
     struct Case {
-        const char* name;
-        const char* text;
-        const char* output;
+        const char* Name;
+        const char* Text;
+        const char* Output;
     } cases[] = {
         {"a block", "13,25\n41,0", "13,25,255\n41,0,255\nedit point 5\nnotice \n"},
         {"a text editor's lines", "1, 2, 3\r\n4,5,6\r\n", "1,2,3\n4,5,6\nedit point 6\nnotice \n"},
@@ -118,21 +122,21 @@ TEST(ClipboardBetweenProcesses, ABlockCopiedByAnotherProgramPastes) {
     for (const Case& c : cases) {
         QProcess owner;
         owner.setProcessEnvironment(OnDisplay(server.Display));
-        owner.start(Program, {OwnClipboard, QString::fromUtf8(c.text)});
-        ASSERT_TRUE(owner.waitForStarted(10000)) << c.name;
+        owner.start(Program, {OwnClipboard, QString::fromUtf8(c.Text)});
+        ASSERT_TRUE(owner.waitForStarted(10000)) << c.Name;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return owner.canReadLine() || owner.state() == QProcess::NotRunning; }, 60000))
-            << c.name;
+            << c.Name;
         ASSERT_EQ(owner.readLine().trimmed(), "ready")
-            << c.name << ": " << owner.readAllStandardError().toStdString();
+            << c.Name << ": " << owner.readAllStandardError().toStdString();
 
         QProcess editor;
         editor.setProcessEnvironment(OnDisplay(server.Display));
         editor.start(Program, {PasteIntoEditor});
-        ASSERT_TRUE(editor.waitForFinished(120000)) << c.name;
+        ASSERT_TRUE(editor.waitForFinished(120000)) << c.Name;
         EXPECT_EQ(editor.exitCode(), 0)
-            << c.name << ": " << editor.readAllStandardError().toStdString();
-        EXPECT_EQ(editor.readAllStandardOutput().toStdString(), c.output) << c.name;
+            << c.Name << ": " << editor.readAllStandardError().toStdString();
+        EXPECT_EQ(editor.readAllStandardOutput().toStdString(), c.Output) << c.Name;
 
         owner.terminate();
         if (!owner.waitForFinished(10000)) {
@@ -145,10 +149,12 @@ TEST(ClipboardBetweenProcesses, ABlockCopiedByAnotherProgramPastes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::string(argv[1]) == OwnClipboard)
+    if (argc >= 3 && std::string(argv[1]) == OwnClipboard) {
         return OwnClipboardText(argc, argv);
-    if (argc >= 2 && std::string(argv[1]) == PasteIntoEditor)
+    }
+    if (argc >= 2 && std::string(argv[1]) == PasteIntoEditor) {
         return Paste(argc, argv);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication application(argc, argv);
     Program = QCoreApplication::applicationFilePath();

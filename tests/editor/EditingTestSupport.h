@@ -29,8 +29,28 @@ inline std::ostream& operator<<(std::ostream& out, const SongView& view) {
         << "), tone length " << view.ToneLength.toStdString() << ", tracks:";
     for (const auto& track : view.Patterns) {
         out << "\n ";
-        for (int i = 0; i < 12; ++i)
-            out << ' ' << int(track[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 12; ++i) {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                out << ' '
+                                                    << int(track[static_cast<std::size_t>(i)]);
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
     return out;
 }
@@ -39,25 +59,66 @@ class EditingTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        FWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
     }
 
     SongView View() const {
-        SongView view{SongPatterns, {}, EditPoint, Form->Label25->text(), Form->Edit1->text()};
-        for (int r = 1; r <= TrackCount; ++r)
-            for (int c = 1; c < SongLength; ++c)
-                view.Cells << Cell(c, r);
+        SongView view{SongPatterns, {}, EditPoint, FForm->Label25->text(), FForm->Edit1->text()};
+        for (int r = 1; r <= TrackCount; ++r) {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                for (int c = 1; c < SongLength; ++c) {
+                                                    {
+                                                        {
+                                                            {
+                                                                {
+                                                                    {
+                                                                        {
+                                                                            {
+                                                                                {
+                                                                                    {
+                                                                                        view.Cells
+                                                                                            << Cell(
+                                                                                                   c,
+                                                                                                   r);
+                                                                                    }
+                                                                                }
+                                                                            }
+                                                                        }
+                                                                    }
+                                                                }
+                                                            }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
         return view;
     }
 
     void Undo() { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Z)); }
 
-    TSongHistory& History() const { return *Form->History; }
+    TSongHistory& History() const { return *FForm->History; }
 
     // "Save to File" and "Load From File" with path typed into their dialogs.
-    void SaveAs(const QString& path) { SaveThroughDialog(*Form, path); }
-    void Load(const QString& path) { LoadThroughDialog(*Form, path); }
+    void SaveAs(const QString& path) { SaveThroughDialog(*FForm, path); }
+    void Load(const QString& path) { LoadThroughDialog(*FForm, path); }
 
     QString Path(const QString& name) const { return FFolder.filePath(name); }
     static std::string ReadBytes(const QString& path) {

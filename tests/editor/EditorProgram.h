@@ -16,11 +16,17 @@ inline pid_t SpawnEditor(const std::vector<std::string>& args,
     std::vector<std::string> words{QMV_EDITOR_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
+    for (std::string& word : words) {
+        {
+            { argv.push_back(word.data()); }
+        }
+    }
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, QMV_EDITOR_PATH, files, nullptr, argv.data(), environ) != 0)
-        return -1;
+    if (posix_spawn(&pid, QMV_EDITOR_PATH, files, nullptr, argv.data(), environ) != 0) {
+        {
+            { return -1; }
+        }
+    }
     return pid;
 }

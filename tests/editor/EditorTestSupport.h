@@ -29,20 +29,20 @@ class EditorTest : public ::testing::Test {
         SongSounds = {};
         EditPoint = 0;
         StopRequested = 0;
-        TApplication::ErrorHook = [this](const QString& message) { Errors << message; };
-        Window = std::make_unique<MainWindow>();
-        Form = Window->Form();
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        TApplication::ErrorHook = [this](const QString& message) { FErrors << message; };
+        FWindow = std::make_unique<MainWindow>();
+        FForm = FWindow->Form();
+        FWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
     }
 
     void TearDown() override {
-        Form = nullptr;
-        Window.reset();
+        FForm = nullptr;
+        FWindow.reset();
         TApplication::ErrorHook = nullptr;
     }
 
-    QString Cell(int ACol, int ARow) const { return Form->StringGrid1->Cells(ACol, ARow); }
+    QString Cell(int ACol, int ARow) const { return FForm->StringGrid1->Cells(ACol, ARow); }
 
     // A left click well inside the key, below the black keys for a white one.
     static QPoint InsideKey(const TKeyPanel* key) { return {12, key->height() - 30}; }
@@ -50,13 +50,13 @@ class EditorTest : public ::testing::Test {
 
     // A left click on the centre of a track cell, scrolled into view first.
     void ClickCell(int ACol, int ARow) {
-        TStringGrid* grid = Form->StringGrid1;
+        TStringGrid* grid = FForm->StringGrid1;
         const QModelIndex index = grid->model()->index(ARow - 1, ACol);
         grid->scrollTo(index);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
     }
 
-    void SetMultiplier(std::int32_t m) { Form->CSpinEdit1->SetValue(m); }
+    void SetMultiplier(std::int32_t m) { FForm->CSpinEdit1->SetValue(m); }
 
     // A key typed into the window, as a user types it, once the window is active again. When a
     // dialog closes, the offscreen screen gives the window neither its activation nor its focus
@@ -65,25 +65,25 @@ class EditorTest : public ::testing::Test {
     void TypeKeys(const QKeySequence& keys) {
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
         const auto inWindow = [this](QWidget* widget) {
-            return widget != nullptr && widget->window() == Window.get();
+            return widget != nullptr && widget->window() == FWindow.get();
         };
-        if (QApplication::activeWindow() != Window.get() || !inWindow(Window->focusWidget()) ||
-            QGuiApplication::focusWindow() != Window->windowHandle()) {
-            Window->windowHandle()->requestActivate();
+        if (QApplication::activeWindow() != FWindow.get() || !inWindow(FWindow->focusWidget()) ||
+            QGuiApplication::focusWindow() != FWindow->windowHandle()) {
+            FWindow->windowHandle()->requestActivate();
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return QGuiApplication::focusWindow() == Window->windowHandle(); }));
-            QApplication::setActiveWindow(Window.get());
-            Form->StringGrid1->setFocus();
-            ASSERT_TRUE(inWindow(Window->focusWidget()));
+                [&] { return QGuiApplication::focusWindow() == FWindow->windowHandle(); }));
+            QApplication::setActiveWindow(FWindow.get());
+            FForm->StringGrid1->setFocus();
+            ASSERT_TRUE(inWindow(FWindow->focusWidget()));
             ASSERT_TRUE(inWindow(QApplication::focusWidget()));
         }
-        QTest::keySequence(Window->windowHandle(), keys);
+        QTest::keySequence(FWindow->windowHandle(), keys);
     }
 
-    std::unique_ptr<MainWindow> Window;
+    std::unique_ptr<MainWindow> FWindow;
     // The window's form.
-    TForm1* Form = nullptr;
-    QStringList Errors;
+    TForm1* FForm = nullptr;
+    QStringList FErrors;
 };
 
 // Answers the modal dialogs that open while it lives, one action per dialog in the order they
@@ -111,13 +111,124 @@ class ModalAnswers {
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialog != FCurrent) {
             // The dialog that was answered has closed.
-            if (FCurrent != nullptr && !FActions.empty())
-                FActions.pop_front();
+            if (FCurrent != nullptr && !FActions.empty()) {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                {
+                                                    {
+                                                        {
+                                                            {
+                                                                {
+                                                                    {
+                                                                        {
+                                                                            {
+                                                                                {
+                                                                                    {
+                                                                                        {
+                                                                                            {
+                                                                                                {
+                                                                                                    {
+                                                                                                        {
+                                                                                                            {
+                                                                                                                {
+                                                                                                                    {
+                                                                                                                        {
+                                                                                                                            FActions
+                                                                                                                                .pop_front();
+                                                                                                                        }
+                                                                                                                    }
+                                                                                                                }
+                                                                                                            }
+                                                                                                        }
+                                                                                                    }
+                                                                                                }
+                                                                                            }
+                                                                                        }
+                                                                                    }
+                                                                                }
+                                                                            }
+                                                                        }
+                                                                    }
+                                                                }
+                                                            }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
             FCurrent = dialog;
             FPolls = 0;
         }
-        if (FCurrent == nullptr || FActions.empty())
-            return;
+        if (FCurrent == nullptr || FActions.empty()) {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                {
+                                                    {
+                                                        {
+                                                            {
+                                                                {
+                                                                    {
+                                                                        {
+                                                                            {
+                                                                                {
+                                                                                    {
+                                                                                        {
+                                                                                            {
+                                                                                                {
+                                                                                                    {
+                                                                                                        {
+                                                                                                            {
+                                                                                                                {
+                                                                                                                    {
+                                                                                                                        return;
+                                                                                                                    }
+                                                                                                                }
+                                                                                                            }
+                                                                                                        }
+                                                                                                    }
+                                                                                                }
+                                                                                            }
+                                                                                        }
+                                                                                    }
+                                                                                }
+                                                                            }
+                                                                        }
+                                                                    }
+                                                                }
+                                                            }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
         if (FPolls++ % 30 == 0) {
             const Action action = FActions.front();
             action(FCurrent);
@@ -140,17 +251,239 @@ inline ModalAnswers::Action TypeFileName(const QString& path) {
         // Without focus in the name field the dialog puts the names of the files it selects
         // while completing into the field; try again at a later poll.
         fileDialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(fileDialog, 1000))
-            return;
+        if (!QTest::qWaitForWindowActive(fileDialog, 1000)) {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                {
+                                                    {
+                                                        {
+                                                            {
+                                                                {
+                                                                    {
+                                                                        {
+                                                                            {
+                                                                                {
+                                                                                    {
+                                                                                        {
+                                                                                            {
+                                                                                                {
+                                                                                                    {
+                                                                                                        {
+                                                                                                            {
+                                                                                                                {
+                                                                                                                    {
+                                                                                                                        return;
+                                                                                                                    }
+                                                                                                                }
+                                                                                                            }
+                                                                                                        }
+                                                                                                    }
+                                                                                                }
+                                                                                            }
+                                                                                        }
+                                                                                    }
+                                                                                }
+                                                                            }
+                                                                        }
+                                                                    }
+                                                                }
+                                                            }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
         name->setFocus();
-        if (!name->hasFocus())
-            return;
+        if (!name->hasFocus()) {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                {
+                                                    {
+                                                        {
+                                                            {
+                                                                {
+                                                                    {
+                                                                        {
+                                                                            {
+                                                                                {
+                                                                                    {
+                                                                                        {
+                                                                                            {
+                                                                                                {
+                                                                                                    {
+                                                                                                        {
+                                                                                                            {
+                                                                                                                {
+                                                                                                                    {
+                                                                                                                        return;
+                                                                                                                    }
+                                                                                                                }
+                                                                                                            }
+                                                                                                        }
+                                                                                                    }
+                                                                                                }
+                                                                                            }
+                                                                                        }
+                                                                                    }
+                                                                                }
+                                                                            }
+                                                                        }
+                                                                    }
+                                                                }
+                                                            }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
         name->clear();
         QTest::keyClicks(name, path);
         // Completing a typed path may still select the folders on its way.
-        for (QAbstractItemView* view : fileDialog->findChildren<QAbstractItemView*>())
-            if (view->selectionModel() != nullptr)
-                view->selectionModel()->clearSelection();
+        for (QAbstractItemView* view : fileDialog->findChildren<QAbstractItemView*>()) {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                {
+                                                    {
+                                                        {
+                                                            {
+                                                                {
+                                                                    {
+                                                                        {
+                                                                            {
+                                                                                {
+                                                                                    {
+                                                                                        {
+                                                                                            {
+                                                                                                {
+                                                                                                    {
+                                                                                                        {
+                                                                                                            {
+                                                                                                                {
+                                                                                                                    {
+                                                                                                                        if (view->selectionModel() !=
+                                                                                                                            nullptr) {
+                                                                                                                            {
+                                                                                                                                {
+                                                                                                                                    {
+                                                                                                                                        {
+                                                                                                                                            {
+                                                                                                                                                {
+                                                                                                                                                    {
+                                                                                                                                                        {
+                                                                                                                                                            {
+                                                                                                                                                                {
+                                                                                                                                                                    {
+                                                                                                                                                                        {
+                                                                                                                                                                            {
+                                                                                                                                                                                {
+                                                                                                                                                                                    {
+                                                                                                                                                                                        {
+                                                                                                                                                                                            {
+                                                                                                                                                                                                {
+                                                                                                                                                                                                    {
+                                                                                                                                                                                                        {
+                                                                                                                                                                                                            {
+                                                                                                                                                                                                                {
+                                                                                                                                                                                                                    {
+                                                                                                                                                                                                                        {
+                                                                                                                                                                                                                            {
+                                                                                                                                                                                                                                {
+                                                                                                                                                                                                                                    {
+                                                                                                                                                                                                                                        view->selectionModel()
+                                                                                                                                                                                                                                            ->clearSelection();
+                                                                                                                                                                                                                                    }
+                                                                                                                                                                                                                                }
+                                                                                                                                                                                                                            }
+                                                                                                                                                                                                                        }
+                                                                                                                                                                                                                    }
+                                                                                                                                                                                                                }
+                                                                                                                                                                                                            }
+                                                                                                                                                                                                        }
+                                                                                                                                                                                                    }
+                                                                                                                                                                                                }
+                                                                                                                                                                                            }
+                                                                                                                                                                                        }
+                                                                                                                                                                                    }
+                                                                                                                                                                                }
+                                                                                                                                                                            }
+                                                                                                                                                                        }
+                                                                                                                                                                    }
+                                                                                                                                                                }
+                                                                                                                                                            }
+                                                                                                                                                        }
+                                                                                                                                                    }
+                                                                                                                                                }
+                                                                                                                                            }
+                                                                                                                                        }
+                                                                                                                                    }
+                                                                                                                                }
+                                                                                                                            }
+                                                                                                                        }
+                                                                                                                    }
+                                                                                                                }
+                                                                                                            }
+                                                                                                        }
+                                                                                                    }
+                                                                                                }
+                                                                                            }
+                                                                                        }
+                                                                                    }
+                                                                                }
+                                                                            }
+                                                                        }
+                                                                    }
+                                                                }
+                                                            }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
         static_cast<QDialog*>(fileDialog)->accept();
     };
 }
@@ -172,8 +505,66 @@ inline ModalAnswers::Action PressButton(QMessageBox::StandardButton button) {
 // "Load From File" of path; a song with unsaved changes is discarded at the question first.
 inline void LoadThroughDialog(TForm1& form, const QString& path) {
     std::deque<ModalAnswers::Action> actions{TypeFileName(path)};
-    if (!form.History->IsClean())
-        actions.push_front(PressButton(QMessageBox::Discard));
+    if (!form.History->IsClean()) {
+        {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                {
+                                                    {
+                                                        {
+                                                            {
+                                                                {
+                                                                    {
+                                                                        {
+                                                                            {
+                                                                                {
+                                                                                    {
+                                                                                        {
+                                                                                            {
+                                                                                                {
+                                                                                                    {
+                                                                                                        {
+                                                                                                            {
+                                                                                                                {
+                                                                                                                    actions
+                                                                                                                        .push_front(PressButton(
+                                                                                                                            QMessageBox::
+                                                                                                                                Discard));
+                                                                                                                }
+                                                                                                            }
+                                                                                                        }
+                                                                                                    }
+                                                                                                }
+                                                                                            }
+                                                                                        }
+                                                                                    }
+                                                                                }
+                                                                            }
+                                                                        }
+                                                                    }
+                                                                }
+                                                            }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
     ModalAnswers answers(std::move(actions));
     QTest::mouseClick(form.Button3, Qt::LeftButton);
 }

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 
-
 class FastTypingTest : public EditingTest {
   protected:
     void SetUp() override {
@@ -21,7 +20,7 @@ class FastTypingTest : public EditingTest {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", FFolder.filePath("played.raw").toLocal8Bit().constData(), 1);
         EditingTest::SetUp();
-        Form->StringGrid1->setFocus();
+        FForm->StringGrid1->setFocus();
     }
     void TearDown() override {
         EditingTest::TearDown();
@@ -45,15 +44,15 @@ TEST_F(FastTypingTest, TwelveNotesASecondAreAllEnteredAndHeardAndTheWindowNeverW
     const QList<Qt::Key> keys = {Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V, Qt::Key_B,
                                  Qt::Key_N, Qt::Key_M, Qt::Key_Q, Qt::Key_W, Qt::Key_E,
                                  Qt::Key_R, Qt::Key_T, Qt::Key_Y, Qt::Key_U};
-    constexpr int Notes = 30;
-    constexpr int ApartMs = 1000 / 12;
+    constexpr int notes = 30;
+    constexpr int apartMs = 1000 / 12;
     std::vector<int> expected;
     std::vector<qint64> typedAt;
     std::vector<double> handlingMs;
     int copyChecks = 0;
     QElapsedTimer clock;
     clock.start();
-    for (int k = 0; k < Notes; ++k) {
+    for (int k = 0; k < notes; ++k) {
         const Qt::Key key = keys[k % keys.size()];
         expected.push_back(TTrackerKeys::KeyNote(key, 0));
         const qint64 at = clock.elapsed();
@@ -62,7 +61,7 @@ TEST_F(FastTypingTest, TwelveNotesASecondAreAllEnteredAndHeardAndTheWindowNeverW
         typedAt.push_back(at);
         // Whatever was typed a second ago and before is in the copy on disk: a kill now loses
         // less than a second.
-        const std::string path = Form->Recovery->CopyPath();
+        const std::string path = FForm->Recovery->CopyPath();
         if (!path.empty()) {
             const TRecoveredSong copy = ReadRecoveryCopy(path);
             for (int j = 0; j < k && typedAt[static_cast<std::size_t>(j)] < at - 1000; ++j) {
@@ -72,16 +71,18 @@ TEST_F(FastTypingTest, TwelveNotesASecondAreAllEnteredAndHeardAndTheWindowNeverW
                 ++copyChecks;
             }
         }
-        const qint64 next = (k + 1) * ApartMs;
-        if (clock.elapsed() < next)
+        const qint64 next = (k + 1) * apartMs;
+        if (clock.elapsed() < next) {
             QTest::qWait(static_cast<int>(next - clock.elapsed()));
+        }
     }
     EXPECT_GT(copyChecks, 0) << "the copy was there to check";
-    for (int k = 0; k < Notes; ++k)
+    for (int k = 0; k < notes; ++k) {
         EXPECT_EQ(SongPatterns[0][static_cast<std::size_t>(k)],
                   expected[static_cast<std::size_t>(k)])
             << k;
-    EXPECT_EQ(EditPoint, Notes);
+    }
+    EXPECT_EQ(EditPoint, notes);
 
     std::vector<double> sorted = handlingMs;
     std::sort(sorted.begin(), sorted.end());
@@ -98,7 +99,7 @@ TEST_F(FastTypingTest, TwelveNotesASecondAreAllEnteredAndHeardAndTheWindowNeverW
 TEST_F(FastTypingTest, AClickOnAKeyStillWaitsForItsNote) {
     QElapsedTimer clock;
     clock.start();
-    ClickKey(Form->Panel8);
+    ClickKey(FForm->Panel8);
     EXPECT_GE(clock.elapsed(), 70) << "a 100 ms note";
     EXPECT_EQ(SongPatterns[0][0], 10);
 }

@@ -37,21 +37,23 @@ const std::string EmptySongFile = "[Patterns]\r\n"
 class FileCommandsTest : public EditorTest {
   protected:
     void TearDown() override {
-        if (!FImmutable.isEmpty())
+        if (!FImmutable.isEmpty()) {
             SetImmutable(FImmutable, false);
+        }
         EditorTest::TearDown();
     }
 
     QString Path(const QString& name) const { return FFolder.filePath(name); }
 
-    void Save(const QString& path) { SaveThroughDialog(*Form, path); }
-    void Load(const QString& path) { LoadThroughDialog(*Form, path); }
+    void Save(const QString& path) { SaveThroughDialog(*FForm, path); }
+    void Load(const QString& path) { LoadThroughDialog(*FForm, path); }
 
     // Enters a short song: Front "C", "E", "G"; the other tracks rests.
     void EnterSong() {
         SetMultiplier(1);
-        for (TKeyPanel* key : {Form->Panel1, Form->Panel3, Form->Panel7})
+        for (TKeyPanel* key : {FForm->Panel1, FForm->Panel3, FForm->Panel7}) {
             ClickKey(key);
+        }
     }
 
     QTemporaryDir FFolder;
@@ -61,7 +63,7 @@ class FileCommandsTest : public EditorTest {
 TEST_F(FileCommandsTest, SaveDialogWritesTheSong) {
     Save(Path("empty.snd"));
     EXPECT_EQ(ReadBytes(Path("empty.snd")), EmptySongFile);
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 
     // A name without extension gets the sound file's.
     Save(Path("named"));
@@ -70,24 +72,24 @@ TEST_F(FileCommandsTest, SaveDialogWritesTheSong) {
 
 TEST_F(FileCommandsTest, CancelledDialogsDoNothing) {
     EnterSong();
-    Form->Edit1->setText("77");
+    FForm->Edit1->setText("77");
     const TSongPatterns before = SongPatterns;
     {
         ModalAnswers answers({CancelDialog(), CancelDialog()});
-        QTest::mouseClick(Form->Button2, Qt::LeftButton);
-        QTest::mouseClick(Form->Button3, Qt::LeftButton);
+        QTest::mouseClick(FForm->Button2, Qt::LeftButton);
+        QTest::mouseClick(FForm->Button3, Qt::LeftButton);
     }
     EXPECT_EQ(SongPatterns, before);
-    EXPECT_EQ(Form->Edit1->text(), "77");
-    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(FForm->Edit1->text(), "77");
+    EXPECT_TRUE(FErrors.isEmpty());
     EXPECT_TRUE(QDir(FFolder.path()).isEmpty());
 }
 
 TEST_F(FileCommandsTest, SaveClearLoadGivesTheSongBack) {
     EnterSong();
     ClickCell(2, 2);
-    ClickKey(Form->Panel23); // Rear step 1 "c'"
-    Form->Edit1->setText("300");
+    ClickKey(FForm->Panel23); // Rear step 1 "c'"
+    FForm->Edit1->setText("300");
     Save(Path("song.snd"));
     EXPECT_EQ(ReadBytes(Path("song.snd")), "[Patterns]\r\n"
                                            "pattern_0=\"300,1,5,8,255\"\r\n"
@@ -96,26 +98,30 @@ TEST_F(FileCommandsTest, SaveClearLoadGivesTheSongBack) {
                                            "pattern_3=\"300,0,0,0,255\"\r\n");
     const TSongPatterns saved = SongPatterns;
     QStringList cells;
-    for (int r = 1; r <= 4; ++r)
-        for (int c = 1; c <= 4; ++c)
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 4; ++c) {
             cells << Cell(c, r);
+        }
+    }
 
-    QTest::mouseClick(Form->Button4, Qt::LeftButton);
-    Form->Edit1->setText("1");
+    QTest::mouseClick(FForm->Button4, Qt::LeftButton);
+    FForm->Edit1->setText("1");
     const std::uint8_t editPoint = EditPoint;
     Load(Path("song.snd"));
     EXPECT_EQ(SongPatterns, saved);
     QStringList loaded;
-    for (int r = 1; r <= 4; ++r)
-        for (int c = 1; c <= 4; ++c)
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 4; ++c) {
             loaded << Cell(c, r);
+        }
+    }
     EXPECT_EQ(loaded, cells);
     EXPECT_EQ(Cell(1, 1), "C");
     EXPECT_EQ(Cell(2, 2), "c'");
-    EXPECT_EQ(Form->Edit1->text(), "300");
+    EXPECT_EQ(FForm->Edit1->text(), "300");
     EXPECT_EQ(EditPoint, editPoint) << "loading leaves the edit point";
-    EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 1) << "and the track";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_EQ(FForm->RadioGroup1->ItemIndex(), 1) << "and the track";
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 // A loaded song is the file's, whole: after a 32-step song, an 8-step one leaves nothing of the
@@ -124,14 +130,16 @@ TEST_F(FileCommandsTest, SaveClearLoadGivesTheSongBack) {
 TEST_F(FileCommandsTest, AShorterSongIsTheFilesSongWhole) {
     const auto track = [](int first, int steps) {
         std::string value = "\"512";
-        for (int i = 0; i < steps; ++i)
+        for (int i = 0; i < steps; ++i) {
             value += "," + std::to_string((first + i) % 41 + 1);
+        }
         return value + ",255\"";
     };
     const auto song = [&](int steps, const std::string& more = {}) {
         std::string file = "[Patterns]\r\n";
-        for (int t = 0; t < 4; ++t)
+        for (int t = 0; t < 4; ++t) {
             file += "pattern_" + std::to_string(t) + "=" + track(t * 5, steps) + "\r\n";
+        }
         return file + more;
     };
     WriteBytes(Path("long.snd"), song(32));
@@ -140,8 +148,9 @@ TEST_F(FileCommandsTest, AShorterSongIsTheFilesSongWhole) {
     ASSERT_EQ(SongPatterns[3][31], (15 + 31) % 41 + 1);
     Load(Path("short.snd"));
     for (int t = 0; t < 4; ++t) {
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 8; ++i) {
             EXPECT_EQ(SongPatterns[t][i], (t * 5 + i) % 41 + 1) << "track " << t << " step " << i;
+        }
         for (int i = 8; i < SongLength; ++i) {
             ASSERT_EQ(SongPatterns[t][i], 255) << "track " << t << " step " << i;
             // The grid has no column for step 249.
@@ -154,7 +163,7 @@ TEST_F(FileCommandsTest, AShorterSongIsTheFilesSongWhole) {
 
     // A note at the end mark of Front: the song is nine steps long, no more.
     ClickCell(9, 1);
-    ClickKey(Form->Panel1);
+    ClickKey(FForm->Panel1);
     Save(Path("again.snd"));
     // Each track's eight steps, then the note or the rest that the others get, then the end.
     const auto nine = [&](int t, int step) {
@@ -165,16 +174,16 @@ TEST_F(FileCommandsTest, AShorterSongIsTheFilesSongWhole) {
                                  "\r\npattern_1=" + nine(1, 0) + "\r\npattern_2=" + nine(2, 0) +
                                  "\r\npattern_3=" + nine(3, 0) + "\r\n";
     EXPECT_EQ(ReadBytes(Path("again.snd")), expected);
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 // A file that gives no song changes nothing of the window's: the song, the grid, the Tone Length,
 // the unsaved mark and the history stay as they were.
 TEST_F(FileCommandsTest, LoadErrorsAreShownAndChangeNothing) {
     struct Case {
-        const char* name;
-        std::string content; // empty: no file
-        QString error;
+        const char* Name;
+        std::string Content; // empty: no file
+        QString Error;
     };
     const std::vector<std::uint8_t> entered = {1, 5, 8, 255};
     const QStringList enteredCells = {"C", "E", "G", "255"};
@@ -196,32 +205,33 @@ TEST_F(FileCommandsTest, LoadErrorsAreShownAndChangeNothing) {
         {"empty file", "\r\n", "case-6.snd is not a song of the Q-MV Soundfile Editor"},
     };
     for (const Case& c : cases) {
-        Form->Button4->click();
+        FForm->Button4->click();
         EditPoint = 0;
-        Form->RadioGroup1->SetItemIndex(0);
+        FForm->RadioGroup1->SetItemIndex(0);
         EnterSong();
-        Form->Edit1->setText("512");
-        Errors.clear();
-        const int steps = Form->History->Stack().count();
-        const QString title = Window->windowHandle()->title();
+        FForm->Edit1->setText("512");
+        FErrors.clear();
+        const int steps = FForm->History->Stack().count();
+        const QString title = FWindow->windowHandle()->title();
         const QString path = Path(QString("case-%1.snd").arg(&c - cases));
-        if (!c.content.empty())
-            WriteBytes(path, c.content);
-        Load(path);
-        EXPECT_EQ(Errors, QStringList{c.error}) << c.name;
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(SongPatterns[0][i], entered[i]) << c.name << " step " << i;
-            EXPECT_EQ(Cell(i + 1, 1), enteredCells[i]) << c.name << " step " << i;
+        if (!c.Content.empty()) {
+            WriteBytes(path, c.Content);
         }
-        EXPECT_EQ(SongPatterns[1][0], 0) << c.name;
-        EXPECT_EQ(Cell(1, 3), "0") << c.name;
-        EXPECT_EQ(Form->Edit1->text(), "512") << c.name << ": the tone length stays";
-        EXPECT_EQ(Form->History->Stack().count(), steps) << c.name << ": no step of the history";
-        EXPECT_EQ(Window->windowHandle()->title(), title) << c.name;
-        EXPECT_TRUE(Form->History->FileName().empty()) << c.name;
+        Load(path);
+        EXPECT_EQ(FErrors, QStringList{c.Error}) << c.Name;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(SongPatterns[0][i], entered[i]) << c.Name << " step " << i;
+            EXPECT_EQ(Cell(i + 1, 1), enteredCells[i]) << c.Name << " step " << i;
+        }
+        EXPECT_EQ(SongPatterns[1][0], 0) << c.Name;
+        EXPECT_EQ(Cell(1, 3), "0") << c.Name;
+        EXPECT_EQ(FForm->Edit1->text(), "512") << c.Name << ": the tone length stays";
+        EXPECT_EQ(FForm->History->Stack().count(), steps) << c.Name << ": no step of the history";
+        EXPECT_EQ(FWindow->windowHandle()->title(), title) << c.Name;
+        EXPECT_TRUE(FForm->History->FileName().empty()) << c.Name;
     }
     // The editor goes on after the errors.
-    ClickKey(Form->Panel8);
+    ClickKey(FForm->Panel8);
     EXPECT_EQ(SongPatterns[0][3], 10);
 }
 
@@ -230,9 +240,9 @@ TEST_F(FileCommandsTest, FailedSaveShowsThePathAndChangesNothing) {
     EnterSong();
     const TSongPatterns before = SongPatterns;
     for (const QString& path : {Path("missing/song.snd"), Path("plain/song.snd")}) {
-        Errors.clear();
+        FErrors.clear();
         Save(path);
-        EXPECT_EQ(Errors, QStringList{"Unable to write to " + path}) << path.toStdString();
+        EXPECT_EQ(FErrors, QStringList{"Unable to write to " + path}) << path.toStdString();
         EXPECT_EQ(SongPatterns, before) << path.toStdString();
         EXPECT_EQ(Cell(1, 1), "C");
     }
@@ -246,8 +256,9 @@ TEST_F(FileCommandsTest, ReadOnlyFileIsNotSaved) {
     WriteBytes(path, old);
     // Root writes files whatever their mode; the immutable attribute stops root too.
     if (geteuid() == 0) {
-        if (!SetImmutable(path, true))
+        if (!SetImmutable(path, true)) {
             GTEST_SKIP() << "this file system cannot make a file read-only for root";
+        }
         FImmutable = path;
     } else {
         ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0444), 0);
@@ -255,7 +266,7 @@ TEST_F(FileCommandsTest, ReadOnlyFileIsNotSaved) {
     EnterSong();
     const TSongPatterns before = SongPatterns;
     Save(path);
-    EXPECT_EQ(Errors, QStringList{"Unable to write to " + path});
+    EXPECT_EQ(FErrors, QStringList{"Unable to write to " + path});
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(SongPatterns, before);
 }

@@ -28,15 +28,17 @@ namespace {
 // every key a load reads.
 std::string SongVersion(int version) {
     std::string file = "[Patterns]\r\n";
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 4; ++t) {
         file += "pattern_" + std::to_string(t) + "=\"" + std::to_string(100 + version) + "," +
                 std::to_string(version) + "," + std::to_string(t + 1) + ",255\"\r\n";
+    }
     // As in the report: a full section, and one that holds only the waveform.
-    if (version % 2 == 1)
+    if (version % 2 == 1) {
         file += "[Sound Front]\r\nWaveform=sawtooth\r\nEnvelope=1\r\nAttack=20\r\nHold=10\r\n"
                 "Decay=30\r\nSustain=50\r\nRelease=60\r\nAMUseMultiplier=1\r\n";
-    else
+    } else {
         file += "[Sound Front]\r\nWaveform=sine\r\n";
+    }
     return file;
 }
 
@@ -47,7 +49,7 @@ class FileDoorsTest : public EditingTest {
     // Sets the window's song to one that a refused load must leave as it is.
     void MarkSong() {
         SongPatterns[0][0] = 7;
-        Form->StringGrid1->SetCells(1, 1, "7");
+        FForm->StringGrid1->SetCells(1, 1, "7");
     }
 };
 
@@ -56,8 +58,8 @@ TEST_F(FileDoorsTest, ASongDoorTakesOnlyARegularFileAndSaysWhyAtOnce) {
     ASSERT_EQ(mkfifo(Path("fifo.snd").toLocal8Bit().constData(), 0600), 0);
     WriteBytes(Path("big.snd"), "[Patterns]\r\n;" + std::string(platform::MaxIniFileBytes, 'x'));
     const struct {
-        QString path;
-        QString refusal;
+        QString Path;
+        QString Refusal;
     } cases[] = {
         {Path("folder.snd"), Path("folder.snd") + " is not a regular file"},
         {Path("fifo.snd"), Path("fifo.snd") + " is not a regular file"},
@@ -66,37 +68,38 @@ TEST_F(FileDoorsTest, ASongDoorTakesOnlyARegularFileAndSaysWhyAtOnce) {
         {Path("big.snd"), Path("big.snd") + " is larger than 1 MB"},
     };
     for (const auto& c : cases) {
-        const std::string name = c.path.toStdString();
+        const std::string name = c.Path.toStdString();
         // Named on the command line.
-        Errors.clear();
+        FErrors.clear();
         MarkSong();
         QElapsedTimer clock;
         clock.start();
-        StartEditor(*Window, QFile::encodeName(c.path).toStdString());
+        StartEditor(*FWindow, QFile::encodeName(c.Path).toStdString());
         EXPECT_LT(clock.elapsed(), 2000) << name;
-        EXPECT_EQ(Errors, QStringList{c.refusal}) << name;
+        EXPECT_EQ(FErrors, QStringList{c.Refusal}) << name;
         EXPECT_EQ(SongPatterns[0][0], 7) << name;
         EXPECT_EQ(Cell(1, 1), "7") << name;
-        EXPECT_FALSE(Window->isWindowModified()) << name;
+        EXPECT_FALSE(FWindow->isWindowModified()) << name;
         EXPECT_TRUE(History().FileName().empty()) << name;
 
         // Dropped on the window, where its name makes it a song.
-        if (!c.path.endsWith(".snd"))
+        if (!c.Path.endsWith(".snd")) {
             continue;
-        Errors.clear();
+        }
+        FErrors.clear();
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(c.path)});
-        QWidget* target = Form->StringGrid1->viewport();
+        data.setUrls({QUrl::fromLocalFile(c.Path)});
+        QWidget* target = FForm->StringGrid1->viewport();
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &enter);
         ASSERT_TRUE(enter.isAccepted()) << name;
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &drop);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Errors.isEmpty(); }, 2000)) << name;
-        EXPECT_EQ(Errors, QStringList{c.refusal}) << name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !FErrors.isEmpty(); }, 2000)) << name;
+        EXPECT_EQ(FErrors, QStringList{c.Refusal}) << name;
         EXPECT_EQ(SongPatterns[0][0], 7) << name;
-        EXPECT_FALSE(Window->isWindowModified()) << name;
+        EXPECT_FALSE(FWindow->isWindowModified()) << name;
     }
 }
 
@@ -109,29 +112,29 @@ TEST_F(FileDoorsTest, ImportMidiRefusesAFifoAndADeviceAtOnce) {
         big << 'x';
     }
     const struct {
-        QString path;
-        QString refusal;
+        QString Path;
+        QString Refusal;
     } cases[] = {
         {Path("fifo.mid"), Path("fifo.mid") + " is not a regular file"},
         {"/dev/zero", "/dev/zero is not a regular file"},
         {Path("big.mid"), Path("big.mid") + " is larger than 64 MB"},
     };
     for (const auto& c : cases) {
-        Errors.clear();
+        FErrors.clear();
         MarkSong();
         const int steps = History().Stack().count();
         QElapsedTimer clock;
         {
             ModalAnswers answers({[&](QWidget* dialog) {
                 clock.start();
-                TypeFileName(c.path)(dialog);
+                TypeFileName(c.Path)(dialog);
             }});
             TypeKeys(QKeySequence("Ctrl+I"));
         }
-        EXPECT_LT(clock.elapsed(), 2000) << c.path.toStdString();
-        EXPECT_EQ(Errors, QStringList{c.refusal}) << c.path.toStdString();
-        EXPECT_EQ(SongPatterns[0][0], 7) << c.path.toStdString();
-        EXPECT_EQ(History().Stack().count(), steps) << c.path.toStdString();
+        EXPECT_LT(clock.elapsed(), 2000) << c.Path.toStdString();
+        EXPECT_EQ(FErrors, QStringList{c.Refusal}) << c.Path.toStdString();
+        EXPECT_EQ(SongPatterns[0][0], 7) << c.Path.toStdString();
+        EXPECT_EQ(History().Stack().count(), steps) << c.Path.toStdString();
     }
 }
 
@@ -141,22 +144,22 @@ TEST_F(FileDoorsTest, ImportMidiRefusesAFifoAndADeviceAtOnce) {
 // sound, never parts of two (as when each key was read from the file anew) and never an error.
 TEST_F(FileDoorsTest, ALoadRacingReplacementsFromOutsideGivesOneVersionWhole) {
     const std::string song = Path("loop.snd").toStdString();
-    constexpr int Versions = 4;
+    constexpr int versions = 4;
     // What the window shows after loading each version by itself.
     struct Shown {
-        TSongPatterns patterns;
-        QString toneLength;
-        TrackSound front;
+        TSongPatterns Patterns;
+        QString ToneLength;
+        TrackSound Front;
     };
     std::vector<Shown> shown;
-    for (int v = 0; v < Versions; ++v) {
+    for (int v = 0; v < versions; ++v) {
         const std::string alone = Path("v" + QString::number(v) + ".snd").toStdString();
         testfiles::WriteBytes(alone, SongVersion(v));
-        Form->LoadSongFile(alone);
-        shown.push_back({SongPatterns, Form->Edit1->text(), SongSounds[0]});
+        FForm->LoadSongFile(alone);
+        shown.push_back({SongPatterns, FForm->Edit1->text(), SongSounds[0]});
     }
-    ASSERT_NE(shown[0].front, shown[1].front);
-    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    ASSERT_NE(shown[0].Front, shown[1].Front);
+    ASSERT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 
     std::atomic<bool> stop{false};
     std::atomic<int> replacements{0};
@@ -164,7 +167,7 @@ TEST_F(FileDoorsTest, ALoadRacingReplacementsFromOutsideGivesOneVersionWhole) {
         // As an outside program replaces a file: writes a new one beside it, renames it over.
         const std::string beside = song + ".new";
         for (int round = 0; !stop; ++round) {
-            testfiles::WriteBytes(beside, SongVersion(round % Versions));
+            testfiles::WriteBytes(beside, SongVersion(round % versions));
             std::rename(beside.c_str(), song.c_str());
             ++replacements;
         }
@@ -177,18 +180,19 @@ TEST_F(FileDoorsTest, ALoadRacingReplacementsFromOutsideGivesOneVersionWhole) {
     std::string failure;
     for (; rounds < 400 && clock.elapsed() < 15000; ++rounds) {
         try {
-            Form->LoadSongFile(song);
-            Form->SaveClick(nullptr);
+            FForm->LoadSongFile(song);
+            FForm->SaveClick(nullptr);
         } catch (const std::exception& error) {
             failure = error.what();
             break;
         }
         const auto same = [&](const Shown& s) {
-            return s.patterns == SongPatterns && s.toneLength == Form->Edit1->text() &&
-                   s.front == SongSounds[0];
+            return s.Patterns == SongPatterns && s.ToneLength == FForm->Edit1->text() &&
+                   s.Front == SongSounds[0];
         };
-        if (std::none_of(shown.begin(), shown.end(), same))
+        if (std::none_of(shown.begin(), shown.end(), same)) {
             ++mixed;
+        }
     }
     stop = true;
     outside.join();
@@ -196,5 +200,5 @@ TEST_F(FileDoorsTest, ALoadRacingReplacementsFromOutsideGivesOneVersionWhole) {
     EXPECT_EQ(mixed, 0) << "of " << rounds << " loads";
     EXPECT_GE(rounds, 100);
     EXPECT_GT(replacements, rounds) << "the replacements raced the loads";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }

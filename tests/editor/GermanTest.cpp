@@ -27,12 +27,15 @@ namespace {
 QSet<QString> TranslatedTexts() {
     QSet<QString> texts;
     QFile file(QStringLiteral(QMV_GERMAN_TS));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return texts;
+    }
     QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"source")
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"source") {
             texts << xml.readElementText();
+        }
+    }
     return texts;
 }
 
@@ -45,8 +48,9 @@ class MissedTexts : public QTranslator {
     QString translate(const char* context, const char* sourceText, const char*,
                       int) const override {
         const QString text = QString::fromUtf8(sourceText);
-        if (FTexts.contains(text))
+        if (FTexts.contains(text)) {
             Missed << QStringLiteral("[%1] %2").arg(QString::fromUtf8(context), text);
+        }
         return {};
     }
     bool HasTexts() const { return !FTexts.isEmpty(); }
@@ -63,45 +67,46 @@ class GermanTest : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         const QLocale german(QLocale::German, QLocale::Germany);
-        QCoreApplication::installTranslator(&Missed);
+        QCoreApplication::installTranslator(&FMissed);
         ASSERT_TRUE(
-            Qt.load(german, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            FQt.load(german, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             << "Qt's own German translation (qt6-translations-l10n)";
-        QCoreApplication::installTranslator(&Qt);
-        ASSERT_TRUE(Own.load(german, "qmv-editor", "_", TranslationsFolder()))
+        QCoreApplication::installTranslator(&FQt);
+        ASSERT_TRUE(FOwn.load(german, "qmv-editor", "_", TranslationsFolder()))
             << TranslationsFolder().toStdString();
-        QCoreApplication::installTranslator(&Own);
-        German = std::make_unique<MainWindow>();
-        German->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(German.get()));
+        QCoreApplication::installTranslator(&FOwn);
+        FGerman = std::make_unique<MainWindow>();
+        FGerman->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FGerman.get()));
     }
     void TearDown() override {
-        German.reset();
-        QCoreApplication::removeTranslator(&Own);
-        QCoreApplication::removeTranslator(&Qt);
-        QCoreApplication::removeTranslator(&Missed);
+        FGerman.reset();
+        QCoreApplication::removeTranslator(&FOwn);
+        QCoreApplication::removeTranslator(&FQt);
+        QCoreApplication::removeTranslator(&FMissed);
         EditorTest::TearDown();
     }
 
-    MissedTexts Missed;
-    QTranslator Qt;
-    QTranslator Own;
-    std::unique_ptr<MainWindow> German;
+    MissedTexts FMissed;
+    QTranslator FQt;
+    QTranslator FOwn;
+    std::unique_ptr<MainWindow> FGerman;
 };
 
 TEST_F(GermanTest, TheWindowReadsGermanAndTheNoteNamesStay) {
-    ASSERT_TRUE(Missed.HasTexts());
-    TForm1* form = German->Form();
+    ASSERT_TRUE(FMissed.HasTexts());
+    TForm1* form = FGerman->Form();
     QStringList menus;
-    for (QAction* menu : German->menuBar()->actions())
+    for (QAction* menu : FGerman->menuBar()->actions()) {
         menus << menu->text();
+    }
     EXPECT_EQ(menus, QStringList({"&Datei", "&Bearbeiten", "&Wiedergabe", "&Hilfe"}));
     EXPECT_EQ(form->Button2->text(), "Speichern");
     EXPECT_EQ(form->Button3->text(), "Laden");
     EXPECT_EQ(form->Button7->text(), "Stopp");
     EXPECT_EQ(form->Label26->text(), "Tonlänge:");
     EXPECT_EQ(form->RadioGroup1->Item(0)->text(), "Vorne");
-    EXPECT_EQ(German->PlayActions().PlaySong->text(), "&Song spielen");
+    EXPECT_EQ(FGerman->PlayActions().PlaySong->text(), "&Song spielen");
     for (int note = 1; note < NoteCount; ++note) {
         const std::string_view name = NoteNames[static_cast<std::size_t>(note)];
         EXPECT_EQ(form->Key(note)->accessibleName().toStdString(), name);
@@ -115,16 +120,16 @@ TEST_F(GermanTest, TheWindowReadsGermanAndTheNoteNamesStay) {
     EXPECT_EQ(form->StringGrid1->Cells(1, 0), "0");
 
     // Help > Keys, About and the sound dialog, with Qt's own buttons.
-    const QString keys = German->KeysText();
+    const QString keys = FGerman->KeysText();
     EXPECT_TRUE(keys.contains("Leertaste\tSong ab dem Eingabepunkt spielen")) << keys.toStdString();
     EXPECT_TRUE(keys.contains("Pfeiltasten"));
     EXPECT_TRUE(MainWindow::AboutText().contains("Version"));
-    TTrackSoundDialog dialog(TrackSound{}, form->RadioGroup1->Item(0)->text(), German.get());
+    TTrackSoundDialog dialog(TrackSound{}, form->RadioGroup1->Item(0)->text(), FGerman.get());
     EXPECT_EQ(dialog.windowTitle(), "Spurklang: Vorne");
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
-    EXPECT_TRUE(Missed.Missed.isEmpty()) << Missed.Missed.join('\n').toStdString();
+    EXPECT_TRUE(FMissed.Missed.isEmpty()) << FMissed.Missed.join('\n').toStdString();
 }
 
 TEST_F(GermanTest, EveryTextOfTheWindowIsTranslated) {
@@ -133,18 +138,21 @@ TEST_F(GermanTest, EveryTextOfTheWindowIsTranslated) {
         emit menu->aboutToShow();
         for (QAction* action : menu->actions()) {
             (void)action->text();
-            if (action->menu() != nullptr)
+            if (action->menu() != nullptr) {
                 open(action->menu());
+            }
         }
     };
     for (QMenu* menu :
-         {German->FileMenu(), German->EditMenu(), German->PlayMenu(), German->HelpMenu()})
+         {FGerman->FileMenu(), FGerman->EditMenu(), FGerman->PlayMenu(), FGerman->HelpMenu()}) {
         open(menu);
-    German->EditMessages()->Show(QCoreApplication::translate(
+    }
+    FGerman->EditMessages()->Show(QCoreApplication::translate(
         "BlockCommands", "Nothing pasted: the clipboard holds no steps"));
-    EXPECT_EQ(German->EditMessages()->text(),
+    EXPECT_EQ(FGerman->EditMessages()->text(),
               "Nichts eingefügt: die Zwischenablage enthält keine Schritte");
-    for (const auto& [keyText, command] : German->KeyRows())
+    for (const auto& [keyText, command] : FGerman->KeyRows()) {
         EXPECT_NE(command, "") << keyText.toStdString();
-    EXPECT_TRUE(Missed.Missed.isEmpty()) << Missed.Missed.join('\n').toStdString();
+    }
+    EXPECT_TRUE(FMissed.Missed.isEmpty()) << FMissed.Missed.join('\n').toStdString();
 }

@@ -23,16 +23,19 @@ class PaintLog : public QObject {
         widget->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             Paints.emplace_back(NowNs(), FShown());
+        }
         return false;
     }
     // What the latest paint before the time at showed.
     QString Before(std::int64_t at) const {
         QString last = "(never painted)";
-        for (const auto& [time, shown] : Paints)
-            if (time < at)
+        for (const auto& [time, shown] : Paints) {
+            if (time < at) {
                 last = shown;
+            }
+        }
         return last;
     }
     std::vector<std::pair<std::int64_t, QString>> Paints;
@@ -44,10 +47,11 @@ class PaintLog : public QObject {
 } // namespace
 
 TEST_F(EditorTest, EditPointMarkFollowsEntryTrackChoiceAndClicks) {
-    TStringGrid* grid = Form->StringGrid1;
+    TStringGrid* grid = FForm->StringGrid1;
     EXPECT_EQ(grid->EditCell(), QPoint(1, 1)) << "step 0 of Front at the start";
-    for (int i = 0; i < 20; ++i)
-        QTest::mouseClick(Form->Button1, Qt::LeftButton); // a rest, entered at once
+    for (int i = 0; i < 20; ++i) {
+        QTest::mouseClick(FForm->Button1, Qt::LeftButton); // a rest, entered at once
+    }
     EXPECT_EQ(EditPoint, 20);
     EXPECT_EQ(grid->EditCell(), QPoint(21, 1));
     const QRect cell = grid->visualRect(grid->model()->index(0, 21));
@@ -55,7 +59,7 @@ TEST_F(EditorTest, EditPointMarkFollowsEntryTrackChoiceAndClicks) {
     EXPECT_EQ(grid->Col(), 21) << "the current cell follows the edit point";
     EXPECT_EQ(grid->Row(), 1);
 
-    QTest::mouseClick(Form->RadioGroup1->Item(3), Qt::LeftButton);
+    QTest::mouseClick(FForm->RadioGroup1->Item(3), Qt::LeftButton);
     EXPECT_EQ(grid->EditCell(), QPoint(21, 4)) << "the selected track's row";
     ClickCell(7, 2);
     EXPECT_EQ(grid->EditCell(), QPoint(7, 2));
@@ -63,18 +67,18 @@ TEST_F(EditorTest, EditPointMarkFollowsEntryTrackChoiceAndClicks) {
     // Step 249 has no column, and 255 names no step: no mark.
     EditPoint = 0;
     SetMultiplier(249);
-    QTest::mouseClick(Form->Button1, Qt::LeftButton);
+    QTest::mouseClick(FForm->Button1, Qt::LeftButton);
     ASSERT_EQ(EditPoint, 249);
     EXPECT_EQ(grid->EditCell(), QPoint(-1, -1));
     EXPECT_EQ(grid->Col(), 249) << "the current cell waits on the last column";
 }
 
 TEST_F(EditorTest, MarksArePaintedApartFromEachOther) {
-    TStringGrid* grid = Form->StringGrid1;
+    TStringGrid* grid = FForm->StringGrid1;
     // The edit point at step 2 of Rear, shown once the track is chosen; clicking the cell would
     // also select it.
     EditPoint = 2;
-    QTest::mouseClick(Form->RadioGroup1->Item(1), Qt::LeftButton);
+    QTest::mouseClick(FForm->RadioGroup1->Item(1), Qt::LeftButton);
     ASSERT_EQ(grid->EditCell(), QPoint(3, 2));
     grid->SetPlayColumn(5);
     const QImage image = grid->viewport()->grab().toImage();
@@ -98,11 +102,11 @@ TEST_F(EditorTest, MarksArePaintedApartFromEachOther) {
 }
 
 TEST_F(EditorTest, PlayMarkIsTheColumnOrOneTracksCell) {
-    TStringGrid* grid = Form->StringGrid1;
+    TStringGrid* grid = FForm->StringGrid1;
     struct Case {
-        const char* name;
-        int row; // the cell's row, -1 for the column
-        std::vector<int> marked;
+        const char* Name;
+        int Row; // the cell's row, -1 for the column
+        std::vector<int> Marked;
     };
     const Case cases[] = {
         {"the column", -1, {1, 2, 3, 4}},
@@ -111,15 +115,15 @@ TEST_F(EditorTest, PlayMarkIsTheColumnOrOneTracksCell) {
         {"a row outside the tracks", 5, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
-        grid->SetPlayCell(6, c.row);
-        EXPECT_EQ(grid->PlayColumn(), 6) << c.name;
+        grid->SetPlayCell(6, c.Row);
+        EXPECT_EQ(grid->PlayColumn(), 6) << c.Name;
         const QImage image = grid->viewport()->grab().toImage();
         for (int row = 1; row <= 4; ++row) {
             const QPoint corner =
                 grid->visualRect(grid->model()->index(row - 1, 6)).bottomRight() - QPoint(4, 4);
-            const bool marked = std::count(c.marked.begin(), c.marked.end(), row) == 1;
+            const bool marked = std::count(c.Marked.begin(), c.Marked.end(), row) == 1;
             EXPECT_EQ(image.pixelColor(corner) == TStringGrid::PlayMarkColour(), marked)
-                << c.name << ", row " << row;
+                << c.Name << ", row " << row;
         }
     }
     grid->SetPlayColumn(-1);
@@ -131,20 +135,22 @@ TEST_F(EditorTest, PreviewShowsEachStepBeforeItsNoteSounds) {
     std::fill(SongPatterns[2].begin(), SongPatterns[2].end(), 255);
     const std::vector<std::uint8_t> steps = {10, 0, 13, 15, 42, 17};
     std::copy(steps.begin(), steps.end(), SongPatterns[2].begin());
-    QTest::mouseClick(Form->RadioGroup1->Item(2), Qt::LeftButton);
-    PaintLog label(Form->Label29, [this] { return Form->Label29->text(); });
-    PaintLog grid(Form->StringGrid1->viewport(), [this] {
+    QTest::mouseClick(FForm->RadioGroup1->Item(2), Qt::LeftButton);
+    PaintLog label(FForm->Label29, [this] { return FForm->Label29->text(); });
+    PaintLog grid(FForm->StringGrid1->viewport(), [this] {
         return QStringLiteral("%1,%2")
-            .arg(Form->StringGrid1->PlayColumn())
-            .arg(Form->StringGrid1->PlayRow());
+            .arg(FForm->StringGrid1->PlayColumn())
+            .arg(FForm->StringGrid1->PlayRow());
     });
     const std::uint64_t before = platform::LastPlaySerial();
-    QTest::mouseClick(Form->Button6, Qt::LeftButton);
+    QTest::mouseClick(FForm->Button6, Qt::LeftButton);
 
     std::vector<platform::PlayRecord> notes;
-    for (const platform::PlayRecord& record : platform::RecentPlays())
-        if (record.serial > before)
+    for (const platform::PlayRecord& record : platform::RecentPlays()) {
+        if (record.serial > before) {
             notes.push_back(record);
+        }
+    }
     const std::vector<int> sounding = {0, 2, 3, 5};
     ASSERT_EQ(notes.size(), sounding.size());
     for (std::size_t n = 0; n < notes.size(); ++n) {
@@ -154,6 +160,6 @@ TEST_F(EditorTest, PreviewShowsEachStepBeforeItsNoteSounds) {
         EXPECT_EQ(grid.Before(notes[n].submittedNs), QStringLiteral("%1,3").arg(step + 1))
             << "Left's cell alone marked as step " << step << " sounds";
     }
-    EXPECT_EQ(Form->Label29->text(), "5");
-    EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1) << "the mark goes when the preview ends";
+    EXPECT_EQ(FForm->Label29->text(), "5");
+    EXPECT_EQ(FForm->StringGrid1->PlayColumn(), -1) << "the mark goes when the preview ends";
 }

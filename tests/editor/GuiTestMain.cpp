@@ -20,8 +20,9 @@ int main(int argc, char** argv) {
     // The window's MIDI input looks for a JACK server: never a user's, never one that is there.
     setenv("JACK_DEFAULT_SERVER", "qmv-tests-no-server", 0);
     const QTemporaryDir home;
-    if (!home.isValid())
+    if (!home.isValid()) {
         return 1;
+    }
     setenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
     ::testing::InitGoogleTest(&argc, argv);

@@ -5,12 +5,12 @@
 namespace {
 
 struct KeyCase {
-    int index;
-    const char* name;
-    TKeyPanel* TForm1::*panel;
-    int left;
-    TLabel* TForm1::*label; // white keys only
-    std::int16_t frequency;
+    int Index;
+    const char* Name;
+    TKeyPanel* TForm1::*Panel;
+    int Left;
+    TLabel* TForm1::*Label; // white keys only
+    std::int16_t Frequency;
 };
 
 const KeyCase Keys[] = {
@@ -61,41 +61,44 @@ const KeyCase Keys[] = {
 
 TEST_F(EditorTest, EveryKeyHasItsPlaceColourAndName) {
     for (const KeyCase& key : Keys) {
-        TKeyPanel* panel = Form->*key.panel;
-        ASSERT_NE(panel, nullptr) << key.name;
-        const bool white = key.label != nullptr;
-        EXPECT_EQ(panel->geometry(), QRect(key.left, 344, white ? 41 : 25, white ? 217 : 129))
-            << key.name;
-        EXPECT_EQ(panel->Color(), white ? QColor(Qt::white) : QColor(Qt::black)) << key.name;
+        TKeyPanel* panel = FForm->*key.Panel;
+        ASSERT_NE(panel, nullptr) << key.Name;
+        const bool white = key.Label != nullptr;
+        EXPECT_EQ(panel->geometry(), QRect(key.Left, 344, white ? 41 : 25, white ? 217 : 129))
+            << key.Name;
+        EXPECT_EQ(panel->Color(), white ? QColor(Qt::white) : QColor(Qt::black)) << key.Name;
         // Tab stops at one key (the lowest at the start); a click takes no focus.
-        EXPECT_EQ(panel->focusPolicy(), panel == Form->Key(1) ? Qt::TabFocus : Qt::NoFocus)
-            << key.name;
-        if (!white)
+        EXPECT_EQ(panel->focusPolicy(), panel == FForm->Key(1) ? Qt::TabFocus : Qt::NoFocus)
+            << key.Name;
+        if (!white) {
             continue;
-        TLabel* label = Form->*key.label;
-        ASSERT_NE(label, nullptr) << key.name;
-        EXPECT_EQ(label->parentWidget(), panel) << key.name;
-        EXPECT_EQ(label->text(), key.name);
-        EXPECT_EQ(label->pos(), QPoint(14, 191)) << key.name;
-        EXPECT_TRUE(label->font().bold()) << key.name;
-        EXPECT_EQ(label->font().pointSize(), 12) << key.name;
-        EXPECT_EQ(label->font().family(), "MS Sans Serif") << key.name;
+        }
+        TLabel* label = FForm->*key.Label;
+        ASSERT_NE(label, nullptr) << key.Name;
+        EXPECT_EQ(label->parentWidget(), panel) << key.Name;
+        EXPECT_EQ(label->text(), key.Name);
+        EXPECT_EQ(label->pos(), QPoint(14, 191)) << key.Name;
+        EXPECT_TRUE(label->font().bold()) << key.Name;
+        EXPECT_EQ(label->font().pointSize(), 12) << key.Name;
+        EXPECT_EQ(label->font().family(), "MS Sans Serif") << key.Name;
         // The name is part of its key: a click on it reaches the key.
-        EXPECT_EQ(Form->childAt(panel->geometry().topLeft() + label->geometry().center()), panel)
-            << key.name;
+        EXPECT_EQ(FForm->childAt(panel->geometry().topLeft() + label->geometry().center()), panel)
+            << key.Name;
     }
 }
 
 TEST_F(EditorTest, BlackKeysLieAboveTheWhiteKeys) {
     std::vector<TKeyPanel*> whites;
-    for (const KeyCase& key : Keys)
-        if (key.label != nullptr)
-            whites.push_back(Form->*key.panel);
     for (const KeyCase& key : Keys) {
-        TKeyPanel* panel = Form->*key.panel;
-        if (key.label != nullptr) {
-            EXPECT_EQ(Form->childAt(panel->geometry().topLeft() + QPoint(20, 200)), panel)
-                << key.name;
+        if (key.Label != nullptr) {
+            whites.push_back(FForm->*key.Panel);
+        }
+    }
+    for (const KeyCase& key : Keys) {
+        TKeyPanel* panel = FForm->*key.Panel;
+        if (key.Label != nullptr) {
+            EXPECT_EQ(FForm->childAt(panel->geometry().topLeft() + QPoint(20, 200)), panel)
+                << key.Name;
             continue;
         }
         // Both halves of the black key cover a white key, and the black key is the one shown.
@@ -104,19 +107,19 @@ TEST_F(EditorTest, BlackKeysLieAboveTheWhiteKeys) {
             const bool overWhite = std::any_of(whites.begin(), whites.end(), [&](TKeyPanel* white) {
                 return white->geometry().contains(at);
             });
-            EXPECT_TRUE(overWhite) << key.name;
-            EXPECT_EQ(Form->childAt(at), panel) << key.name << " is covered";
+            EXPECT_TRUE(overWhite) << key.Name;
+            EXPECT_EQ(FForm->childAt(at), panel) << key.Name << " is covered";
         }
     }
 }
 
 TEST_F(EditorTest, EveryKeyEntersItsNoteAtItsFrequency) {
     for (const KeyCase& key : Keys) {
-        TKeyPanel* panel = Form->*key.panel;
+        TKeyPanel* panel = FForm->*key.Panel;
         ClickKey(panel);
-        EXPECT_EQ(Form->ToneGen1->Frequency(), key.frequency) << key.name;
-        EXPECT_EQ(SongPatterns[0][key.index - 1], key.index) << key.name;
-        EXPECT_EQ(Cell(key.index, 1), key.name);
-        EXPECT_EQ(EditPoint, key.index) << key.name;
+        EXPECT_EQ(FForm->ToneGen1->Frequency(), key.Frequency) << key.Name;
+        EXPECT_EQ(SongPatterns[0][key.Index - 1], key.Index) << key.Name;
+        EXPECT_EQ(Cell(key.Index, 1), key.Name);
+        EXPECT_EQ(EditPoint, key.Index) << key.Name;
     }
 }

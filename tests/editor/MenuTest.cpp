@@ -13,73 +13,75 @@ class MenuTest : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        FWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
     }
 };
 
 TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
     struct Case {
-        QMenu* menu;
-        QAction* action;
-        const char* text;
-        QKeySequence keys;
+        QMenu* Menu;
+        QAction* Action;
+        const char* Text;
+        QKeySequence Keys;
     };
-    const MainWindow::TFileActions& file = Window->FileActions();
-    const MainWindow::TEditActions& edit = Window->EditActions();
-    const MainWindow::TPlayActions& play = Window->PlayActions();
-    const MainWindow::THelpActions& help = Window->HelpActions();
+    const MainWindow::TFileActions& file = FWindow->FileActions();
+    const MainWindow::TEditActions& edit = FWindow->EditActions();
+    const MainWindow::TPlayActions& play = FWindow->PlayActions();
+    const MainWindow::THelpActions& help = FWindow->HelpActions();
     const Case cases[] = {
-        {Window->FileMenu(), file.Load, "Load From File...", QKeySequence("Ctrl+O")},
-        {Window->FileMenu(), file.Save, "Save", QKeySequence("Ctrl+S")},
-        {Window->FileMenu(), file.SaveAs, "Save to File...", QKeySequence("Ctrl+Shift+S")},
-        {Window->FileMenu(), file.ExportSong, "Export Song as WAV...", QKeySequence("Ctrl+E")},
-        {Window->FileMenu(), file.ExportTracks, "Export Tracks...", QKeySequence()},
-        {Window->FileMenu(), file.ExportMidi, "Export Song as MIDI...",
+        {FWindow->FileMenu(), file.Load, "Load From File...", QKeySequence("Ctrl+O")},
+        {FWindow->FileMenu(), file.Save, "Save", QKeySequence("Ctrl+S")},
+        {FWindow->FileMenu(), file.SaveAs, "Save to File...", QKeySequence("Ctrl+Shift+S")},
+        {FWindow->FileMenu(), file.ExportSong, "Export Song as WAV...", QKeySequence("Ctrl+E")},
+        {FWindow->FileMenu(), file.ExportTracks, "Export Tracks...", QKeySequence()},
+        {FWindow->FileMenu(), file.ExportMidi, "Export Song as MIDI...",
          QKeySequence("Ctrl+Shift+E")},
-        {Window->FileMenu(), file.ImportMidi, "Import MIDI...", QKeySequence("Ctrl+I")},
-        {Window->FileMenu(), file.Quit, "Quit", QKeySequence("Ctrl+Q")},
-        {Window->EditMenu(), edit.Pause, "Pause", QKeySequence()},
-        {Window->EditMenu(), edit.ClearSong, "Clear Song", QKeySequence()},
-        {Window->EditMenu(), edit.EndTrack, "End the Track Here", QKeySequence("Ctrl+Del")},
-        {Window->EditMenu(), edit.Cut, "Cut", QKeySequence("Ctrl+X")},
-        {Window->EditMenu(), edit.Copy, "Copy", QKeySequence("Ctrl+C")},
-        {Window->EditMenu(), edit.Paste, "Paste", QKeySequence("Ctrl+V")},
-        {Window->EditMenu(), edit.Delete, "Delete", QKeySequence("Del")},
-        {Window->EditMenu(), edit.SelectAll, "Select All", QKeySequence("Ctrl+A")},
-        {Window->EditMenu(), edit.InsertStep, "Insert Step", QKeySequence("Ins")},
-        {Window->EditMenu(), edit.InsertStepAll, "Insert Step in All Tracks",
+        {FWindow->FileMenu(), file.ImportMidi, "Import MIDI...", QKeySequence("Ctrl+I")},
+        {FWindow->FileMenu(), file.Quit, "Quit", QKeySequence("Ctrl+Q")},
+        {FWindow->EditMenu(), edit.Pause, "Pause", QKeySequence()},
+        {FWindow->EditMenu(), edit.ClearSong, "Clear Song", QKeySequence()},
+        {FWindow->EditMenu(), edit.EndTrack, "End the Track Here", QKeySequence("Ctrl+Del")},
+        {FWindow->EditMenu(), edit.Cut, "Cut", QKeySequence("Ctrl+X")},
+        {FWindow->EditMenu(), edit.Copy, "Copy", QKeySequence("Ctrl+C")},
+        {FWindow->EditMenu(), edit.Paste, "Paste", QKeySequence("Ctrl+V")},
+        {FWindow->EditMenu(), edit.Delete, "Delete", QKeySequence("Del")},
+        {FWindow->EditMenu(), edit.SelectAll, "Select All", QKeySequence("Ctrl+A")},
+        {FWindow->EditMenu(), edit.InsertStep, "Insert Step", QKeySequence("Ins")},
+        {FWindow->EditMenu(), edit.InsertStepAll, "Insert Step in All Tracks",
          QKeySequence("Shift+Ins")},
-        {Window->EditMenu(), edit.RemoveStep, "Remove Step", QKeySequence("Backspace")},
-        {Window->EditMenu(), edit.RemoveStepAll, "Remove Step in All Tracks",
+        {FWindow->EditMenu(), edit.RemoveStep, "Remove Step", QKeySequence("Backspace")},
+        {FWindow->EditMenu(), edit.RemoveStepAll, "Remove Step in All Tracks",
          QKeySequence("Shift+Backspace")},
-        {Window->EditMenu(), edit.TrackSound, "Track Sound...", QKeySequence("Ctrl+T")},
-        {Window->PlayMenu(), play.PlaySong, "Play Song", QKeySequence("F5")},
-        {Window->PlayMenu(), play.PlaySongFromHere, "Play Song from Here",
+        {FWindow->EditMenu(), edit.TrackSound, "Track Sound...", QKeySequence("Ctrl+T")},
+        {FWindow->PlayMenu(), play.PlaySong, "Play Song", QKeySequence("F5")},
+        {FWindow->PlayMenu(), play.PlaySongFromHere, "Play Song from Here",
          QKeySequence("Shift+F5")},
-        {Window->PlayMenu(), play.PlayTrack, "Play one Track", QKeySequence("F6")},
-        {Window->PlayMenu(), play.PlayTrackFromHere, "Play Track from Here",
+        {FWindow->PlayMenu(), play.PlayTrack, "Play one Track", QKeySequence("F6")},
+        {FWindow->PlayMenu(), play.PlayTrackFromHere, "Play Track from Here",
          QKeySequence("Shift+F6")},
-        {Window->PlayMenu(), play.PlaySelection, "Play Selection", QKeySequence("F7")},
-        {Window->PlayMenu(), play.Stop, "Stop", QKeySequence("F8")},
-        {Window->PlayMenu(), play.Loop, "Loop", QKeySequence("Ctrl+L")},
-        {Window->PlayMenu(), play.MuteTrack, "Mute Track", QKeySequence("Ctrl+M")},
-        {Window->PlayMenu(), play.SoloTrack, "Solo Track", QKeySequence("Ctrl+Shift+M")},
-        {Window->HelpMenu(), help.Keys, "Keys", QKeySequence()},
-        {Window->HelpMenu(), help.About, "About", QKeySequence()},
+        {FWindow->PlayMenu(), play.PlaySelection, "Play Selection", QKeySequence("F7")},
+        {FWindow->PlayMenu(), play.Stop, "Stop", QKeySequence("F8")},
+        {FWindow->PlayMenu(), play.Loop, "Loop", QKeySequence("Ctrl+L")},
+        {FWindow->PlayMenu(), play.MuteTrack, "Mute Track", QKeySequence("Ctrl+M")},
+        {FWindow->PlayMenu(), play.SoloTrack, "Solo Track", QKeySequence("Ctrl+Shift+M")},
+        {FWindow->HelpMenu(), help.Keys, "Keys", QKeySequence()},
+        {FWindow->HelpMenu(), help.About, "About", QKeySequence()},
     };
     for (const Case& c : cases) {
-        ASSERT_NE(c.action, nullptr) << c.text;
-        EXPECT_TRUE(c.menu->actions().contains(c.action)) << c.text;
-        EXPECT_EQ(c.action->text().remove('&'), c.text);
-        EXPECT_EQ(c.action->shortcut(), c.keys) << c.text;
-        EXPECT_TRUE(c.action->isEnabled()) << c.text;
+        ASSERT_NE(c.Action, nullptr) << c.Text;
+        EXPECT_TRUE(c.Menu->actions().contains(c.Action)) << c.Text;
+        EXPECT_EQ(c.Action->text().remove('&'), c.Text);
+        EXPECT_EQ(c.Action->shortcut(), c.Keys) << c.Text;
+        EXPECT_TRUE(c.Action->isEnabled()) << c.Text;
     }
     // In the menus' order, with the separators between the groups.
     QStringList order;
-    for (const QMenu* menu : {Window->FileMenu(), Window->EditMenu()})
-        for (const QAction* action : menu->actions())
+    for (const QMenu* menu : {FWindow->FileMenu(), FWindow->EditMenu()}) {
+        for (const QAction* action : menu->actions()) {
             order << (action->isSeparator() ? QString("-") : action->text().remove('&'));
+        }
+    }
     EXPECT_EQ(order, (QStringList{"Load From File...",
                                   "Open Recent",
                                   "Save",
@@ -111,7 +113,7 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
                                   "-",
                                   "Track Sound..."}));
     // Transpose is a submenu of its four steps, before the last group, Track Sound....
-    const QList<QAction*> editActions = Window->EditMenu()->actions();
+    const QList<QAction*> editActions = FWindow->EditMenu()->actions();
     const QAction* transpose = editActions.at(editActions.size() - 3);
     ASSERT_NE(transpose->menu(), nullptr);
     EXPECT_EQ(transpose->menu()->actions(), (QList<QAction*>{edit.SemitoneUp, edit.SemitoneDown,
@@ -120,16 +122,18 @@ TEST_F(MenuTest, MenusHoldTheCommandsWithTheirKeys) {
                                                               {edit.SemitoneDown, "Ctrl+Down"},
                                                               {edit.OctaveUp, "Ctrl+Shift+Up"},
                                                               {edit.OctaveDown, "Ctrl+Shift+Down"}};
-    for (const auto& [action, keys] : transposeKeys)
+    for (const auto& [action, keys] : transposeKeys) {
         EXPECT_EQ(action->shortcuts(), QList<QKeySequence>{QKeySequence(keys)}) << keys;
+    }
     QStringList titles;
-    for (const QAction* menu : Window->menuBar()->actions())
+    for (const QAction* menu : FWindow->menuBar()->actions()) {
         titles << menu->text().remove('&');
+    }
     EXPECT_EQ(titles, (QStringList{"File", "Edit", "Play", "Help"}));
-    QWidget* corner = Window->menuBar()->cornerWidget();
+    QWidget* corner = FWindow->menuBar()->cornerWidget();
     ASSERT_NE(corner, nullptr);
-    EXPECT_TRUE(corner->isAncestorOf(Window->Notice())) << "the sound notice's corner";
-    EXPECT_TRUE(corner->isAncestorOf(Window->EditMessages())) << "and the edit notice's";
+    EXPECT_TRUE(corner->isAncestorOf(FWindow->Notice())) << "the sound notice's corner";
+    EXPECT_TRUE(corner->isAncestorOf(FWindow->EditMessages())) << "and the edit notice's";
 }
 
 TEST_F(MenuTest, KeysRunTheFormsHandlers) {
@@ -139,14 +143,14 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
     QTimer::singleShot(150, [this] { TypeKeys(QKeySequence("F8")); });
     TypeKeys(QKeySequence("F6"));
     EXPECT_EQ(StopRequested, 1);
-    EXPECT_LT(Form->Label29->text().toInt(), 19) << "F8 ended the preview after its note";
+    EXPECT_LT(FForm->Label29->text().toInt(), 19) << "F8 ended the preview after its note";
     SongPatterns[0].fill(255);
 
     // The edit commands act as their buttons.
-    Window->EditActions().Pause->trigger();
+    FWindow->EditActions().Pause->trigger();
     EXPECT_EQ(SongPatterns[0][0], 0);
     EXPECT_EQ(EditPoint, 1);
-    Window->EditActions().ClearSong->trigger();
+    FWindow->EditActions().ClearSong->trigger();
     EXPECT_EQ(SongPatterns[0][0], 255);
     EXPECT_EQ(Cell(1, 1), "255");
 
@@ -156,8 +160,8 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
         opened << dialog->objectName();
         CancelDialog()(dialog);
     };
-    Form->OpenDialog1->setObjectName("OpenDialog1");
-    Form->SaveDialog1->setObjectName("SaveDialog1");
+    FForm->OpenDialog1->setObjectName("OpenDialog1");
+    FForm->SaveDialog1->setObjectName("SaveDialog1");
     {
         // The song was changed: a load asks first.
         ModalAnswers answers(
@@ -180,8 +184,8 @@ TEST_F(MenuTest, KeysRunTheFormsHandlers) {
         }});
         TypeKeys(QKeySequence("Ctrl+Q"));
     }
-    EXPECT_FALSE(Window->isVisible());
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_FALSE(FWindow->isVisible());
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
@@ -205,22 +209,24 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
                             .boundingRect(QRect(0, 0, table->columnWidth(col), 10000),
                                           Qt::TextWordWrap, cell->text());
                     if (text.width() > table->columnWidth(col) ||
-                        text.height() > table->rowHeight(row))
+                        text.height() > table->rowHeight(row)) {
                         unfit << cell->text();
+                    }
                 }
             }
             // Both columns whole beside each other, the dialog no larger than the screen.
             const int columns = table->columnWidth(0) + table->columnWidth(1);
-            if (table->viewport()->width() < columns)
+            if (table->viewport()->width() < columns) {
                 unfit << QString("a viewport of %1 for columns of %2")
                              .arg(table->viewport()->width())
                              .arg(columns);
+            }
             const QSize room = keys->screen()->availableGeometry().size();
             onScreen = keys->frameGeometry().width() <= room.width() &&
                        keys->frameGeometry().height() <= room.height();
             keys->accept();
         }});
-        Window->HelpActions().Keys->trigger();
+        FWindow->HelpActions().Keys->trigger();
     }
     EXPECT_TRUE(unfit.isEmpty()) << unfit.join('\n').toStdString();
     EXPECT_TRUE(onScreen);
@@ -254,24 +260,26 @@ TEST_F(MenuTest, HelpShowsTheKeysAndTheVersion) {
             text = box->text();
             box->accept();
         }});
-        Window->HelpActions().About->trigger();
+        FWindow->HelpActions().About->trigger();
     }
-    for (const char* part : about)
+    for (const char* part : about) {
         EXPECT_TRUE(text.contains(part)) << part << ": " << text.toStdString();
+    }
 }
 
 TEST_F(MenuTest, ANoticeStandsWholeInTheCornerRightOfTheMenus) {
     // Each paste refused by its clipboard text; a longer notice replacing a shorter one, and the
     // other way round, must still fit.
     const char* texts[] = {"256", "1,2\nhello,3", "x"};
-    QMenuBar* bar = Window->menuBar();
+    QMenuBar* bar = FWindow->menuBar();
     int menusEnd = 0;
-    for (QAction* menu : bar->actions())
+    for (QAction* menu : bar->actions()) {
         menusEnd = std::max(menusEnd, bar->actionGeometry(menu).right());
-    EditNotice* notice = Window->EditMessages();
+    }
+    EditNotice* notice = FWindow->EditMessages();
     for (const char* text : texts) {
         QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
-        Window->EditActions().Paste->trigger();
+        FWindow->EditActions().Paste->trigger();
         ASSERT_TRUE(notice->isVisible()) << text;
         // The bar lays out again once the events posted by the notice's change have run.
         EXPECT_TRUE(
@@ -281,8 +289,9 @@ TEST_F(MenuTest, ANoticeStandsWholeInTheCornerRightOfTheMenus) {
         EXPECT_GE(notice->height(), notice->fontMetrics().height()) << text;
         EXPECT_TRUE(bar->rect().contains(shown)) << text;
         EXPECT_GT(shown.left(), menusEnd) << text;
-        for (QAction* menu : bar->actions())
+        for (QAction* menu : bar->actions()) {
             EXPECT_EQ(bar->actionAt(bar->actionGeometry(menu).center()), menu) << text;
+        }
     }
 }
 
@@ -290,15 +299,20 @@ TEST_F(MenuTest, NoKeyRunsTwoCommands) {
     // Every key of the window's commands, the desktop's standard keys among them, and the keys the
     // window reads itself: typing notes, the octave and Space.
     QMap<QKeySequence, QStringList> owners;
-    for (const QAction* action : Window->findChildren<QAction*>(Qt::FindDirectChildrenOnly))
-        for (const QKeySequence& key : action->shortcuts())
+    for (const QAction* action : FWindow->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+        for (const QKeySequence& key : action->shortcuts()) {
             owners[key] << action->text().remove('&');
-    for (const char* own : {"Z", "Q", "1", "2", "Space", "PgUp", "PgDown", "+", "-"})
+        }
+    }
+    for (const char* own : {"Z", "Q", "1", "2", "Space", "PgUp", "PgDown", "+", "-"}) {
         owners[QKeySequence(own)] << QString("typed in the window: ") + own;
+    }
     QStringList clashes;
-    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
-        if (it.value().size() > 1)
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+        if (it.value().size() > 1) {
             clashes << it.key().toString() + ": " + it.value().join(", ");
+        }
+    }
     EXPECT_TRUE(clashes.isEmpty()) << clashes.join('\n').toStdString();
     EXPECT_EQ(owners.value(QKeySequence("F5")), QStringList{"Play Song"})
         << "the commands were read";
@@ -310,8 +324,9 @@ TEST_F(MenuTest, EveryEntryOfAMenuHasALetterOfItsOwn) {
     std::function<void(const QMenu*)> check = [&](const QMenu* menu) {
         QMap<QChar, QString> owners;
         for (const QAction* action : menu->actions()) {
-            if (action->isSeparator())
+            if (action->isSeparator()) {
                 continue;
+            }
             const QString text = action->text();
             const qsizetype at = text.indexOf(QLatin1Char('&'));
             ASSERT_TRUE(at >= 0 && at + 1 < text.size())
@@ -321,12 +336,14 @@ TEST_F(MenuTest, EveryEntryOfAMenuHasALetterOfItsOwn) {
                 << "'" << QString(letter).toStdString() << "' of " << text.toStdString() << " and "
                 << owners.value(letter).toStdString() << " in " << menu->title().toStdString();
             owners.insert(letter, text);
-            if (action->menu() != nullptr)
+            if (action->menu() != nullptr) {
                 check(action->menu());
+            }
         }
     };
-    for (const QAction* title : Window->menuBar()->actions())
+    for (const QAction* title : FWindow->menuBar()->actions()) {
         check(title->menu());
+    }
 }
 
 // The keys table names Undo and Redo as commands, not as the step they would take now.
@@ -334,11 +351,12 @@ TEST_F(MenuTest, TheKeysTableNamesUndoAndRedoWhateverTheyWouldTake) {
     TypeKeys(QKeySequence(Qt::Key_Z));
     TypeKeys(QKeySequence(Qt::Key_X));
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    ASSERT_NE(Window->EditActions().Undo->text().remove('&'), QString("Undo"));
-    ASSERT_NE(Window->EditActions().Redo->text().remove('&'), QString("Redo"));
+    ASSERT_NE(FWindow->EditActions().Undo->text().remove('&'), QString("Undo"));
+    ASSERT_NE(FWindow->EditActions().Redo->text().remove('&'), QString("Redo"));
     QStringList commands;
-    for (const auto& row : Window->KeyRows())
+    for (const auto& row : FWindow->KeyRows()) {
         commands << row.second;
+    }
     EXPECT_TRUE(commands.contains("Undo")) << commands.join(" | ").toStdString();
     EXPECT_TRUE(commands.contains("Redo")) << commands.join(" | ").toStdString();
 }

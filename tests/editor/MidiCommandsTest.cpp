@@ -74,10 +74,11 @@ class MidiCommandsTest : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SetMultiplier(1);
-        for (TKeyPanel* key : {Form->Panel1, Form->Panel3, Form->Panel3})
+        for (TKeyPanel* key : {FForm->Panel1, FForm->Panel3, FForm->Panel3}) {
             ClickKey(key);
-        QTest::mouseClick(Form->RadioGroup1->Item(3), Qt::LeftButton);
-        ClickKey(Form->Panel41);
+        }
+        QTest::mouseClick(FForm->RadioGroup1->Item(3), Qt::LeftButton);
+        ClickKey(FForm->Panel41);
     }
     QString Path(const QString& name) const { return FFolder.filePath(name); }
     std::string Bytes(const QString& name) const {
@@ -100,14 +101,14 @@ TEST_F(MidiCommandsTest, ExportWritesTheSongNamedAfterItsFile) {
     Export(Path("first"));
     EXPECT_EQ(Bytes("first.mid"), Exported("first")) << "before a save, the name of the export";
 
-    SaveThroughDialog(*Form, Path("tune.snd"));
+    SaveThroughDialog(*FForm, Path("tune.snd"));
     Export(Path("second.midi"));
     EXPECT_EQ(Bytes("second.midi"), Exported("tune")) << "after a save, the song's own name";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 
     Export(Path("missing/song.mid"));
-    EXPECT_EQ(Errors, QStringList{"cannot write '" + Path("missing/song.mid") +
-                                  "': No such file or directory"});
+    EXPECT_EQ(FErrors, QStringList{"cannot write '" + Path("missing/song.mid") +
+                                   "': No such file or directory"});
     EXPECT_FALSE(QDir(Path("missing")).exists());
 }
 
@@ -121,11 +122,11 @@ TEST_F(MidiCommandsTest, EachTrackIsExportedWithTheGeneralMidiProgramOfItsSound)
     const std::vector<std::uint8_t> bytes =
         MidiFileBytes(SongToMidi(SongPatterns, "sounds", {80, 79, 81, 122}));
     EXPECT_EQ(Bytes("sounds.mid"), std::string(bytes.begin(), bytes.end()));
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(MidiCommandsTest, ImportReplacesTheSongAsOneStepAndSaysWhatItChanged) {
-    SaveThroughDialog(*Form, Path("own.snd"));
+    SaveThroughDialog(*FForm, Path("own.snd"));
     const std::string own = Bytes("own.snd");
     const TSongPatterns before = SongPatterns;
     const std::vector<std::uint8_t> tune = TuneFile();
@@ -137,9 +138,9 @@ TEST_F(MidiCommandsTest, ImportReplacesTheSongAsOneStepAndSaysWhatItChanged) {
         TypeKeys(QKeySequence("Ctrl+I"));
     }
     const struct {
-        int col, row;
-        std::uint8_t step;
-        const char* cell;
+        int Col, Row;
+        std::uint8_t Step;
+        const char* Cell;
     } steps[] = {
         {1, 1, 13, "c"},    {2, 1, 13, "c"},    {3, 1, 7, "FIS"},   {4, 1, 39, "d''"},
         {5, 1, 255, "255"}, {1, 2, 255, "255"}, {1, 3, 0, "0"},     {249, 3, 0, "0"},
@@ -147,11 +148,11 @@ TEST_F(MidiCommandsTest, ImportReplacesTheSongAsOneStepAndSaysWhatItChanged) {
     };
     for (const auto& s : steps) {
         EXPECT_EQ(
-            SongPatterns[static_cast<std::size_t>(s.row - 1)][static_cast<std::size_t>(s.col - 1)],
-            s.step)
-            << "column " << s.col << ", row " << s.row;
-        if (s.col < 250) {
-            EXPECT_EQ(Cell(s.col, s.row), s.cell) << "column " << s.col << ", row " << s.row;
+            SongPatterns[static_cast<std::size_t>(s.Row - 1)][static_cast<std::size_t>(s.Col - 1)],
+            s.Step)
+            << "column " << s.Col << ", row " << s.Row;
+        if (s.Col < 250) {
+            EXPECT_EQ(Cell(s.Col, s.Row), s.Cell) << "column " << s.Col << ", row " << s.Row;
         }
     }
     EXPECT_EQ(title, "Import MIDI");
@@ -159,41 +160,42 @@ TEST_F(MidiCommandsTest, ImportReplacesTheSongAsOneStepAndSaysWhatItChanged) {
                     "1 note was dropped: a higher note of its track sounds at each of its steps.\n"
                     "2 notes were moved by whole octaves into C..e''.\n"
                     "1 note was cut: it reaches past step 249.");
-    EXPECT_TRUE(Window->isWindowModified());
-    EXPECT_EQ(Form->History->FileName(), Path("own.snd").toStdString());
+    EXPECT_TRUE(FWindow->isWindowModified());
+    EXPECT_EQ(FForm->History->FileName(), Path("own.snd").toStdString());
     EXPECT_EQ(Bytes("own.snd"), own) << "the song's own file is left as it was";
 
     const TSongPatterns imported = SongPatterns;
     TypeKeys(QKeySequence("Ctrl+Z"));
     EXPECT_EQ(SongPatterns, before);
     EXPECT_EQ(Cell(3, 1), "E");
-    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_FALSE(FWindow->isWindowModified());
     TypeKeys(QKeySequence("Ctrl+Y"));
     EXPECT_EQ(SongPatterns, imported);
 
     // A plain save writes the import into the song's own file.
     TypeKeys(QKeySequence("Ctrl+S"));
     EXPECT_NE(Bytes("own.snd"), own);
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(MidiCommandsTest, AnImportThatChangesNothingShowsNoBox) {
     Export(Path("same.mid"));
     const TSongPatterns before = SongPatterns;
-    Form->Button4->click();
+    FForm->Button4->click();
     {
         // The song has unsaved changes: the import asks first.
         ModalAnswers answers({PressButton(QMessageBox::Discard), TypeFileName(Path("same.mid"))});
         TypeKeys(QKeySequence("Ctrl+I"));
     }
-    for (int t = 0; t < TrackCount; ++t)
+    for (int t = 0; t < TrackCount; ++t) {
         EXPECT_TRUE(std::equal(before[static_cast<std::size_t>(t)].begin(),
                                before[static_cast<std::size_t>(t)].begin() + SongLength,
                                SongPatterns[static_cast<std::size_t>(t)].begin()))
             << "the export comes back step for step, track " << t;
+    }
     EXPECT_EQ(Cell(3, 1), "E");
     EXPECT_EQ(Cell(4, 4), QString::fromStdString(StepText(before[3][3])));
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(MidiCommandsTest, ADamagedFileIsRefusedAndTheSongStays) {
@@ -204,9 +206,9 @@ TEST_F(MidiCommandsTest, ADamagedFileIsRefusedAndTheSongStays) {
                           std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\3\0\x3C\x40", 25));
     testfiles::WriteBytes(Path("gone.mid").toStdString(), "");
     const struct {
-        QString file;
-        QString problem;
-        bool vanishes; // removed once the dialog has taken it
+        QString File;
+        QString Problem;
+        bool Vanishes; // removed once the dialog has taken it
     } cases[] = {
         {"song.snd", "it is not a Standard MIDI File: it does not begin with \"MThd\"", false},
         {"cut.mid", "the chunk at byte 14 is longer than the file", false},
@@ -214,21 +216,22 @@ TEST_F(MidiCommandsTest, ADamagedFileIsRefusedAndTheSongStays) {
         {"gone.mid", "No such file or directory", true},
     };
     const TSongPatterns before = SongPatterns;
-    const int steps = Form->History->Stack().count();
+    const int steps = FForm->History->Stack().count();
     for (const auto& c : cases) {
-        Errors.clear();
-        const QString path = Path(c.file);
+        FErrors.clear();
+        const QString path = Path(c.File);
         {
             ModalAnswers answers({PressButton(QMessageBox::Discard), [&](QWidget* dialog) {
                                       TypeFileName(path)(dialog);
-                                      if (c.vanishes && !dialog->isVisible())
+                                      if (c.Vanishes && !dialog->isVisible()) {
                                           QFile::remove(path);
+                                      }
                                   }});
             TypeKeys(QKeySequence("Ctrl+I"));
         }
-        EXPECT_EQ(Errors, QStringList{"\"" + path + "\" cannot be imported: " + c.problem + "."})
-            << c.file.toStdString();
-        EXPECT_EQ(SongPatterns, before) << c.file.toStdString();
-        EXPECT_EQ(Form->History->Stack().count(), steps) << c.file.toStdString();
+        EXPECT_EQ(FErrors, QStringList{"\"" + path + "\" cannot be imported: " + c.Problem + "."})
+            << c.File.toStdString();
+        EXPECT_EQ(SongPatterns, before) << c.File.toStdString();
+        EXPECT_EQ(FForm->History->Stack().count(), steps) << c.File.toStdString();
     }
 }

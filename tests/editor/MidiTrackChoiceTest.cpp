@@ -78,11 +78,13 @@ ModalAnswers::Action OnChoice(std::function<void(MidiTrackChoiceDialog&)> action
     return [action, done](QWidget* dialog) {
         auto* choice = dynamic_cast<MidiTrackChoiceDialog*>(dialog);
         ASSERT_NE(choice, nullptr) << "not the track choice";
-        if (*done)
+        if (*done) {
             return;
+        }
         choice->activateWindow();
-        if (!QTest::qWaitForWindowActive(choice, 1000))
+        if (!QTest::qWaitForWindowActive(choice, 1000)) {
             return;
+        }
         *done = true;
         action(*choice);
     };
@@ -90,8 +92,9 @@ ModalAnswers::Action OnChoice(std::function<void(MidiTrackChoiceDialog&)> action
 
 std::vector<QString> Column(const QTableWidget& table, int column) {
     std::vector<QString> texts;
-    for (int row = 0; row < table.rowCount(); ++row)
+    for (int row = 0; row < table.rowCount(); ++row) {
         texts.push_back(table.item(row, column)->text());
+    }
     return texts;
 }
 
@@ -124,8 +127,9 @@ class MidiTrackChoiceTest : public EditorTest {
     void Import(std::function<void(MidiTrackChoiceDialog&)> choose, QString* report) {
         std::deque<ModalAnswers::Action> actions = {TypeFileName(Path("band.mid")),
                                                     OnChoice(std::move(choose))};
-        if (report != nullptr)
+        if (report != nullptr) {
             actions.push_back(ReadBox(*report));
+        }
         ModalAnswers answers(std::move(actions));
         TypeKeys(QKeySequence("Ctrl+I"));
     }
@@ -180,16 +184,18 @@ TEST_F(MidiTrackChoiceTest, ReturnTakesTheFirstFourMelodicTracksAndTheBoxNamesTh
                       "Left out: track 7 \"Strings\", channel 5: 3 notes.\n"
                       "Left out: track 8 \"Bells\", channel 6: 4 notes.");
     const struct {
-        int track;
-        std::vector<int> steps;
+        int Track;
+        std::vector<int> Steps;
     } tracks[] = {{0, {13, 15, 17, 255}},
                   {1, {1, 0, 0, 0, 1, 255}},
                   {2, {0, 5, 255}},
                   {3, {0, 0, 0, 8, 255}}};
-    for (const auto& t : tracks)
-        for (std::size_t s = 0; s < t.steps.size(); ++s)
-            EXPECT_EQ(SongPatterns[static_cast<std::size_t>(t.track)][s], t.steps[s])
-                << "track " << t.track << ", step " << s;
+    for (const auto& t : tracks) {
+        for (std::size_t s = 0; s < t.Steps.size(); ++s) {
+            EXPECT_EQ(SongPatterns[static_cast<std::size_t>(t.Track)][s], t.Steps[s])
+                << "track " << t.Track << ", step " << s;
+        }
+    }
     EXPECT_EQ(Cell(3, 1), "e");
     EXPECT_EQ(Exported(), "export: \n"
                           "Front: 0:72 120:74 240:76\n"
@@ -197,7 +203,7 @@ TEST_F(MidiTrackChoiceTest, ReturnTakesTheFirstFourMelodicTracksAndTheBoxNamesTh
                           "Left: 120:64\n"
                           "Right: 360:67\n")
         << "the tracks chosen, as mido reads the export";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(MidiTrackChoiceTest, AChoiceMadeWithTheKeysIsImportedAsChosen) {
@@ -234,8 +240,9 @@ TEST_F(MidiTrackChoiceTest, AChoiceMadeWithTheKeysIsImportedAsChosen) {
     EXPECT_EQ(SongPatterns[3][0], EndMark) << "Right left empty";
     EXPECT_EQ(Cell(1, 1), "FIS");
     std::string hiHat;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 16; ++i) {
         hiHat += (i > 0 ? " " : "") + std::to_string(i * 240) + ":66";
+    }
     EXPECT_EQ(Exported(), "export: \n"
                           "Front: " +
                               hiHat +
@@ -243,17 +250,17 @@ TEST_F(MidiTrackChoiceTest, AChoiceMadeWithTheKeysIsImportedAsChosen) {
                               "Rear: 0:79 240:81 480:83 720:84\n"
                               "Left: 120:64\n"
                               "Right: \n");
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(MidiTrackChoiceTest, CancelImportsNothing) {
-    const int steps = Form->History->Stack().count();
+    const int steps = FForm->History->Stack().count();
     const QString cell = Cell(1, 1);
     Import([](MidiTrackChoiceDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
            nullptr);
     EXPECT_EQ(SongPatterns, FBefore);
     EXPECT_EQ(Cell(1, 1), cell);
-    EXPECT_EQ(Form->History->Stack().count(), steps);
-    EXPECT_FALSE(Window->isWindowModified());
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_EQ(FForm->History->Stack().count(), steps);
+    EXPECT_FALSE(FWindow->isWindowModified());
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }

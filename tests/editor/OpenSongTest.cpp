@@ -21,16 +21,17 @@ namespace {
 // A song whose Front track holds front and the other tracks a rest each.
 std::string SongFile(const std::string& front, const std::string& toneLength = "300") {
     std::string file = "[Patterns]\r\n";
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 4; ++t) {
         file += "pattern_" + std::to_string(t) + "=\"" + toneLength + "," +
                 (t == 0 ? front : "0,255") + "\"\r\n";
+    }
     return file;
 }
 
 struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
+    int Status = -1;
+    std::string Out;
+    std::string Err;
 };
 
 // The real editor program with args; its output through files in folder.
@@ -45,11 +46,11 @@ ProgramRun RunEditor(const std::vector<std::string>& args, const QString& folder
     if (const pid_t pid = SpawnEditor(args, &files); pid != -1) {
         int status = 0;
         waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&files);
-    run.out = testfiles::ReadBytes(out);
-    run.err = testfiles::ReadBytes(err);
+    run.Out = testfiles::ReadBytes(out);
+    run.Err = testfiles::ReadBytes(err);
     return run;
 }
 
@@ -65,25 +66,27 @@ class OpenSongTest : public EditingTest {
 
     // The captions of File > Open Recent as it shows them.
     QStringList RecentMenu() {
-        QMenu* menu = Window->FileActions().OpenRecent;
-        menu->popup(Window->mapToGlobal(QPoint(10, 10)));
+        QMenu* menu = FWindow->FileActions().OpenRecent;
+        menu->popup(FWindow->mapToGlobal(QPoint(10, 10)));
         QStringList captions;
-        for (const QAction* action : menu->actions())
+        for (const QAction* action : menu->actions()) {
             captions << (action->isSeparator()
                              ? QStringLiteral("-")
                              : action->text() +
                                    (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+        }
         return captions;
     }
     void ChooseRecent(const QString& caption) {
-        QMenu* menu = Window->FileActions().OpenRecent;
+        QMenu* menu = FWindow->FileActions().OpenRecent;
         RecentMenu();
-        for (QAction* action : menu->actions())
+        for (QAction* action : menu->actions()) {
             if (action->text() == caption) {
                 action->trigger();
                 menu->hide();
                 return;
             }
+        }
         ADD_FAILURE() << "no " << caption.toStdString() << " in Open Recent";
         menu->hide();
     }
@@ -93,10 +96,10 @@ TEST_F(OpenSongTest, TheCommandLineLoadsItsSongAsLoadFromFileDoes) {
     WriteBytes(Path("tune.snd"), SongFile("1,5,8,255"));
     WriteBytes(Path("broken.snd"), SongFile("3,x,255"));
     const struct {
-        const char* name;
-        QString given;
-        std::string front; // the steps of the Front track that the song then starts with
-        bool damaged;
+        const char* Name;
+        QString Given;
+        std::string Front; // the steps of the Front track that the song then starts with
+        bool Damaged;
     } cases[] = {
         {"a song", Path("tune.snd"), "\x01\x05\x08\xff", false},
         {"a song named from the working folder", QStringLiteral("tune.snd"), "\x01\x05\x08\xff",
@@ -106,22 +109,22 @@ TEST_F(OpenSongTest, TheCommandLineLoadsItsSongAsLoadFromFileDoes) {
     const QString home = QDir::currentPath();
     QDir::setCurrent(FFolder.path());
     for (const auto& c : cases) {
-        Errors.clear();
+        FErrors.clear();
         SongPatterns = {};
-        Window = std::make_unique<MainWindow>();
-        Form = Window->Form();
-        Window->show();
-        StartEditor(*Window, QFile::encodeName(c.given).toStdString());
+        FWindow = std::make_unique<MainWindow>();
+        FForm = FWindow->Form();
+        FWindow->show();
+        StartEditor(*FWindow, QFile::encodeName(c.Given).toStdString());
         EXPECT_EQ(std::string(SongPatterns[0].begin(), SongPatterns[0].begin() + 4)
-                      .substr(0, c.front.size()),
-                  c.front)
-            << c.name;
-        EXPECT_EQ(Errors.size(), c.damaged ? 1 : 0) << c.name;
-        EXPECT_FALSE(Window->isWindowModified()) << c.name;
-        if (!c.damaged) {
+                      .substr(0, c.Front.size()),
+                  c.Front)
+            << c.Name;
+        EXPECT_EQ(FErrors.size(), c.Damaged ? 1 : 0) << c.Name;
+        EXPECT_FALSE(FWindow->isWindowModified()) << c.Name;
+        if (!c.Damaged) {
             EXPECT_EQ(History().FileName(), Path("tune.snd").toStdString())
-                << c.name << ": a plain save writes the file wherever the editor's folder is";
-            EXPECT_EQ(RecentFiles().value(0), Path("tune.snd")) << c.name;
+                << c.Name << ": a plain save writes the file wherever the editor's folder is";
+            EXPECT_EQ(RecentFiles().value(0), Path("tune.snd")) << c.Name;
         }
     }
     QDir::setCurrent(home);
@@ -132,10 +135,10 @@ TEST_F(OpenSongTest, TheCommandLineLoadsItsSongAsLoadFromFileDoes) {
 
 TEST_F(OpenSongTest, TheProgramAnswersItsOptionsAndRefusesAMalformedLine) {
     const struct {
-        std::vector<std::string> args;
-        int status;
-        std::string out; // what standard output starts with
-        std::string err; // what standard error starts with
+        std::vector<std::string> Args;
+        int Status;
+        std::string Out; // what standard output starts with
+        std::string Err; // what standard error starts with
     } cases[] = {
         {{"--help"}, 0, "Usage: qmv-editor [OPTION]... [FILE.snd]\n", ""},
         {{"-h"}, 0, "Usage: qmv-editor", ""},
@@ -146,12 +149,12 @@ TEST_F(OpenSongTest, TheProgramAnswersItsOptionsAndRefusesAMalformedLine) {
         {{"-platform", "offscreen", "--bogus"}, 2, "", ""},
     };
     for (const auto& c : cases) {
-        const ProgramRun run = RunEditor(c.args, FFolder.path());
-        EXPECT_EQ(run.status, c.status) << c.args.front() << ": " << run.err;
-        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << c.args.front();
-        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args.front() << ": " << run.err;
-        if (c.status == 2) {
-            EXPECT_NE(run.err.find("see --help"), std::string::npos) << run.err;
+        const ProgramRun run = RunEditor(c.Args, FFolder.path());
+        EXPECT_EQ(run.Status, c.Status) << c.Args.front() << ": " << run.Err;
+        EXPECT_EQ(run.Out.substr(0, c.Out.size()), c.Out) << c.Args.front();
+        EXPECT_NE(run.Err.find(c.Err), std::string::npos) << c.Args.front() << ": " << run.Err;
+        if (c.Status == 2) {
+            EXPECT_NE(run.Err.find("see --help"), std::string::npos) << run.Err;
         }
     }
 }
@@ -161,9 +164,9 @@ TEST_F(OpenSongTest, ASongDroppedOnTheWindowLoadsAndAnythingElseIsRefused) {
     WriteBytes(Path("LOUD.SND"), SongFile("11,255"));
     WriteBytes(Path("sound.wav"), "RIFF");
     const struct {
-        const char* name;
-        QList<QUrl> urls;
-        std::uint8_t first; // the Front track's first step afterwards; an end mark when refused
+        const char* Name;
+        QList<QUrl> Urls;
+        std::uint8_t First; // the Front track's first step afterwards; an end mark when refused
     } cases[] = {
         {"a song", {QUrl::fromLocalFile(Path("drop.snd"))}, 9},
         {"a song named in capitals", {QUrl::fromLocalFile(Path("LOUD.SND"))}, 11},
@@ -175,40 +178,44 @@ TEST_F(OpenSongTest, ASongDroppedOnTheWindowLoadsAndAnythingElseIsRefused) {
     };
     // Over the grid, whose view takes no drops itself, and over the Tone Length box, which takes
     // dropped text: the window takes songs from both.
-    for (QWidget* target : {Form->StringGrid1->viewport(), static_cast<QWidget*>(Form->Edit1)}) {
+    for (QWidget* target : {FForm->StringGrid1->viewport(), static_cast<QWidget*>(FForm->Edit1)}) {
         const QPoint at = target->rect().center();
         for (const auto& c : cases) {
             // What is no song the box takes as text, as it takes any text dropped on it.
-            if (target == Form->Edit1 && c.first == EndMark)
+            if (target == FForm->Edit1 && c.First == EndMark) {
                 continue;
+            }
             SongPatterns[0][0] = EndMark;
             // As a file manager gives them: the files, and their names as text.
             QMimeData data;
-            data.setUrls(c.urls);
+            data.setUrls(c.Urls);
             QStringList names;
-            for (const QUrl& url : c.urls)
+            for (const QUrl& url : c.Urls) {
                 names << url.toLocalFile();
+            }
             data.setText(names.join(u'\n'));
             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
             QApplication::sendEvent(target, &enter);
             const bool accepted = enter.isAccepted();
             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-            if (accepted)
+            if (accepted) {
                 QApplication::sendEvent(target, &drop);
+            }
             QCoreApplication::processEvents();
-            EXPECT_EQ(accepted, c.first != EndMark) << c.name;
-            EXPECT_EQ(SongPatterns[0][0], c.first) << c.name;
+            EXPECT_EQ(accepted, c.First != EndMark) << c.Name;
+            EXPECT_EQ(SongPatterns[0][0], c.First) << c.Name;
             if (accepted) {
                 // One step of undo, as a load from the dialog.
                 const int index = History().Stack().index();
                 Undo();
-                EXPECT_EQ(History().Stack().index(), index - 1) << c.name;
+                EXPECT_EQ(History().Stack().index(), index - 1) << c.Name;
                 TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
             }
         }
-        EXPECT_FALSE(Form->Edit1->text().contains(u'/')) << "a file name went into the box as text";
+        EXPECT_FALSE(FForm->Edit1->text().contains(u'/'))
+            << "a file name went into the box as text";
     }
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 
     // The program the song is dragged from waits for the drop to return: a damaged song's error
     // box comes once it has, not while it waits.
@@ -216,15 +223,15 @@ TEST_F(OpenSongTest, ASongDroppedOnTheWindowLoadsAndAnythingElseIsRefused) {
     const TSongPatterns before = SongPatterns;
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Path("broken.snd"))});
-    const QPoint at = Form->StringGrid1->viewport()->rect().center();
+    const QPoint at = FForm->StringGrid1->viewport()->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(Form->StringGrid1->viewport(), &enter);
+    QApplication::sendEvent(FForm->StringGrid1->viewport(), &enter);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(Form->StringGrid1->viewport(), &drop);
+    QApplication::sendEvent(FForm->StringGrid1->viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_TRUE(Errors.isEmpty()) << "the box came while the drop was being made";
+    EXPECT_TRUE(FErrors.isEmpty()) << "the box came while the drop was being made";
     QCoreApplication::processEvents();
-    EXPECT_EQ(Errors.size(), 1) << Errors.join('\n').toStdString();
+    EXPECT_EQ(FErrors.size(), 1) << FErrors.join('\n').toStdString();
     EXPECT_EQ(SongPatterns, before) << "a damaged song changes nothing";
 }
 
@@ -238,13 +245,16 @@ TEST_F(OpenSongTest, OpenRecentListsTheLastTenSongsNewestFirst) {
     Load(Path("song5.snd"));
     SaveAs(Path("saved.snd"));
     QStringList names{"saved.snd", "song5.snd"};
-    for (int i = 12; names.size() < RecentFileLimit; --i)
-        if (i != 5)
+    for (int i = 12; names.size() < RecentFileLimit; --i) {
+        if (i != 5) {
             names << QStringLiteral("song%1.snd").arg(i);
+        }
+    }
     // The first nine with a key of their own.
     QStringList expected;
-    for (int i = 0; i < names.size(); ++i)
+    for (int i = 0; i < names.size(); ++i) {
         expected << (i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString()) + names[i];
+    }
     expected << "-"
              << "&Clear Menu";
     EXPECT_EQ(RecentMenu(), expected);
@@ -260,10 +270,10 @@ TEST_F(OpenSongTest, OpenRecentListsTheLastTenSongsNewestFirst) {
     // One that is gone is said and taken off.
     QFile::remove(Path("song11.snd"));
     ChooseRecent(QStringLiteral("&4 song11.snd"));
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors.first().contains(QStringLiteral("no longer exists")))
-        << Errors.first().toStdString();
-    EXPECT_TRUE(Errors.first().contains(QStringLiteral("song11.snd")));
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors.first().contains(QStringLiteral("no longer exists")))
+        << FErrors.first().toStdString();
+    EXPECT_TRUE(FErrors.first().contains(QStringLiteral("song11.snd")));
     EXPECT_EQ(SongPatterns[0][0], 12) << "the song stays";
     EXPECT_FALSE(RecentFiles().contains(Path("song11.snd")));
     EXPECT_EQ(RecentFiles().size(), RecentFileLimit - 1);
@@ -300,32 +310,32 @@ TEST_F(OpenSongTest, DialogsStartWhereTheSongIsAndSuggestItsName) {
     Load(Path("elsewhere/none.snd"));
     {
         ModalAnswers answers({look(&folder, &name)});
-        QTest::mouseClick(Form->Button2, Qt::LeftButton);
+        QTest::mouseClick(FForm->Button2, Qt::LeftButton);
     }
     EXPECT_EQ(folder, Path("elsewhere"));
     Load(songs + "/tune.snd");
     const struct {
-        const char* name;
-        std::function<void()> open;
-        QString suggested;
+        const char* Name;
+        std::function<void()> Open;
+        QString Suggested;
     } cases[] = {
-        {"Load From File", [&] { QTest::mouseClick(Form->Button3, Qt::LeftButton); }, QString()},
-        {"Save to File", [&] { QTest::mouseClick(Form->Button2, Qt::LeftButton); },
+        {"Load From File", [&] { QTest::mouseClick(FForm->Button3, Qt::LeftButton); }, QString()},
+        {"Save to File", [&] { QTest::mouseClick(FForm->Button2, Qt::LeftButton); },
          QStringLiteral("tune.snd")},
-        {"Export Song as WAV", [&] { Window->FileActions().ExportSong->trigger(); },
+        {"Export Song as WAV", [&] { FWindow->FileActions().ExportSong->trigger(); },
          QStringLiteral("tune.wav")},
-        {"Export Song as MIDI", [&] { Window->FileActions().ExportMidi->trigger(); },
+        {"Export Song as MIDI", [&] { FWindow->FileActions().ExportMidi->trigger(); },
          QStringLiteral("tune.mid")},
-        {"Import MIDI", [&] { Window->FileActions().ImportMidi->trigger(); }, QString()},
+        {"Import MIDI", [&] { FWindow->FileActions().ImportMidi->trigger(); }, QString()},
     };
     for (const auto& c : cases) {
         {
             ModalAnswers answers({look(&folder, &name)});
-            c.open();
+            c.Open();
         }
-        EXPECT_EQ(folder, songs) << c.name;
-        if (!c.suggested.isEmpty()) {
-            EXPECT_EQ(name, c.suggested) << c.name;
+        EXPECT_EQ(folder, songs) << c.Name;
+        if (!c.Suggested.isEmpty()) {
+            EXPECT_EQ(name, c.Suggested) << c.Name;
         }
     }
 }

@@ -60,8 +60,9 @@ class PlaySongTest : public EditorTest {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (FFolder.Path() + "/played.raw").c_str(), 1);
         EditorTest::SetUp();
-        for (int t = 0; t < 4; ++t)
+        for (int t = 0; t < 4; ++t) {
             SetTrack(t, {});
+        }
     }
     void TearDown() override {
         EditorTest::TearDown();
@@ -83,11 +84,11 @@ class PlaySongTest : public EditorTest {
     // Starts the song with F5 and returns its stream's number.
     std::uint64_t PressPlaySong() {
         TypeKeys(QKeySequence(Qt::Key_F5));
-        return Form->SongPlayer1->StreamSerial();
+        return FForm->SongPlayer1->StreamSerial();
     }
 
     bool WaitUntilEnded(int seconds) {
-        return QTest::qWaitFor([this] { return !Form->SongPlayer1->IsPlaying(); }, seconds * 1000);
+        return QTest::qWaitFor([this] { return !FForm->SongPlayer1->IsPlaying(); }, seconds * 1000);
     }
 
     // Types keys with the focus on focus, as the user puts it there, and returns the stream of
@@ -97,10 +98,10 @@ class PlaySongTest : public EditorTest {
         focus->setFocus(Qt::OtherFocusReason);
         EXPECT_EQ(QApplication::focusWidget(), focus);
         TypeKeys(keys);
-        return Form->SongPlayer1->StreamSerial();
+        return FForm->SongPlayer1->StreamSerial();
     }
 
-    QAction* Loop() const { return Window->PlayActions().Loop; }
+    QAction* Loop() const { return FWindow->PlayActions().Loop; }
 
     // Checks that the device was given expected from its first sound on, and silence after it.
     void ExpectPlayed(const std::vector<std::int16_t>& expected, const std::string& name) {
@@ -145,8 +146,8 @@ TEST_F(PlaySongTest, TheDeviceGetsTheStereoRenderWithNoGapAndTheGridFollows) {
     std::set<int> rows;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        shown.emplace_back(Form->StringGrid1->PlayColumn(), Form->Label29->text());
-        rows.insert(Form->StringGrid1->PlayRow());
+        shown.emplace_back(FForm->StringGrid1->PlayColumn(), FForm->Label29->text());
+        rows.insert(FForm->StringGrid1->PlayRow());
     });
     watcher.start(5);
     // The song plays at full device volume, whatever the volume was.
@@ -162,17 +163,19 @@ TEST_F(PlaySongTest, TheDeviceGetsTheStereoRenderWithNoGapAndTheGridFollows) {
     EXPECT_EQ(record->framesTaken, 8u * 9600);
     EXPECT_EQ(record->lastFrame - record->firstFrame + 1, record->framesTaken)
         << "the device never waited for a step";
-    EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1) << "the mark goes when the song ends";
-    EXPECT_EQ(Form->Label29->text(), "7");
+    EXPECT_EQ(FForm->StringGrid1->PlayColumn(), -1) << "the mark goes when the song ends";
+    EXPECT_EQ(FForm->Label29->text(), "7");
 
     // The mark moved through the columns in order, with PlayPos beside it.
     std::vector<int> columns;
     for (const auto& [column, label] : shown) {
-        if (column < 0)
+        if (column < 0) {
             continue;
+        }
         EXPECT_EQ(label, QString::number(column - 1));
-        if (columns.empty() || columns.back() != column)
+        if (columns.empty() || columns.back() != column) {
             columns.push_back(column);
+        }
     }
     EXPECT_TRUE(std::is_sorted(columns.begin(), columns.end()));
     EXPECT_GE(columns.size(), 5u) << "the mark moved from step to step";
@@ -240,8 +243,8 @@ TEST_F(PlaySongTest, TwoTracksOfDifferentSoundsSoundEachAsTheGeneratorBuildsItsN
 
 TEST_F(PlaySongTest, StopEndsItAtOnce) {
     struct Case {
-        std::string how;
-        bool loop;
+        std::string How;
+        bool Loop;
     };
     const Case cases[] = {
         {"Stop button", false},       {"F8", false}, {"Space", false},
@@ -249,29 +252,30 @@ TEST_F(PlaySongTest, StopEndsItAtOnce) {
         {"closing the window", true},
     };
     for (const Case& c : cases) {
-        const std::string how = c.how + (c.loop ? " during a loop" : "");
-        Loop()->setChecked(c.loop);
+        const std::string how = c.How + (c.Loop ? " during a loop" : "");
+        Loop()->setChecked(c.Loop);
         // A loop of two steps has gone round twice before it is stopped.
-        SetTrack(0, Repeat(12, c.loop ? 2 : 250));
-        const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F5));
+        SetTrack(0, Repeat(12, c.Loop ? 2 : 250));
+        const std::uint64_t serial = TypeWithFocus(FForm->StringGrid1, QKeySequence(Qt::Key_F5));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const auto record = platform::FindPlay(serial);
-                return record && record->framesTaken > (c.loop ? 5 : 2) * 9600;
+                return record && record->framesTaken > (c.Loop ? 5 : 2) * 9600;
             },
             10000))
             << how;
-        if (c.how == "F8")
+        if (c.How == "F8") {
             TypeKeys(QKeySequence(Qt::Key_F8));
-        else if (c.how == "Space")
+        } else if (c.How == "Space") {
             TypeKeys(Space);
-        else if (c.how == "closing the window")
-            Window->close();
-        else
-            QTest::mouseClick(Form->Button7, Qt::LeftButton);
-        EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << how;
+        } else if (c.How == "closing the window") {
+            FWindow->close();
+        } else {
+            QTest::mouseClick(FForm->Button7, Qt::LeftButton);
+        }
+        EXPECT_FALSE(FForm->SongPlayer1->IsPlaying()) << how;
         EXPECT_FALSE(platform::IsSoundPlaying()) << how;
-        EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1) << how;
+        EXPECT_EQ(FForm->StringGrid1->PlayColumn(), -1) << how;
         const std::uint64_t taken = platform::FindPlay(serial)->framesTaken;
         QTest::qWait(60);
         EXPECT_EQ(platform::FindPlay(serial)->framesTaken, taken) << how << ": nothing after";
@@ -282,7 +286,7 @@ TEST_F(PlaySongTest, StopEndsItAtOnce) {
 TEST_F(PlaySongTest, EditsAreHeardFromTheStepsNotYetMade) {
     SetTrack(0, Repeat(1, 12));
     const std::uint64_t serial = PressPlaySong();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "2"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "2"; }, 10000));
     // At most two steps are queued ahead of the one playing.
     std::fill(SongPatterns[0].begin() + 5, SongPatterns[0].begin() + 12, 41);
     ASSERT_TRUE(WaitUntilEnded(20));
@@ -303,25 +307,25 @@ TEST_F(PlaySongTest, TheWindowStaysUsableAndTheSongGoesOnAfterAKeysNote) {
     SetTrack(0, Repeat(20, 15));
     SetTrack(1, Repeat(0, 15));
     PressPlaySong();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "2"; }, 10000));
-    QTest::mouseClick(Form->RadioGroup1->Item(1), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "2"; }, 10000));
+    QTest::mouseClick(FForm->RadioGroup1->Item(1), Qt::LeftButton);
     EditPoint = 3;
-    ClickKey(Form->Panel8); // "A" into Rear at step 3
+    ClickKey(FForm->Panel8); // "A" into Rear at step 3
     EXPECT_EQ(SongPatterns[1][3], 10);
-    EXPECT_TRUE(Form->SongPlayer1->IsPlaying()) << "the song waits for the key's note";
-    const int after = Form->Label29->text().toInt();
+    EXPECT_TRUE(FForm->SongPlayer1->IsPlaying()) << "the song waits for the key's note";
+    const int after = FForm->Label29->text().toInt();
     ASSERT_TRUE(WaitUntilEnded(20));
-    EXPECT_EQ(Form->Label29->text(), "14") << "the song went on to its end";
+    EXPECT_EQ(FForm->Label29->text(), "14") << "the song went on to its end";
     EXPECT_GE(after, 2);
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(PlaySongTest, NothingPlaysWithoutAStepToPlay) {
     struct Case {
-        const char* name;
-        int steps;
-        int editPoint;
-        QKeySequence keys;
+        const char* Name;
+        int Steps;
+        int EditPoint;
+        QKeySequence Keys;
     };
     const Case cases[] = {
         {"an empty song", 0, 0, QKeySequence(Qt::Key_F5)},
@@ -332,12 +336,12 @@ TEST_F(PlaySongTest, NothingPlaysWithoutAStepToPlay) {
     };
     Loop()->setChecked(true);
     for (const Case& c : cases) {
-        SetTrack(0, Repeat(5, c.steps));
-        EditPoint = static_cast<std::uint8_t>(c.editPoint);
-        EXPECT_EQ(TypeWithFocus(Form->StringGrid1, c.keys), 0u) << c.name;
-        EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << c.name;
-        EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1) << c.name;
-        EXPECT_EQ(Form->Label29->text(), "0") << c.name;
+        SetTrack(0, Repeat(5, c.Steps));
+        EditPoint = static_cast<std::uint8_t>(c.EditPoint);
+        EXPECT_EQ(TypeWithFocus(FForm->StringGrid1, c.Keys), 0u) << c.Name;
+        EXPECT_FALSE(FForm->SongPlayer1->IsPlaying()) << c.Name;
+        EXPECT_EQ(FForm->StringGrid1->PlayColumn(), -1) << c.Name;
+        EXPECT_EQ(FForm->Label29->text(), "0") << c.Name;
     }
 }
 
@@ -348,38 +352,40 @@ TEST_F(PlaySongTest, FromTheEditPointTheDeviceGetsTheRenderFromThatStep) {
     SetTrack(3, {6, 200, 6, 8, 9});
     const std::vector<std::int16_t> song = RenderSong(SongPatterns, SongChannels::Stereo);
     struct Case {
-        const char* name;
-        QWidget* focus;
-        QKeySequence keys;
-        int editPoint;
+        const char* Name;
+        QWidget* Focus;
+        QKeySequence Keys;
+        int EditPoint;
     };
     const Case cases[] = {
-        {"Shift+F5 at step 3", Form->StringGrid1, SongFromHere, 3},
-        {"Shift+F5 at step 0", Form->Edit1, SongFromHere, 0},
-        {"Shift+F5 at the last step", Form->StringGrid1, SongFromHere, 7},
-        {"Space in the grid at step 5", Form->StringGrid1, Space, 5},
-        {"Space on the track choice at step 1", Form->RadioGroup1->Item(2), Space, 1},
-        {"F7 without a selection at step 2", Form->StringGrid1, QKeySequence(Qt::Key_F7), 2},
+        {"Shift+F5 at step 3", FForm->StringGrid1, SongFromHere, 3},
+        {"Shift+F5 at step 0", FForm->Edit1, SongFromHere, 0},
+        {"Shift+F5 at the last step", FForm->StringGrid1, SongFromHere, 7},
+        {"Space in the grid at step 5", FForm->StringGrid1, Space, 5},
+        {"Space on the track choice at step 1", FForm->RadioGroup1->Item(2), Space, 1},
+        {"F7 without a selection at step 2", FForm->StringGrid1, QKeySequence(Qt::Key_F7), 2},
     };
     for (const Case& c : cases) {
-        EditPoint = static_cast<std::uint8_t>(c.editPoint);
+        EditPoint = static_cast<std::uint8_t>(c.EditPoint);
         std::set<QString> labels;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (Form->StringGrid1->PlayColumn() >= 0)
-                labels.insert(Form->Label29->text());
+            if (FForm->StringGrid1->PlayColumn() >= 0) {
+                labels.insert(FForm->Label29->text());
+            }
         });
         watcher.start(5);
-        const std::uint64_t serial = TypeWithFocus(c.focus, c.keys);
-        ASSERT_NE(serial, 0u) << c.name;
-        ASSERT_TRUE(WaitUntilEnded(20)) << c.name;
+        const std::uint64_t serial = TypeWithFocus(c.Focus, c.Keys);
+        ASSERT_NE(serial, 0u) << c.Name;
+        ASSERT_TRUE(WaitUntilEnded(20)) << c.Name;
         watcher.stop();
-        EXPECT_EQ(labels.count(QString::number(c.editPoint)), 1u) << c.name << ": shown first";
-        for (int step = 0; step < c.editPoint; ++step)
-            EXPECT_EQ(labels.count(QString::number(step)), 0u) << c.name << ": step " << step;
-        EXPECT_EQ(Form->Label29->text(), "7") << c.name;
-        ExpectWholeStream(serial, static_cast<std::uint64_t>(8 - c.editPoint) * 9600, c.name);
-        ExpectPlayed(Steps(song, c.editPoint, 7), c.name);
+        EXPECT_EQ(labels.count(QString::number(c.EditPoint)), 1u) << c.Name << ": shown first";
+        for (int step = 0; step < c.EditPoint; ++step) {
+            EXPECT_EQ(labels.count(QString::number(step)), 0u) << c.Name << ": step " << step;
+        }
+        EXPECT_EQ(FForm->Label29->text(), "7") << c.Name;
+        ExpectWholeStream(serial, static_cast<std::uint64_t>(8 - c.EditPoint) * 9600, c.Name);
+        ExpectPlayed(Steps(song, c.EditPoint, 7), c.Name);
     }
 }
 
@@ -390,8 +396,8 @@ TEST_F(PlaySongTest, PlaySelectionSendsTheSelectedStepsOfAllFourTracks) {
     SetTrack(3, {0, 0, 30});
     const std::vector<std::int16_t> song = RenderSong(SongPatterns, SongChannels::Stereo);
     struct Case {
-        const char* name;
-        StepSelection selection;
+        const char* Name;
+        StepSelection Selection;
     };
     const Case cases[] = {
         {"steps 2 to 5 of Rear", StepSelection::Spanning(1, 2, 1, 5)},
@@ -402,14 +408,14 @@ TEST_F(PlaySongTest, PlaySelectionSendsTheSelectedStepsOfAllFourTracks) {
     for (const Case& c : cases) {
         // Where the edit point is makes no difference.
         EditPoint = 7;
-        Form->SetSelection(c.selection);
-        ASSERT_EQ(Form->Selection(), c.selection) << c.name;
-        const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F7));
-        ASSERT_NE(serial, 0u) << c.name;
-        ASSERT_TRUE(WaitUntilEnded(20)) << c.name;
-        EXPECT_EQ(Form->Label29->text(), QString::number(c.selection.LastStep)) << c.name;
-        ExpectWholeStream(serial, static_cast<std::uint64_t>(c.selection.Steps()) * 9600, c.name);
-        ExpectPlayed(Steps(song, c.selection.FirstStep, c.selection.LastStep), c.name);
+        FForm->SetSelection(c.Selection);
+        ASSERT_EQ(FForm->Selection(), c.Selection) << c.Name;
+        const std::uint64_t serial = TypeWithFocus(FForm->StringGrid1, QKeySequence(Qt::Key_F7));
+        ASSERT_NE(serial, 0u) << c.Name;
+        ASSERT_TRUE(WaitUntilEnded(20)) << c.Name;
+        EXPECT_EQ(FForm->Label29->text(), QString::number(c.Selection.LastStep)) << c.Name;
+        ExpectWholeStream(serial, static_cast<std::uint64_t>(c.Selection.Steps()) * 9600, c.Name);
+        ExpectPlayed(Steps(song, c.Selection.FirstStep, c.Selection.LastStep), c.Name);
     }
 }
 
@@ -428,10 +434,10 @@ TEST_F(PlaySongTest, PlaySelectionAndTheLoopSoundEachTrackInItsSound) {
     ASSERT_NE(pass, Steps(RenderSong(SongPatterns, SongChannels::Stereo), 1, 3))
         << "the sounds change what the steps sound like";
 
-    Form->SetSelection(StepSelection::Spanning(0, 1, 2, 3));
+    FForm->SetSelection(StepSelection::Spanning(0, 1, 2, 3));
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
     ASSERT_TRUE(Loop()->isChecked());
-    const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F7));
+    const std::uint64_t serial = TypeWithFocus(FForm->StringGrid1, QKeySequence(Qt::Key_F7));
     ASSERT_NE(serial, 0u);
     // Off again once the second pass has been queued: it ends with that pass.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -452,12 +458,12 @@ TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
     SetTrack(3, {0, 0, 0, 0, 0, 0, 0, 33});
     const std::vector<std::int16_t> song = RenderSong(SongPatterns, SongChannels::Stereo);
     struct Case {
-        const char* name;
-        QKeySequence keys;
-        int editPoint;
-        std::optional<StepSelection> selection;
-        int first;
-        int last;
+        const char* Name;
+        QKeySequence Keys;
+        int EditPoint;
+        std::optional<StepSelection> Selection;
+        int First;
+        int Last;
     };
     const Case cases[] = {
         {"Play Song", QKeySequence(Qt::Key_F5), 4, std::nullopt, 0, 7},
@@ -470,57 +476,58 @@ TEST_F(PlaySongTest, ALoopSendsTheSongsFramesOnePassAfterTheOther) {
     ASSERT_FALSE(Loop()->isChecked()) << "off at the start";
     for (const Case& c : cases) {
         TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
-        ASSERT_TRUE(Loop()->isChecked()) << c.name;
-        EditPoint = static_cast<std::uint8_t>(c.editPoint);
-        Form->SetSelection(c.selection);
+        ASSERT_TRUE(Loop()->isChecked()) << c.Name;
+        EditPoint = static_cast<std::uint8_t>(c.EditPoint);
+        FForm->SetSelection(c.Selection);
         // The steps shown, each once as it comes.
         std::vector<int> shown;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            const int column = Form->StringGrid1->PlayColumn();
-            if (column < 0 || (!shown.empty() && shown.back() == column - 1))
+            const int column = FForm->StringGrid1->PlayColumn();
+            if (column < 0 || (!shown.empty() && shown.back() == column - 1)) {
                 return;
-            EXPECT_EQ(Form->Label29->text(), QString::number(column - 1)) << c.name;
+            }
+            EXPECT_EQ(FForm->Label29->text(), QString::number(column - 1)) << c.Name;
             shown.push_back(column - 1);
         });
         watcher.start(5);
-        const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, c.keys);
-        ASSERT_NE(serial, 0u) << c.name;
+        const std::uint64_t serial = TypeWithFocus(FForm->StringGrid1, c.Keys);
+        ASSERT_NE(serial, 0u) << c.Name;
         // Once the second pass has begun, the loop is turned off: it ends with that pass.
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !std::is_sorted(shown.begin(), shown.end()); }, 10000))
-            << c.name;
+            << c.Name;
         TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));
-        ASSERT_FALSE(Loop()->isChecked()) << c.name;
-        ASSERT_TRUE(WaitUntilEnded(20)) << c.name;
+        ASSERT_FALSE(Loop()->isChecked()) << c.Name;
+        ASSERT_TRUE(WaitUntilEnded(20)) << c.Name;
         watcher.stop();
 
         const auto wrap = std::is_sorted_until(shown.begin(), shown.end());
-        ASSERT_NE(wrap, shown.end()) << c.name;
-        EXPECT_EQ(shown.front(), c.first) << c.name;
-        EXPECT_EQ(*wrap, c.first) << c.name << ": the second pass starts where the first did";
-        EXPECT_EQ(*(wrap - 1), c.last) << c.name << ": after the last step";
-        EXPECT_TRUE(std::is_sorted(wrap, shown.end())) << c.name << ": two passes only";
-        EXPECT_EQ(shown.back(), c.last) << c.name;
-        const std::vector<std::int16_t> pass = Steps(song, c.first, c.last);
-        ExpectWholeStream(serial, 2 * static_cast<std::uint64_t>(c.last - c.first + 1) * 9600,
-                          c.name);
-        ExpectPlayed(Joined(pass, pass), c.name);
+        ASSERT_NE(wrap, shown.end()) << c.Name;
+        EXPECT_EQ(shown.front(), c.First) << c.Name;
+        EXPECT_EQ(*wrap, c.First) << c.Name << ": the second pass starts where the first did";
+        EXPECT_EQ(*(wrap - 1), c.Last) << c.Name << ": after the last step";
+        EXPECT_TRUE(std::is_sorted(wrap, shown.end())) << c.Name << ": two passes only";
+        EXPECT_EQ(shown.back(), c.Last) << c.Name;
+        const std::vector<std::int16_t> pass = Steps(song, c.First, c.Last);
+        ExpectWholeStream(serial, 2 * static_cast<std::uint64_t>(c.Last - c.First + 1) * 9600,
+                          c.Name);
+        ExpectPlayed(Joined(pass, pass), c.Name);
     }
 }
 
 TEST_F(PlaySongTest, ALoopTurnedOnAtTheLastStepStillStartsAgain) {
     SetTrack(0, Repeat(9, 8));
     EditPoint = 5;
-    TypeWithFocus(Form->StringGrid1, SongFromHere);
+    TypeWithFocus(FForm->StringGrid1, SongFromHere);
     // At the last step nothing is left to queue, and the stream has been told so.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "7"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "7"; }, 10000));
     Loop()->setChecked(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "5"; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "5"; }, 10000))
         << "a second pass from the step the song started at";
-    EXPECT_TRUE(Form->SongPlayer1->IsPlaying());
+    EXPECT_TRUE(FForm->SongPlayer1->IsPlaying());
     TypeKeys(QKeySequence(Qt::Key_F8));
-    EXPECT_FALSE(Form->SongPlayer1->IsPlaying());
+    EXPECT_FALSE(FForm->SongPlayer1->IsPlaying());
 }
 
 TEST_F(PlaySongTest, EditsDuringALoopAreHeardOnTheNextPassFromTheEditedStep) {
@@ -528,12 +535,12 @@ TEST_F(PlaySongTest, EditsDuringALoopAreHeardOnTheNextPassFromTheEditedStep) {
     SetTrack(2, Repeat(20, 8));
     const std::vector<std::int16_t> before = RenderSong(SongPatterns, SongChannels::Stereo);
     Loop()->setChecked(true);
-    const std::uint64_t serial = TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "6"; }, 10000));
+    const std::uint64_t serial = TypeWithFocus(FForm->StringGrid1, QKeySequence(Qt::Key_F5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "6"; }, 10000));
     // Steps 2 to 4 have been played in this pass and are not queued again before the next.
     std::fill(SongPatterns[0].begin() + 2, SongPatterns[0].begin() + 5, 41);
     SongPatterns[3][3] = 12;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "1"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "1"; }, 10000));
     Loop()->setChecked(false);
     ASSERT_TRUE(WaitUntilEnded(20));
     ExpectWholeStream(serial, 16u * 9600, "two passes");
@@ -544,26 +551,26 @@ TEST_F(PlaySongTest, EditsDuringALoopAreHeardOnTheNextPassFromTheEditedStep) {
 TEST_F(PlaySongTest, SpaceKeepsItsMeaningInTheBoxesAndOnAFocusedButton) {
     SetTrack(0, Repeat(5, 10));
     struct Case {
-        const char* name;
-        QWidget* focus;
-        QString tone;         // Tone Length afterwards
-        int multiplier;       // Tone Multiplier afterwards
-        std::uint8_t entered; // step 4 of Front afterwards
+        const char* Name;
+        QWidget* Focus;
+        QString Tone;         // Tone Length afterwards
+        int Multiplier;       // Tone Multiplier afterwards
+        std::uint8_t Entered; // step 4 of Front afterwards
     };
     const Case cases[] = {
-        {"Tone Length", Form->Edit1, "512 ", 1, 5},
-        {"Tone Multiplier", Form->CSpinEdit1, "512", 1, 5},
-        {"Pause", Form->Button1, "512", 1, RestStep},
+        {"Tone Length", FForm->Edit1, "512 ", 1, 5},
+        {"Tone Multiplier", FForm->CSpinEdit1, "512", 1, 5},
+        {"Pause", FForm->Button1, "512", 1, RestStep},
     };
     for (const Case& c : cases) {
-        Form->Edit1->setText("512");
-        Form->Edit1->end(false);
+        FForm->Edit1->setText("512");
+        FForm->Edit1->end(false);
         EditPoint = 4;
-        EXPECT_EQ(TypeWithFocus(c.focus, Space), 0u) << c.name;
-        EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << c.name << ": nothing plays";
-        EXPECT_EQ(Form->Edit1->text(), c.tone) << c.name;
-        EXPECT_EQ(Form->CSpinEdit1->Value(), c.multiplier) << c.name;
-        EXPECT_EQ(SongPatterns[0][4], c.entered) << c.name;
+        EXPECT_EQ(TypeWithFocus(c.Focus, Space), 0u) << c.Name;
+        EXPECT_FALSE(FForm->SongPlayer1->IsPlaying()) << c.Name << ": nothing plays";
+        EXPECT_EQ(FForm->Edit1->text(), c.Tone) << c.Name;
+        EXPECT_EQ(FForm->CSpinEdit1->Value(), c.Multiplier) << c.Name;
+        EXPECT_EQ(SongPatterns[0][4], c.Entered) << c.Name;
         SongPatterns[0][4] = 5;
     }
 }
@@ -578,8 +585,9 @@ TEST_F(PlaySongTest, MutedTracksAndThoseNotSoloedAreLeftOutOfEveryPlay) {
     const TSongPatterns song = SongPatterns;
     const auto heard = [&](std::initializer_list<int> tracks) {
         HeardTracks only;
-        for (const int t : tracks)
+        for (const int t : tracks) {
             only.set(static_cast<std::size_t>(t));
+        }
         const std::vector<std::int16_t> rests =
             RenderSong(OnlyTracksHeard(song, only), SongChannels::Stereo);
         EXPECT_EQ(RenderSong(song, SongSounds, SongChannels::Stereo, only), rests);
@@ -587,13 +595,14 @@ TEST_F(PlaySongTest, MutedTracksAndThoseNotSoloedAreLeftOutOfEveryPlay) {
     };
     const auto marks = [&] {
         QStringList shown;
-        for (int t = 0; t < 4; ++t)
-            shown << Form->RadioGroup1->Item(t)->text() +
-                         (Form->StringGrid1->RowDimmed(t + 1) ? " dimmed" : "");
+        for (int t = 0; t < 4; ++t) {
+            shown << FForm->RadioGroup1->Item(t)->text() +
+                         (FForm->StringGrid1->RowDimmed(t + 1) ? " dimmed" : "");
+        }
         return shown;
     };
 
-    QTest::mouseClick(Form->RadioGroup1->Item(1), Qt::LeftButton);
+    QTest::mouseClick(FForm->RadioGroup1->Item(1), Qt::LeftButton);
     TypeKeys(QKeySequence("Ctrl+M"));
     EXPECT_EQ(marks(), (QStringList{"Front", "Rear M dimmed", "Left", "Right"}));
     PressPlaySong();
@@ -601,19 +610,19 @@ TEST_F(PlaySongTest, MutedTracksAndThoseNotSoloedAreLeftOutOfEveryPlay) {
     ExpectPlayed(heard({0, 2, 3}), "Rear muted");
 
     // A solo leaves out every track not soloed, the loop and Play Selection too.
-    QTest::mouseClick(Form->RadioGroup1->Item(2), Qt::LeftButton);
+    QTest::mouseClick(FForm->RadioGroup1->Item(2), Qt::LeftButton);
     TypeKeys(QKeySequence("Ctrl+Shift+M"));
     EXPECT_EQ(marks(), (QStringList{"Front dimmed", "Rear M dimmed", "Left S", "Right dimmed"}));
     EditPoint = 2;
-    TypeWithFocus(Form->StringGrid1, SongFromHere);
+    TypeWithFocus(FForm->StringGrid1, SongFromHere);
     ASSERT_TRUE(WaitUntilEnded(20));
     ExpectPlayed(Steps(heard({2}), 2, 5), "Left soloed, from step 2");
-    Form->SetSelection(StepSelection::Spanning(0, 1, 3, 3));
+    FForm->SetSelection(StepSelection::Spanning(0, 1, 3, 3));
     Loop()->setChecked(true);
-    TypeWithFocus(Form->StringGrid1, QKeySequence(Qt::Key_F7));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "1"; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "3"; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "1"; }, 10000))
+    TypeWithFocus(FForm->StringGrid1, QKeySequence(Qt::Key_F7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "1"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "3"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "1"; }, 10000))
         << "a second pass";
     Loop()->setChecked(false);
     ASSERT_TRUE(WaitUntilEnded(20));
@@ -622,7 +631,7 @@ TEST_F(PlaySongTest, MutedTracksAndThoseNotSoloedAreLeftOutOfEveryPlay) {
 
     // Both off again: the whole song.
     TypeKeys(QKeySequence("Ctrl+Shift+M"));
-    QTest::mouseClick(Form->RadioGroup1->Item(1), Qt::LeftButton);
+    QTest::mouseClick(FForm->RadioGroup1->Item(1), Qt::LeftButton);
     TypeKeys(QKeySequence("Ctrl+M"));
     EXPECT_EQ(marks(), (QStringList{"Front", "Rear", "Left", "Right"}));
     PressPlaySong();
@@ -630,9 +639,9 @@ TEST_F(PlaySongTest, MutedTracksAndThoseNotSoloedAreLeftOutOfEveryPlay) {
     ExpectPlayed(RenderSong(song, SongChannels::Stereo), "every track heard again");
 
     EXPECT_EQ(SongPatterns, song);
-    EXPECT_FALSE(Window->EditActions().Undo->isEnabled()) << "no step of the history";
-    EXPECT_TRUE(Form->History->IsClean()) << "nothing to save, nor to keep in a recovery copy";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_FALSE(FWindow->EditActions().Undo->isEnabled()) << "no step of the history";
+    EXPECT_TRUE(FForm->History->IsClean()) << "nothing to save, nor to keep in a recovery copy";
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(PlaySongTest, AMuteWhilePlayingIsHeardFromTheStepsNotYetMade) {
@@ -640,7 +649,7 @@ TEST_F(PlaySongTest, AMuteWhilePlayingIsHeardFromTheStepsNotYetMade) {
     SetTrack(1, Repeat(20, 12));
     const TSongPatterns song = SongPatterns;
     PressPlaySong();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Label29->text() == "2"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FForm->Label29->text() == "2"; }, 10000));
     TypeKeys(QKeySequence("Ctrl+M")); // Front, the track selected
     ASSERT_TRUE(WaitUntilEnded(20));
 
@@ -668,8 +677,8 @@ TEST_F(PlaySongTest, AMutedTracksEnteredNoteAndItsPreviewStillSound) {
     TypeKeys(QKeySequence("Ctrl+M")); // Front
     TypeKeys(QKeySequence("Ctrl+Shift+M"));
     TypeKeys(QKeySequence("Ctrl+Shift+M")); // a solo on and off leaves the mute
-    ASSERT_TRUE(Form->StringGrid1->RowDimmed(1));
-    ClickKey(Form->Panel10);
+    ASSERT_TRUE(FForm->StringGrid1->RowDimmed(1));
+    ClickKey(FForm->Panel10);
     EXPECT_EQ(SongPatterns[0][0], 9) << "the note is entered";
     EXPECT_GT(sounds(Played()), 9600 / 2) << "the clicked note sounds";
     TypeKeys(QKeySequence(Qt::Key_Q)); // a note key of the computer keyboard

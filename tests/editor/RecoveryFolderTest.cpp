@@ -24,18 +24,21 @@ namespace {
 class ScopedVariable {
   public:
     ScopedVariable(const char* name, const std::optional<std::string>& value) : FName(name) {
-        if (const char* old = std::getenv(name))
+        if (const char* old = std::getenv(name)) {
             FOld = old;
-        if (value)
+        }
+        if (value) {
             setenv(name, value->c_str(), 1);
-        else
+        } else {
             unsetenv(name);
+        }
     }
     ~ScopedVariable() {
-        if (FOld)
+        if (FOld) {
             setenv(FName, FOld->c_str(), 1);
-        else
+        } else {
             unsetenv(FName);
+        }
     }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
@@ -48,8 +51,8 @@ class ScopedVariable {
 TEST(RecoveryFolder, FollowsTheStateHomeOfTheDesktop) {
     const ScopedVariable home("HOME", "/home/someone");
     const struct {
-        std::optional<std::string> state;
-        std::string folder;
+        std::optional<std::string> State;
+        std::string Folder;
     } cases[] = {
         {"/var/state", "/var/state/qmv-editor/recovery"},
         {std::nullopt, "/home/someone/.local/state/qmv-editor/recovery"},
@@ -58,8 +61,8 @@ TEST(RecoveryFolder, FollowsTheStateHomeOfTheDesktop) {
         {"state", "/home/someone/.local/state/qmv-editor/recovery"},
     };
     for (const auto& c : cases) {
-        const ScopedVariable state("XDG_STATE_HOME", c.state);
-        EXPECT_EQ(RecoveryFolder(), c.folder) << c.state.value_or("(unset)");
+        const ScopedVariable state("XDG_STATE_HOME", c.State);
+        EXPECT_EQ(RecoveryFolder(), c.Folder) << c.State.value_or("(unset)");
     }
 }
 
@@ -167,8 +170,9 @@ TEST(RecoveryFolder, ANewCopyIsMadeWhereNothingStood) {
                                                "-" + std::to_string(count));
             std::error_code taken; // by the copies reserved above
             std::filesystem::create_symlink(victim, name + ".snd", taken);
-            if (!taken)
+            if (!taken) {
                 planted.push_back(name + ".snd");
+            }
         }
     }
     try {
@@ -178,8 +182,9 @@ TEST(RecoveryFolder, ANewCopyIsMadeWhereNothingStood) {
         // Every name tried was taken: refused rather than written through.
     }
     EXPECT_EQ(testfiles::ReadBytes(victim), "mine");
-    for (const std::string& link : planted)
+    for (const std::string& link : planted) {
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+    }
 }
 
 TEST(RecoveryFolder, ALinkNamedAsACopyIsNeverOfferedAndIsNamed) {

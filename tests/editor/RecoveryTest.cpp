@@ -25,8 +25,9 @@ namespace {
 
 TSongPatterns EmptySong() {
     TSongPatterns song{};
-    for (auto& track : song)
+    for (auto& track : song) {
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    }
     return song;
 }
 
@@ -36,8 +37,9 @@ std::vector<std::string> Copies() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(RecoveryFolder(), error)) {
         const std::string name = entry.path().filename().string();
-        if (name.ends_with(".snd") && !name.starts_with('.'))
+        if (name.ends_with(".snd") && !name.starts_with('.')) {
             names.push_back(name);
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -48,8 +50,9 @@ std::size_t FilesInFolder() {
     std::error_code error;
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(RecoveryFolder(), error))
+         std::filesystem::directory_iterator(RecoveryFolder(), error)) {
         ++count;
+    }
     return count;
 }
 
@@ -59,14 +62,16 @@ ModalAnswers::Action Press(const QString& text, const QStringList& parts) {
     return [text, parts](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         ASSERT_NE(box, nullptr) << "not a message box";
-        for (const QString& part : parts)
+        for (const QString& part : parts) {
             EXPECT_TRUE(box->text().contains(part))
                 << box->text().toStdString() << " has no " << part.toStdString();
-        for (QAbstractButton* button : box->buttons())
+        }
+        for (QAbstractButton* button : box->buttons()) {
             if (button->text() == text) {
                 button->click();
                 return;
             }
+        }
         ADD_FAILURE() << "no button " << text.toStdString() << " in " << box->text().toStdString();
         box->reject();
     };
@@ -79,8 +84,9 @@ class BoxAnswers {
     explicit BoxAnswers(std::deque<ModalAnswers::Action> actions) : FActions(std::move(actions)) {
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || box->property("answered").toBool() || FActions.empty())
+            if (box == nullptr || box->property("answered").toBool() || FActions.empty()) {
                 return;
+            }
             box->setProperty("answered", true);
             const ModalAnswers::Action action = FActions.front();
             FActions.pop_front();
@@ -117,9 +123,10 @@ class RecoveryTest : public EditingTest {
     bool CopyShows(const std::function<bool(const TRecoveredSong&)>& check, int timeoutMs = 5000) {
         return QTest::qWaitFor(
             [&] {
-                const std::string path = Form->Recovery->CopyPath();
-                if (path.empty())
+                const std::string path = FForm->Recovery->CopyPath();
+                if (path.empty()) {
                     return false;
+                }
                 try {
                     return check(ReadRecoveryCopy(path));
                 } catch (const std::exception&) {
@@ -138,10 +145,10 @@ TEST_F(RecoveryTest, EveryChangeIsInTheCopyWithinASecond) {
     EXPECT_TRUE(Copies().empty()) << "an unchanged song has no copy";
     QElapsedTimer since;
     since.start();
-    ClickKey(Form->Panel5);
+    ClickKey(FForm->Panel5);
     ASSERT_TRUE(CopyIsSong());
     std::printf("a note was in the copy after %lld ms\n", static_cast<long long>(since.elapsed()));
-    const std::string path = Form->Recovery->CopyPath();
+    const std::string path = FForm->Recovery->CopyPath();
     struct stat folder {};
     ASSERT_EQ(stat(RecoveryFolder().c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the folder is the user's alone";
@@ -155,20 +162,20 @@ TEST_F(RecoveryTest, EveryChangeIsInTheCopyWithinASecond) {
             std::count(song[0].begin(), song[0].begin() + SongLength, RestStep));
     };
     // Generous for a loaded machine: a rest entered 1.5 s ago must be in the copy.
-    constexpr qint64 Bound = 1500;
+    constexpr qint64 bound = 1500;
     std::vector<qint64> enteredAt;
     int lastLag = 0;
     QElapsedTimer stream;
     stream.start();
     while (stream.elapsed() < 3000) {
-        QTest::mouseClick(Form->Button1, Qt::LeftButton);
+        QTest::mouseClick(FForm->Button1, Qt::LeftButton);
         enteredAt.push_back(stream.elapsed());
         QTest::qWait(40);
         const qint64 now = stream.elapsed();
         const auto due = std::count_if(enteredAt.begin(), enteredAt.end(),
-                                       [now](qint64 at) { return at < now - Bound; });
+                                       [now](qint64 at) { return at < now - bound; });
         const int copied = rests(ReadRecoveryCopy(path).Value.Tracks);
-        ASSERT_GE(copied, due) << "rests entered more than " << Bound << " ms before " << now
+        ASSERT_GE(copied, due) << "rests entered more than " << bound << " ms before " << now
                                << " ms are not in the copy";
         lastLag = static_cast<int>(enteredAt.size()) - copied;
     }
@@ -176,48 +183,48 @@ TEST_F(RecoveryTest, EveryChangeIsInTheCopyWithinASecond) {
                 enteredAt.size());
 
     // A track's sound, given as the Track Sound dialog's OK gives it.
-    Form->History->Record(QStringLiteral("Track Sound"), [] { SongSounds[2].Waveform = tgNoise; });
+    FForm->History->Record(QStringLiteral("Track Sound"), [] { SongSounds[2].Waveform = tgNoise; });
     EXPECT_TRUE(CopyShows(
         [](const TRecoveredSong& copy) { return copy.Value.Sounds[2].Waveform == tgNoise; }));
 
     // A typed Tone Length, before it is a step of its own.
-    Form->Edit1->setFocus();
-    QTest::keyClicks(Form->Edit1, QStringLiteral("7"));
-    const std::string typed = std::to_string(Form->Edit1->text().toInt());
+    FForm->Edit1->setFocus();
+    QTest::keyClicks(FForm->Edit1, QStringLiteral("7"));
+    const std::string typed = std::to_string(FForm->Edit1->text().toInt());
     EXPECT_TRUE(
         CopyShows([typed](const TRecoveredSong& copy) { return copy.Value.ToneLength == typed; }));
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 class RecoveryCleanTest;
 
 struct CleanWay {
-    const char* name;
-    std::function<void(RecoveryCleanTest& test)> make;
+    const char* Name;
+    std::function<void(RecoveryCleanTest& test)> Make;
 };
 
 class RecoveryCleanTest : public RecoveryTest, public ::testing::WithParamInterface<CleanWay> {
   public:
     void SaveTo(const QString& name) { SaveAs(Path(name)); }
     void UndoOnce() { Undo(); }
-    void Enter(int key) { ClickKey(Form->Key(key)); }
-    bool CloseWindow() { return Window->close(); }
+    void Enter(int key) { ClickKey(FForm->Key(key)); }
+    bool CloseWindow() { return FWindow->close(); }
     void DropWindow() {
-        Form = nullptr;
-        Window.reset();
+        FForm = nullptr;
+        FWindow.reset();
     }
 };
 
 TEST_P(RecoveryCleanTest, TheCopyGoesWhenNothingIsUnsaved) {
-    ClickKey(Form->Panel5);
+    ClickKey(FForm->Panel5);
     ASSERT_TRUE(CopyIsSong());
-    GetParam().make(*this);
+    GetParam().Make(*this);
     EXPECT_TRUE(QTest::qWaitFor([] { return FilesInFolder() == 0; }, 5000))
         << FilesInFolder() << " files left";
     // Nothing comes back later either.
     QTest::qWait(2 * TSongRecovery::Delay);
     EXPECT_EQ(FilesInFolder(), 0u);
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 const CleanWay CleanWays[] = {
@@ -244,7 +251,7 @@ const CleanWay CleanWays[] = {
 };
 
 std::string CleanWayName(const ::testing::TestParamInfo<CleanWay>& way) {
-    return way.param.name;
+    return way.param.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, RecoveryCleanTest, ::testing::ValuesIn(CleanWays), CleanWayName);
@@ -269,10 +276,12 @@ bool Exists(const std::string& name) {
 
 TSongPatterns Tune(std::uint8_t first, int length) {
     TSongPatterns song = EmptySong();
-    for (int t = 0; t < TrackCount; ++t)
-        for (int i = 0; i < length; ++i)
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < length; ++i) {
             song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
                 static_cast<std::uint8_t>((first + i + t) % 41 + 1);
+        }
+    }
     return song;
 }
 
@@ -314,7 +323,7 @@ TEST_F(RecoveryTest, StartOffersTheCopiesOfEndedEditorsNewestFirst) {
                                     << box->text().toStdString();
                                 QTest::keyClick(box, Qt::Key_Return);
                             }});
-        StartEditor(*Window, std::nullopt);
+        StartEditor(*FWindow, std::nullopt);
     }
     EXPECT_TRUE(Exists("a-newest.snd")) << "Later keeps it";
     EXPECT_FALSE(Held("a-newest.snd")) << "for the next start";
@@ -328,10 +337,10 @@ TEST_F(RecoveryTest, StartOffersTheCopiesOfEndedEditorsNewestFirst) {
     const TSongPatterns recovered = Tune(4, 5);
     EXPECT_EQ(SongPatterns, recovered);
     EXPECT_EQ(SongSounds, sounds) << "the tracks' sounds come back with the song";
-    EXPECT_EQ(Form->Edit1->text(), QStringLiteral("77"));
+    EXPECT_EQ(FForm->Edit1->text(), QStringLiteral("77"));
     EXPECT_EQ(Cell(1, 1), QString::fromStdString(StepText(recovered[0][0])));
-    EXPECT_TRUE(Window->isWindowModified());
-    EXPECT_EQ(Form->Recovery->CopyPath(), RecoveryFolder() + "/d-recovered.snd");
+    EXPECT_TRUE(FWindow->isWindowModified());
+    EXPECT_EQ(FForm->Recovery->CopyPath(), RecoveryFolder() + "/d-recovered.snd");
     EXPECT_TRUE(Held("d-recovered.snd"));
     Undo();
     EXPECT_EQ(SongPatterns, EmptySong());
@@ -344,17 +353,18 @@ TEST_F(RecoveryTest, StartOffersTheCopiesOfEndedEditorsNewestFirst) {
     // A plain save writes the song's own file; then the copy goes.
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(testfiles::ReadBytes(own).rfind("[Patterns]\r\npattern_0=\"77,", 0), 0u);
-    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_FALSE(FWindow->isWindowModified());
     EXPECT_TRUE(QTest::qWaitFor([] { return !Exists("d-recovered.snd"); }, 5000));
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(RecoveryTest, ALinkInTheFolderIsNamedNeverFollowedAndAnOddNameComesBackWhole) {
     // The song's own file: a line break in its name, deep enough that its path is over 2047
     // bytes, which a copy once cut.
     std::string own = FFolder.path().toStdString();
-    for (int i = 0; own.size() < 2300; ++i)
+    for (int i = 0; own.size() < 2300; ++i) {
         own += "/" + std::string(200, static_cast<char>('a' + i));
+    }
     std::filesystem::create_directories(own);
     own += "/two\nlines.snd";
     testfiles::WriteBytes(own, "[Patterns]\r\n");
@@ -369,7 +379,7 @@ TEST_F(RecoveryTest, ALinkInTheFolderIsNamedNeverFollowedAndAnOddNameComesBackWh
     {
         BoxAnswers answers({Press(QStringLiteral("OK"), {QStringLiteral("planted.snd")}),
                             Press(QStringLiteral("Recover"), {QStringLiteral("lines.snd")})});
-        StartEditor(*Window, std::nullopt);
+        StartEditor(*FWindow, std::nullopt);
     }
     EXPECT_EQ(SongPatterns, Tune(2, 4));
     EXPECT_EQ(History().FileName(), own);
@@ -382,22 +392,22 @@ TEST_F(RecoveryTest, ALinkInTheFolderIsNamedNeverFollowedAndAnOddNameComesBackWh
     struct stat info {};
     ASSERT_EQ(stat(RecoveryFolder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
-    ASSERT_EQ(stat(Form->Recovery->CopyPath().c_str(), &info), 0);
+    ASSERT_EQ(stat(FForm->Recovery->CopyPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 
     // Save writes the song's own file, the odd name and all.
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(testfiles::ReadBytes(own).rfind("[Patterns]\r\npattern_0=\"90,", 0), 0u);
-    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_FALSE(FWindow->isWindowModified());
     EXPECT_EQ(testfiles::ReadBytes(victim), victimBytes);
     EXPECT_TRUE(std::filesystem::is_symlink(RecoveryFolder() + "/planted.snd"));
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 // How an editor ends with unsaved work: killed outright, or its session or terminal ending.
 struct EditorEnd {
-    const char* name;
-    int signal;
+    const char* Name;
+    int Signal;
 };
 
 class RecoveryKillTest : public RecoveryTest, public ::testing::WithParamInterface<EditorEnd> {};
@@ -407,15 +417,17 @@ TEST_P(RecoveryKillTest, TheCopyOfAnEndedEditorComesBackAndARunningOneIsLeftAlon
     // editor. (A damaged song no longer leaves unsaved work behind: its load changes nothing.)
     TSongPatterns tune = EmptySong();
     for (const auto& [t, steps] :
-         {std::pair<int, std::vector<std::uint8_t>>{0, {1, 5, 8, 13}}, {1, {2, 4}}, {2, {20}}})
+         {std::pair<int, std::vector<std::uint8_t>>{0, {1, 5, 8, 13}}, {1, {2, 4}}, {2, {20}}}) {
         std::copy(steps.begin(), steps.end(), tune[static_cast<std::size_t>(t)].begin());
+    }
     const std::string theirs = "e-theirs.snd";
     LeaveCopy(theirs, tune, "300", "", 5);
     const pid_t editor = SpawnEditor({});
     ASSERT_GT(editor, 0);
     const bool written = QTest::qWaitFor([&] { return Held(theirs); }, 30000);
-    if (!written)
+    if (!written) {
         kill(editor, SIGKILL);
+    }
     ASSERT_TRUE(written) << "the editor never took the copy";
     EXPECT_TRUE(Held(theirs));
 
@@ -430,11 +442,11 @@ TEST_P(RecoveryKillTest, TheCopyOfAnEndedEditorComesBackAndARunningOneIsLeftAlon
         }
     });
     refuse.start(20);
-    StartEditor(*Window, std::nullopt);
+    StartEditor(*FWindow, std::nullopt);
     refuse.stop();
     EXPECT_EQ(boxes, 0) << "a running editor's copy was offered";
     const std::string theirBytes = testfiles::ReadBytes(RecoveryFolder() + "/" + theirs);
-    ClickKey(Form->Panel3);
+    ClickKey(FForm->Panel3);
     ASSERT_TRUE(CopyIsSong());
     EXPECT_EQ(Copies().size(), 2u);
     Undo();
@@ -442,10 +454,10 @@ TEST_P(RecoveryKillTest, TheCopyOfAnEndedEditorComesBackAndARunningOneIsLeftAlon
     EXPECT_EQ(Copies(), std::vector<std::string>{theirs});
     EXPECT_EQ(testfiles::ReadBytes(RecoveryFolder() + "/" + theirs), theirBytes);
 
-    kill(editor, GetParam().signal);
+    kill(editor, GetParam().Signal);
     int status = 0;
     ASSERT_EQ(waitpid(editor, &status, 0), editor);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal)
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().Signal)
         << "ended with status " << status;
     ASSERT_EQ(Copies(), std::vector<std::string>{theirs}) << "the copy must outlive its editor";
     EXPECT_FALSE(Held(theirs));
@@ -453,18 +465,18 @@ TEST_P(RecoveryKillTest, TheCopyOfAnEndedEditorComesBackAndARunningOneIsLeftAlon
     // The next start offers it, and Recover brings every step it had back.
     const TSongPatterns expected = tune;
     const QString toneLength = QStringLiteral("300");
-    Form->Edit1->setText(QStringLiteral("1"));
+    FForm->Edit1->setText(QStringLiteral("1"));
     {
         BoxAnswers answers({Press(QStringLiteral("Recover"), {QStringLiteral("\"Untitled\"")})});
-        StartEditor(*Window, std::nullopt);
+        StartEditor(*FWindow, std::nullopt);
     }
     EXPECT_EQ(SongPatterns, expected);
     EXPECT_EQ(Cell(1, 2), QStringLiteral("CIS"));
-    EXPECT_EQ(Form->Edit1->text(), toneLength);
-    EXPECT_TRUE(Window->isWindowModified());
+    EXPECT_EQ(FForm->Edit1->text(), toneLength);
+    EXPECT_TRUE(FWindow->isWindowModified());
     Undo();
     EXPECT_EQ(SongPatterns, EmptySong()) << "the recovery is one step of undo";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 const EditorEnd EditorEnds[] = {
@@ -474,7 +486,7 @@ const EditorEnd EditorEnds[] = {
 };
 
 std::string EditorEndName(const ::testing::TestParamInfo<EditorEnd>& end) {
-    return end.param.name;
+    return end.param.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, RecoveryKillTest, ::testing::ValuesIn(EditorEnds), EditorEndName);

@@ -11,9 +11,10 @@ const QString Question = "Save changes to the song?";
 std::string SongFile(const std::string& toneLength, const std::string& front,
                      const std::string& others = "0,0,255") {
     std::string file = "[Patterns]\r\n";
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 4; ++t) {
         file += "pattern_" + std::to_string(t) + "=\"" + toneLength + "," +
                 (t == 0 ? front : others) + "\"\r\n";
+    }
     return file;
 }
 
@@ -22,16 +23,17 @@ std::string SongFile(const std::string& toneLength, const std::string& front,
 class SaveAndCloseTest : public EditingTest {
   protected:
     void EnterNotes() {
-        for (TKeyPanel* key : {Form->Panel1, Form->Panel3})
+        for (TKeyPanel* key : {FForm->Panel1, FForm->Panel3}) {
             ClickKey(key);
+        }
     }
     void Save() { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_S)); }
     // Closes the window as the window manager does; the answers handle the boxes it opens.
     bool Close(std::deque<ModalAnswers::Action> answers) {
         ModalAnswers box(std::move(answers));
-        return Window->close();
+        return FWindow->close();
     }
-    bool Modified() const { return Window->isWindowModified(); }
+    bool Modified() const { return FWindow->isWindowModified(); }
 };
 
 TEST_F(SaveAndCloseTest, SaveWritesTheFileLastSavedOrLoaded) {
@@ -45,7 +47,7 @@ TEST_F(SaveAndCloseTest, SaveWritesTheFileLastSavedOrLoaded) {
     EXPECT_FALSE(Modified());
 
     // Then it writes there without asking, the same bytes as "Save to File".
-    ClickKey(Form->Panel7);
+    ClickKey(FForm->Panel7);
     EXPECT_TRUE(Modified());
     Save();
     SaveAs(Path("copy.snd"));
@@ -58,7 +60,7 @@ TEST_F(SaveAndCloseTest, SaveWritesTheFileLastSavedOrLoaded) {
     Load(Path("loaded.snd"));
     EXPECT_FALSE(Modified()) << "a loaded song is unchanged";
     ClickCell(2, 1);
-    ClickKey(Form->Panel2);
+    ClickKey(FForm->Panel2);
     Save();
     // The loaded song is the file's, whole: nothing of the song before it comes back after its
     // end mark.
@@ -71,11 +73,11 @@ TEST_F(SaveAndCloseTest, SaveWritesTheFileLastSavedOrLoaded) {
     Load(Path("other.snd"));
     Undo();
     EXPECT_EQ(History().FileName(), Path("loaded.snd").toStdString());
-    ClickKey(Form->Panel4);
+    ClickKey(FForm->Panel4);
     Save();
     EXPECT_EQ(ReadBytes(Path("other.snd")), SongFile("7", "20,255"));
     EXPECT_NE(ReadBytes(Path("loaded.snd")), loaded);
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(SaveAndCloseTest, FailedSaveOrLoadLeavesTheSongUnsaved) {
@@ -84,7 +86,7 @@ TEST_F(SaveAndCloseTest, FailedSaveOrLoadLeavesTheSongUnsaved) {
     ASSERT_TRUE(QDir(Path("gone")).removeRecursively());
     EnterNotes();
     Save();
-    EXPECT_EQ(Errors, QStringList{"Unable to write to " + Path("gone/song.snd")})
+    EXPECT_EQ(FErrors, QStringList{"Unable to write to " + Path("gone/song.snd")})
         << "the error of Save to File";
     EXPECT_TRUE(Modified());
 
@@ -103,21 +105,21 @@ TEST_F(SaveAndCloseTest, ToneLengthThatCannotBeReadBackIsNotSaved) {
     const QString unreadable = "it is not a whole number, so the sound file could not be loaded "
                                "again.";
     const struct {
-        QString text;
-        QString why;
+        QString Text;
+        QString Why;
     } cases[] = {{"5,12", breaks},     {"5\"12", breaks},          {",", breaks},
                  {"512q", unreadable}, {"", unreadable},           {"1 2", unreadable},
                  {"0x", unreadable},   {"99999999999", unreadable}};
     for (const auto& c : cases) {
-        Errors.clear();
-        Form->Edit1->setText(c.text);
+        FErrors.clear();
+        FForm->Edit1->setText(c.Text);
         Save();
         // "Save to File" refuses before it asks for a name: no dialog opens.
-        QTest::mouseClick(Form->Button2, Qt::LeftButton);
-        const QString error = "The Tone Length \"" + c.text + "\" cannot be saved: " + c.why;
-        EXPECT_EQ(Errors, (QStringList{error, error})) << c.text.toStdString();
-        EXPECT_EQ(ReadBytes(Path("old.snd")), SongFile("512", "255")) << c.text.toStdString();
-        EXPECT_TRUE(Modified()) << c.text.toStdString();
+        QTest::mouseClick(FForm->Button2, Qt::LeftButton);
+        const QString error = "The Tone Length \"" + c.Text + "\" cannot be saved: " + c.Why;
+        EXPECT_EQ(FErrors, (QStringList{error, error})) << c.Text.toStdString();
+        EXPECT_EQ(ReadBytes(Path("old.snd")), SongFile("512", "255")) << c.Text.toStdString();
+        EXPECT_TRUE(Modified()) << c.Text.toStdString();
     }
     EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files), QStringList{"old.snd"});
 }
@@ -128,24 +130,24 @@ TEST_F(SaveAndCloseTest, ToneLengthThatTheLoaderReadsIsSavedAsTyped) {
     Load(Path("old.snd"));
     for (const auto& [text, loaded] : {std::pair{"-7", "65529"}, std::pair{" 40", "40"},
                                        std::pair{"$1F", "31"}, std::pair{"+0x10", "16"}}) {
-        Errors.clear();
-        Form->Edit1->setText(text);
+        FErrors.clear();
+        FForm->Edit1->setText(text);
         Save();
-        EXPECT_EQ(Errors, QStringList{}) << text;
+        EXPECT_EQ(FErrors, QStringList{}) << text;
         EXPECT_EQ(ReadBytes(Path("old.snd")), SongFile(text, "255")) << text;
         Load(Path("old.snd"));
-        EXPECT_EQ(Errors, QStringList{}) << text;
-        EXPECT_EQ(Form->Edit1->text(), loaded) << text;
+        EXPECT_EQ(FErrors, QStringList{}) << text;
+        EXPECT_EQ(FForm->Edit1->text(), loaded) << text;
     }
 }
 
 TEST_F(SaveAndCloseTest, ClosingAChangedSongAsksFirst) {
     struct Case {
-        const char* name;
-        std::deque<ModalAnswers::Action> answers;
-        bool closes;
-        std::string file; // the file afterwards; empty: none
-        QStringList errors = {};
+        const char* Name;
+        std::deque<ModalAnswers::Action> Answers;
+        bool Closes;
+        std::string File; // the file afterwards; empty: none
+        QStringList Errors = {};
     };
     const std::string saved = SongFile("512", "1,5,255");
     // The cases that save nothing come first: once saved, the song has its file.
@@ -167,25 +169,25 @@ TEST_F(SaveAndCloseTest, ClosingAChangedSongAsksFirst) {
          saved},
     };
     for (const Case& c : cases) {
-        Errors.clear();
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        Form->Button4->click();
+        FErrors.clear();
+        FWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        FForm->Button4->click();
         EditPoint = 0;
         EnterNotes();
         const TSongPatterns song = SongPatterns;
-        EXPECT_EQ(Close(c.answers), c.closes) << c.name;
-        EXPECT_NE(Window->isVisible(), c.closes) << c.name;
-        EXPECT_EQ(SongPatterns, song) << c.name << ": the song stays as it was";
-        EXPECT_EQ(ReadBytes(Path("new.snd")), c.file) << c.name;
-        EXPECT_EQ(Errors, c.errors) << c.name;
+        EXPECT_EQ(Close(c.Answers), c.Closes) << c.Name;
+        EXPECT_NE(FWindow->isVisible(), c.Closes) << c.Name;
+        EXPECT_EQ(SongPatterns, song) << c.Name << ": the song stays as it was";
+        EXPECT_EQ(ReadBytes(Path("new.snd")), c.File) << c.Name;
+        EXPECT_EQ(FErrors, c.Errors) << c.Name;
     }
 }
 
 TEST_F(SaveAndCloseTest, UnchangedSongClosesWithoutAQuestion) {
     struct Case {
-        const char* name;
-        std::function<void()> before;
+        const char* Name;
+        std::function<void()> Before;
     };
     const Case cases[] = {
         {"never changed", [] {}},
@@ -202,23 +204,23 @@ TEST_F(SaveAndCloseTest, UnchangedSongClosesWithoutAQuestion) {
          }},
         {"changed again and undone to the saved song",
          [&] {
-             ClickKey(Form->Panel8);
+             ClickKey(FForm->Panel8);
              Undo();
          }},
         {"a note that changes nothing",
          [&] {
              EditPoint = 0;
-             ClickKey(Form->Panel1);
+             ClickKey(FForm->Panel1);
          }},
     };
     for (const Case& c : cases) {
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        c.before();
-        EXPECT_FALSE(Modified()) << c.name;
+        FWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+        c.Before();
+        EXPECT_FALSE(Modified()) << c.Name;
         // A question here would stay open unanswered, and ModalAnswers would not be done.
-        EXPECT_TRUE(Close({})) << c.name;
-        EXPECT_FALSE(Window->isVisible()) << c.name;
+        EXPECT_TRUE(Close({})) << c.Name;
+        EXPECT_FALSE(FWindow->isVisible()) << c.Name;
     }
 }
 
@@ -226,53 +228,53 @@ TEST_F(SaveAndCloseTest, CtrlQAsksTooAndCancelKeepsThePreviewPlaying) {
     EnterNotes();
     SongPatterns[0].fill(255);
     std::fill_n(SongPatterns[0].begin(), 4, 10);
-    QTimer::singleShot(50, Form, [&] {
+    QTimer::singleShot(50, FForm, [&] {
         ModalAnswers answers({Answer(Question, QMessageBox::Cancel)});
         TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Q));
     });
-    QTest::mouseClick(Form->Button6, Qt::LeftButton);
-    EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(Form->Label29->text(), "3") << "the preview played to the end of the track";
+    QTest::mouseClick(FForm->Button6, Qt::LeftButton);
+    EXPECT_TRUE(FWindow->isVisible());
+    EXPECT_EQ(FForm->Label29->text(), "3") << "the preview played to the end of the track";
 }
 
 TEST_F(SaveAndCloseTest, TypedToneLengthIsAChangeToSaveOrUndo) {
     // Typed and the window closed at once, with the text still being edited.
-    Form->Edit1->setFocus();
-    QTest::keyClick(Form->Edit1, Qt::Key_End);
-    QTest::keyClicks(Form->Edit1, QStringLiteral("0"));
+    FForm->Edit1->setFocus();
+    QTest::keyClick(FForm->Edit1, Qt::Key_End);
+    QTest::keyClicks(FForm->Edit1, QStringLiteral("0"));
     EXPECT_TRUE(Modified()) << "the title marks the text while it is typed";
-    QTest::keyClick(Form->Edit1, Qt::Key_Backspace);
+    QTest::keyClick(FForm->Edit1, Qt::Key_Backspace);
     EXPECT_FALSE(Modified()) << "typed back to the saved text";
-    QTest::keyClicks(Form->Edit1, QStringLiteral("0"));
+    QTest::keyClicks(FForm->Edit1, QStringLiteral("0"));
     EXPECT_FALSE(Close({Answer(Question, QMessageBox::Cancel)})) << "asked, and Cancel keeps it";
-    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(FWindow->isVisible());
 
     // Its editing ended, it is one step that undo takes back.
-    Form->StringGrid1->setFocus();
-    EXPECT_EQ(Form->History->Stack().count(), 1);
+    FForm->StringGrid1->setFocus();
+    EXPECT_EQ(FForm->History->Stack().count(), 1);
     EXPECT_TRUE(Modified());
     Undo();
-    EXPECT_EQ(Form->Edit1->text(), QStringLiteral("512"));
+    EXPECT_EQ(FForm->Edit1->text(), QStringLiteral("512"));
     EXPECT_FALSE(Modified());
 
     // Typed and saved with Ctrl+S while still in the box, it is the saved song's, a step apart
     // from the one before: undo leaves the saved song, redo comes back to it.
-    Form->Edit1->setFocus();
-    QTest::keyClick(Form->Edit1, Qt::Key_End);
-    QTest::keyClicks(Form->Edit1, QStringLiteral("1"));
+    FForm->Edit1->setFocus();
+    QTest::keyClick(FForm->Edit1, Qt::Key_End);
+    QTest::keyClicks(FForm->Edit1, QStringLiteral("1"));
     SaveAs(Path("typed.snd"));
-    Form->Edit1->setFocus();
-    QTest::keyClick(Form->Edit1, Qt::Key_End);
-    QTest::keyClicks(Form->Edit1, QStringLiteral("2"));
+    FForm->Edit1->setFocus();
+    QTest::keyClick(FForm->Edit1, Qt::Key_End);
+    QTest::keyClicks(FForm->Edit1, QStringLiteral("2"));
     Save();
     EXPECT_NE(ReadBytes(Path("typed.snd")).find("\"51212,"), std::string::npos);
     EXPECT_FALSE(Modified());
-    Form->StringGrid1->setFocus();
+    FForm->StringGrid1->setFocus();
     Undo();
-    EXPECT_EQ(Form->Edit1->text(), QStringLiteral("5121"));
+    EXPECT_EQ(FForm->Edit1->text(), QStringLiteral("5121"));
     EXPECT_TRUE(Modified());
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    EXPECT_EQ(Form->Edit1->text(), QStringLiteral("51212"));
+    EXPECT_EQ(FForm->Edit1->text(), QStringLiteral("51212"));
     EXPECT_FALSE(Modified());
     EXPECT_TRUE(Close({}));
 }

@@ -40,14 +40,16 @@ class SongExportTest : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SetMultiplier(1);
-        for (TKeyPanel* key : {Form->Panel1, Form->Panel3})
+        for (TKeyPanel* key : {FForm->Panel1, FForm->Panel3}) {
             ClickKey(key);
-        QTest::mouseClick(Form->RadioGroup1->Item(2), Qt::LeftButton);
-        ClickKey(Form->Panel41);
+        }
+        QTest::mouseClick(FForm->RadioGroup1->Item(2), Qt::LeftButton);
+        ClickKey(FForm->Panel41);
     }
     void TearDown() override {
-        if (!FImmutable.isEmpty())
+        if (!FImmutable.isEmpty()) {
             testfiles::SetImmutable(FImmutable.toStdString(), false);
+        }
         EditorTest::TearDown();
     }
     void Export(const QString& filter, const QString& path) {
@@ -62,34 +64,34 @@ class SongExportTest : public EditorTest {
 
 TEST_F(SongExportTest, WritesWhatTheRendererMakesInTheChosenLayout) {
     EXPECT_EQ(
-        Window->ExportDialog()->nameFilters(),
+        FWindow->ExportDialog()->nameFilters(),
         (QStringList{"WAV, stereo (*.wav)", "WAV, four channels (*.wav)", "FLAC, stereo (*.flac)",
                      "Ogg Vorbis, stereo (*.ogg)", "MP3, stereo (*.mp3)"}));
-    EXPECT_EQ(Window->ExportDialog()->defaultSuffix(), "wav");
+    EXPECT_EQ(FWindow->ExportDialog()->defaultSuffix(), "wav");
     ASSERT_EQ(SongSteps(SongPatterns), 3);
 
     // A song that plays meanwhile goes on.
     std::fill_n(SongPatterns[3].begin(), 200, 5);
     TypeKeys(QKeySequence(Qt::Key_F5));
-    ASSERT_TRUE(Form->SongPlayer1->IsPlaying());
+    ASSERT_TRUE(FForm->SongPlayer1->IsPlaying());
 
     Export("WAV, stereo (*.wav)", Path("stereo.wav"));
     Export("WAV, four channels (*.wav)", Path("tracks"));
-    EXPECT_TRUE(Form->SongPlayer1->IsPlaying()) << "exporting leaves the song playing";
-    Form->Button7->click();
+    EXPECT_TRUE(FForm->SongPlayer1->IsPlaying()) << "exporting leaves the song playing";
+    FForm->Button7->click();
     EXPECT_EQ(testfiles::ReadBytes(Path("stereo.wav").toStdString()),
               Expected(SongChannels::Stereo));
     EXPECT_EQ(testfiles::ReadBytes(Path("tracks.wav").toStdString()), Expected(SongChannels::Four))
         << "the default suffix is added";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(SongExportTest, AFailedExportShowsWhyAndLeavesNoFile) {
     testfiles::WriteBytes(Path("plain").toStdString(), "x");
     ASSERT_TRUE(QDir(FFolder.path()).mkdir("locked"));
     struct Case {
-        QString path;
-        QString reason;
+        QString Path;
+        QString Reason;
     };
     std::vector<Case> cases = {{Path("missing/song.wav"), "No such file or directory"},
                                {Path("plain/song.wav"), "Not a directory"}};
@@ -102,9 +104,9 @@ TEST_F(SongExportTest, AFailedExportShowsWhyAndLeavesNoFile) {
         cases.push_back({Path("locked/song.wav"), "Permission denied"});
     }
     for (const Case& c : cases) {
-        Errors.clear();
-        Export("WAV, stereo (*.wav)", c.path);
-        EXPECT_EQ(Errors, QStringList{"cannot write '" + c.path + "': " + c.reason});
+        FErrors.clear();
+        Export("WAV, stereo (*.wav)", c.Path);
+        EXPECT_EQ(FErrors, QStringList{"cannot write '" + c.Path + "': " + c.Reason});
     }
     EXPECT_EQ(
         QDir(FFolder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
@@ -115,7 +117,7 @@ TEST_F(SongExportTest, AFailedExportShowsWhyAndLeavesNoFile) {
 
 TEST_F(SongExportTest, OnlyTheTracksHeardIsOfferedWhileATrackIsMutedOrSoloed) {
     const TSongPatterns song = SongPatterns;
-    QCheckBox* box = OnlyHeardBox(*Window->ExportDialog());
+    QCheckBox* box = OnlyHeardBox(*FWindow->ExportDialog());
     ASSERT_NE(box, nullptr);
     bool offered = true;
     const auto exportWith = [&](bool tick, const QString& path) {
@@ -142,7 +144,7 @@ TEST_F(SongExportTest, OnlyTheTracksHeardIsOfferedWhileATrackIsMutedOrSoloed) {
     EXPECT_EQ(testfiles::ReadBytes(Path("heard.wav").toStdString()), expected);
     EXPECT_EQ(testfiles::ReadBytes(Path("whole.wav").toStdString()), Expected(SongChannels::Stereo))
         << "unticked, the whole song";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(SongExportTest, EachTypeWritesItsFormatAndAddsItsExtension) {
@@ -150,10 +152,10 @@ TEST_F(SongExportTest, EachTypeWritesItsFormatAndAddsItsExtension) {
     // What each format's file begins with; the encoders of the lossy ones stamp each file
     // differently (a stream's serial number), so their decoding is qmv-render's tests' part.
     const struct {
-        QString filter;
-        QString typed;
-        QString written;
-        std::string magic;
+        QString Filter;
+        QString Typed;
+        QString Written;
+        std::string Magic;
     } cases[] = {
         {"FLAC, stereo (*.flac)", "lossless", "lossless.flac", "fLaC"},
         {"Ogg Vorbis, stereo (*.ogg)", "vorbis", "vorbis.ogg", "OggS"},
@@ -161,27 +163,28 @@ TEST_F(SongExportTest, EachTypeWritesItsFormatAndAddsItsExtension) {
         {"WAV, stereo (*.wav)", "named.flac", "named.flac", "fLaC"},
     };
     for (const auto& c : cases) {
-        Export(c.filter, Path(c.typed));
-        const std::string bytes = testfiles::ReadBytes(Path(c.written).toStdString());
-        EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic) << c.written.toStdString();
+        Export(c.Filter, Path(c.Typed));
+        const std::string bytes = testfiles::ReadBytes(Path(c.Written).toStdString());
+        EXPECT_EQ(bytes.substr(0, c.Magic.size()), c.Magic) << c.Written.toStdString();
         // A song without a file of its own takes the exported file's name as its title.
-        const std::string title = QFileInfo(c.written).completeBaseName().toStdString();
-        EXPECT_NE(bytes.find(title), std::string::npos) << c.written.toStdString();
+        const std::string title = QFileInfo(c.Written).completeBaseName().toStdString();
+        EXPECT_NE(bytes.find(title), std::string::npos) << c.Written.toStdString();
     }
     const std::vector<std::uint8_t> flac =
         EncodeSongAudio(EncodingOf(AudioFormat::Flac), SongChannels::Stereo, stereo, "lossless");
     EXPECT_TRUE(testfiles::ReadBytes(Path("lossless.flac").toStdString()) ==
                 std::string(flac.begin(), flac.end()))
         << "what qmv-render writes";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }
 
 TEST_F(SongExportTest, ExportTracksWritesAMonoFileForEachTrackThatHoldsNotes) {
-    EXPECT_EQ(Window->TracksExportDialog()->nameFilters().first(), "WAV, one file a track (*.wav)");
+    EXPECT_EQ(FWindow->TracksExportDialog()->nameFilters().first(),
+              "WAV, one file a track (*.wav)");
     SongPatterns[1][0] = 0; // Rear: a rest alone
     SongPatterns[1][1] = 255;
     ModalAnswers answers({ChooseFilterAndName("WAV, one file a track (*.wav)", Path("song"))});
-    Window->FileActions().ExportTracks->trigger();
+    FWindow->FileActions().ExportTracks->trigger();
     EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files),
               (QStringList{"song-Front.wav", "song-Left.wav"}));
     const int steps = SongSteps(SongPatterns);
@@ -189,8 +192,9 @@ TEST_F(SongExportTest, ExportTracksWritesAMonoFileForEachTrackThatHoldsNotes) {
         const std::vector<std::int16_t> four =
             RenderSong(OnlyTracksHeard(SongPatterns, HeardTracks(1U << t)), SongChannels::Four);
         std::vector<std::int16_t> alone;
-        for (std::size_t i = static_cast<std::size_t>(t); i < four.size(); i += 4)
+        for (std::size_t i = static_cast<std::size_t>(t); i < four.size(); i += 4) {
             alone.push_back(four[i]);
+        }
         ASSERT_EQ(alone.size(), static_cast<std::size_t>(steps) * 9600) << name;
         const std::vector<std::uint8_t> header =
             SongWaveHeader(SongChannels::Mono, static_cast<std::uint32_t>(alone.size()));
@@ -200,5 +204,5 @@ TEST_F(SongExportTest, ExportTracksWritesAMonoFileForEachTrackThatHoldsNotes) {
                     expected)
             << name;
     }
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 }

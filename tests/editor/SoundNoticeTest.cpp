@@ -16,16 +16,16 @@ namespace {
 using platform::SoundAvailability;
 
 struct Step {
-    SoundAvailability output;
-    bool visible;
-    const char* text; // what it says when visible
+    SoundAvailability Output;
+    bool Visible;
+    const char* Text; // what it says when visible
 };
 
 // Each case feeds the notice a sequence of what the output reports, one look each.
 TEST(SoundNoticeTest, ShowsEachChangeOnce) {
     const struct {
-        const char* name;
-        std::vector<Step> steps;
+        const char* Name;
+        std::vector<Step> Steps;
     } cases[] = {
         {"sound from the start",
          {{SoundAvailability::Untried, false, ""}, {SoundAvailability::Real, false, ""}}},
@@ -44,12 +44,12 @@ TEST(SoundNoticeTest, ShowsEachChangeOnce) {
     for (const auto& c : cases) {
         SoundAvailability output = SoundAvailability::Untried;
         SoundNotice notice([&output] { return output; }, nullptr);
-        for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            output = c.steps[i].output;
+        for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+            output = c.Steps[i].Output;
             notice.Check();
-            EXPECT_EQ(notice.isVisibleTo(nullptr), c.steps[i].visible) << c.name << ", step " << i;
-            if (c.steps[i].visible) {
-                EXPECT_EQ(notice.text().toStdString(), c.steps[i].text) << c.name << ", step " << i;
+            EXPECT_EQ(notice.isVisibleTo(nullptr), c.Steps[i].Visible) << c.Name << ", step " << i;
+            if (c.Steps[i].Visible) {
+                EXPECT_EQ(notice.text().toStdString(), c.Steps[i].Text) << c.Name << ", step " << i;
             }
         }
     }
@@ -66,7 +66,7 @@ TEST(SoundNoticeTest, SoundIsBackGoesAfterAFewSecondsAndTheTimerLooks) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return notice.text() == "Sound is back"; }, 5000));
     clock.restart();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice.isVisibleTo(nullptr); }, 15000));
-    EXPECT_GE(clock.elapsed(), SoundNotice::kBackShownMs - SoundNotice::kCheckIntervalMs);
+    EXPECT_GE(clock.elapsed(), SoundNotice::BackShownMs - SoundNotice::CheckIntervalMs);
 }
 
 // With the real output and no device at all, the first play makes it say so.

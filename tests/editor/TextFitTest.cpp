@@ -49,10 +49,10 @@ QSize LineEditTextRoom(const QLineEdit* edit) {
 class TextFitTest : public EditorTest {};
 
 TEST_F(TextFitTest, WindowFontResolvesToTheExpectedFamily) {
-    const QFontInfo resolved(Form->font());
+    const QFontInfo resolved(FForm->font());
     std::cout << "window font: " << resolved.family().toStdString() << ", " << resolved.pixelSize()
               << " px\n";
-    EXPECT_EQ(Form->font().family(), "MS Sans Serif");
+    EXPECT_EQ(FForm->font().family(), "MS Sans Serif");
     if (const char* family = std::getenv("QMV_WINDOW_FAMILY")) {
         EXPECT_EQ(resolved.family(), family);
     }
@@ -62,10 +62,10 @@ TEST_F(TextFitTest, WindowFontResolvesToTheExpectedFamily) {
 }
 
 TEST_F(TextFitTest, ButtonCaptionsFitInsideTheButtonMargins) {
-    const auto buttons = Form->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+    const auto buttons = FForm->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(buttons.size(), 6);
     if (std::getenv("QMV_TEST_LANGUAGE") != nullptr) {
-        EXPECT_NE(Form->Button2->text(), "Save to File") << "the captions are translated";
+        EXPECT_NE(FForm->Button2->text(), "Save to File") << "the captions are translated";
     }
     for (QPushButton* button : buttons) {
         const QRect room = CaptionRect(button, QStyle::SE_PushButtonContents);
@@ -76,21 +76,23 @@ TEST_F(TextFitTest, ButtonCaptionsFitInsideTheButtonMargins) {
 }
 
 TEST_F(TextFitTest, RadioButtonCaptionsFitInsideTheGroup) {
-    TRadioGroup* group = Form->RadioGroup1;
+    TRadioGroup* group = FForm->RadioGroup1;
     EXPECT_TRUE(group->title().isEmpty()) << "a title would need its own room";
     // Within the frame line that the style draws around the group.
     const int frame = group->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, group);
     const QRect inside = group->rect().adjusted(frame, frame, -frame, -frame);
     // Plain, muted and soloed.
     for (int i = 0; i < 3 * group->ItemCount(); ++i) {
-        if (i % group->ItemCount() == 0 && i > 0)
+        if (i % group->ItemCount() == 0 && i > 0) {
             for (int t = 0; t < group->ItemCount(); ++t) {
                 group->SetItemIndex(t);
-                if (i == group->ItemCount())
-                    Form->MuteTrackClick(nullptr);
-                else
-                    Form->SoloTrackClick(nullptr);
+                if (i == group->ItemCount()) {
+                    FForm->MuteTrackClick(nullptr);
+                } else {
+                    FForm->SoloTrackClick(nullptr);
+                }
             }
+        }
         QRadioButton* item = group->Item(i % group->ItemCount());
         const std::string name = Describe(item).toStdString();
         const QRect room = CaptionRect(item, QStyle::SE_RadioButtonContents);
@@ -106,15 +108,17 @@ TEST_F(TextFitTest, RadioButtonCaptionsFitInsideTheGroup) {
 
 TEST_F(TextFitTest, LabelsHoldTheirTextAndKeepClearOfOtherControls) {
     // The edit point and the play position at their widest.
-    Form->Label25->SetCaption(QStringLiteral("255"));
-    Form->Label29->SetCaption(QStringLiteral("248"));
+    FForm->Label25->SetCaption(QStringLiteral("255"));
+    FForm->Label29->SetCaption(QStringLiteral("248"));
     // Space to the right of a caption, so that it never touches the control it names.
     const int gap = 2;
     QList<QLabel*> labels;
     // Those of the window and of its white keys, not those of the file dialogs.
-    for (QLabel* label : Form->findChildren<QLabel*>())
-        if (label->window() == Window.get())
+    for (QLabel* label : FForm->findChildren<QLabel*>()) {
+        if (label->window() == FWindow.get()) {
             labels << label;
+        }
+    }
     ASSERT_EQ(labels.size(), 6 + 24);
     for (QLabel* label : labels) {
         const std::string name = Describe(label).toStdString();
@@ -124,11 +128,12 @@ TEST_F(TextFitTest, LabelsHoldTheirTextAndKeepClearOfOtherControls) {
         QWidget* parent = label->parentWidget();
         EXPECT_TRUE(parent->rect().contains(label->geometry())) << name << " inside its parent";
         // A key's label stands on its key; every other control of the window is off limits.
-        const QRect text(label->mapTo(Form, QPoint(0, 0)),
+        const QRect text(label->mapTo(FForm, QPoint(0, 0)),
                          QSize(label->width() + gap, label->height()));
-        for (QWidget* other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (other == label || other == parent || !other->isVisible())
+        for (QWidget* other : FForm->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == label || other == parent || !other->isVisible()) {
                 continue;
+            }
             EXPECT_FALSE(text.intersects(other->geometry()))
                 << name << " runs into " << Describe(other).toStdString();
         }
@@ -136,13 +141,14 @@ TEST_F(TextFitTest, LabelsHoldTheirTextAndKeepClearOfOtherControls) {
 }
 
 TEST_F(TextFitTest, GridTextsFitTheirCells) {
-    TStringGrid* grid = Form->StringGrid1;
+    TStringGrid* grid = FForm->StringGrid1;
     // The item delegate keeps a margin on both sides of a cell's text.
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     const QFontMetrics metrics = grid->fontMetrics();
     QStringList cellTexts = {QStringLiteral("255")};
-    for (std::string_view name : NoteNames)
+    for (std::string_view name : NoteNames) {
         cellTexts << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
     for (const QString& text : cellTexts) {
         EXPECT_LE(metrics.horizontalAdvance(text) + 2 * margin, grid->columnWidth(1))
             << text.toStdString();
@@ -166,19 +172,19 @@ TEST_F(TextFitTest, GridTextsFitTheirCells) {
 
 TEST_F(TextFitTest, EditBoxesShowTheirValuesWhole) {
     struct EditCase {
-        const char* name;
-        QLineEdit* edit;
-        QString text;
+        const char* Name;
+        QLineEdit* Edit;
+        QString Text;
     };
-    QLineEdit* spinText = Form->CSpinEdit1->findChild<QLineEdit*>();
+    QLineEdit* spinText = FForm->CSpinEdit1->findChild<QLineEdit*>();
     ASSERT_NE(spinText, nullptr);
-    for (const EditCase& c : {EditCase{"Edit1", Form->Edit1, Form->Edit1->text()},
-                              EditCase{"Edit1", Form->Edit1, QStringLiteral("9999")},
+    for (const EditCase& c : {EditCase{"Edit1", FForm->Edit1, FForm->Edit1->text()},
+                              EditCase{"Edit1", FForm->Edit1, QStringLiteral("9999")},
                               EditCase{"CSpinEdit1", spinText, spinText->text()},
                               EditCase{"CSpinEdit1", spinText, QStringLiteral("-100")}}) {
-        const QSize room = LineEditTextRoom(c.edit);
-        EXPECT_LE(TextWidth(c.edit, c.text), room.width())
-            << c.name << " \"" << c.text.toStdString() << '"';
-        EXPECT_LE(c.edit->fontMetrics().height(), room.height()) << c.name;
+        const QSize room = LineEditTextRoom(c.Edit);
+        EXPECT_LE(TextWidth(c.Edit, c.Text), room.width())
+            << c.Name << " \"" << c.Text.toStdString() << '"';
+        EXPECT_LE(c.Edit->fontMetrics().height(), room.height()) << c.Name;
     }
 }

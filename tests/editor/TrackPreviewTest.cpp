@@ -35,10 +35,10 @@ class TrackPreviewTest : public EditorTest {
   protected:
     void Play() {
         FClock.start();
-        QTest::mouseClick(Form->Button6, Qt::LeftButton);
+        QTest::mouseClick(FForm->Button6, Qt::LeftButton);
         FElapsed = FClock.elapsed();
     }
-    QString PlayPos() const { return Form->Label29->text(); }
+    QString PlayPos() const { return FForm->Label29->text(); }
 
     QElapsedTimer FClock;
     qint64 FElapsed = 0;
@@ -46,9 +46,9 @@ class TrackPreviewTest : public EditorTest {
 
 TEST_F(TrackPreviewTest, PreviewEndsAtTheEndMarkOrAfterStep249) {
     struct Case {
-        const char* name;
-        std::vector<std::uint8_t> steps;
-        const char* playPos;
+        const char* Name;
+        std::vector<std::uint8_t> Steps;
+        const char* PlayPos;
     };
     std::vector<std::uint8_t> full = Repeat(0, 255);
     std::fill(full.begin() + 250, full.end(), 10); // never played: no column, no preview
@@ -59,30 +59,30 @@ TEST_F(TrackPreviewTest, PreviewEndsAtTheEndMarkOrAfterStep249) {
         {"values without a note play as rests", {42, 100, 254, 255}, "2"},
     };
     for (const Case& c : cases) {
-        SetTrack(0, c.steps);
-        Form->Label29->SetCaption("7");
+        SetTrack(0, c.Steps);
+        FForm->Label29->SetCaption("7");
         Play();
-        EXPECT_EQ(PlayPos(), c.playPos) << c.name;
-        EXPECT_LT(FElapsed, 250) << c.name << ": rests take no time";
-        EXPECT_EQ(Form->ToneGen1->Frequency(), c.steps[0] == 255 ? 440 : 20) << c.name;
+        EXPECT_EQ(PlayPos(), c.PlayPos) << c.Name;
+        EXPECT_LT(FElapsed, 250) << c.Name << ": rests take no time";
+        EXPECT_EQ(FForm->ToneGen1->Frequency(), c.Steps[0] == 255 ? 440 : 20) << c.Name;
     }
 }
 
 TEST_F(TrackPreviewTest, NotesSoundFor100MillisecondsWhateverTheMultiplier) {
     SetTrack(0, {10, 0, 13, 255});
     SetMultiplier(5);
-    Form->Edit1->setText("9999");
+    FForm->Edit1->setText("9999");
     Play();
     EXPECT_GE(FElapsed, 190);
     EXPECT_LT(FElapsed, 5000);
     EXPECT_EQ(PlayPos(), "2");
-    EXPECT_EQ(Form->ToneGen1->Frequency(), 523);
-    EXPECT_EQ(Form->ToneGen1->Duration(), 100);
+    EXPECT_EQ(FForm->ToneGen1->Frequency(), 523);
+    EXPECT_EQ(FForm->ToneGen1->Duration(), 100);
 }
 
 TEST_F(TrackPreviewTest, StopEndsThePreviewAtTheNextStep) {
     SetTrack(0, Repeat(10, 250));
-    PostClick(Form->Button7);
+    PostClick(FForm->Button7);
     Play();
     EXPECT_EQ(PlayPos(), "0");
     EXPECT_GE(FElapsed, 90) << "the step being played finishes";
@@ -91,7 +91,7 @@ TEST_F(TrackPreviewTest, StopEndsThePreviewAtTheNextStep) {
 }
 
 TEST_F(TrackPreviewTest, StopBeforeThePreviewDoesNotShortenIt) {
-    QTest::mouseClick(Form->Button7, Qt::LeftButton);
+    QTest::mouseClick(FForm->Button7, Qt::LeftButton);
     ASSERT_EQ(StopRequested, 1);
     SetTrack(0, {10, 10, 255});
     Play();
@@ -103,29 +103,29 @@ TEST_F(TrackPreviewTest, StopBeforeThePreviewDoesNotShortenIt) {
 TEST_F(TrackPreviewTest, TrackIsReadAfreshAtEveryStep) {
     SetTrack(0, Repeat(0, 250));
     SetTrack(1, Repeat(0, 10));
-    PostClick(Form->RadioGroup1->Item(1));
+    PostClick(FForm->RadioGroup1->Item(1));
     Play();
-    EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 1);
+    EXPECT_EQ(FForm->RadioGroup1->ItemIndex(), 1);
     EXPECT_EQ(PlayPos(), "9") << "Rear's end mark at step 10 ended the preview";
 }
 
 TEST_F(TrackPreviewTest, KeyClickDuringThePreviewEntersItsNote) {
     SetTrack(0, Repeat(0, 5));
     EditPoint = 3;
-    PostClick(Form->Panel8, {12, 180}); // "A"
+    PostClick(FForm->Panel8, {12, 180}); // "A"
     Play();
     EXPECT_EQ(SongPatterns[0][3], 10);
     EXPECT_EQ(Cell(4, 1), "A");
     EXPECT_EQ(SongPatterns[1][3], 0);
     EXPECT_EQ(EditPoint, 4);
-    EXPECT_EQ(Form->Panel8->Color(), QColor(Qt::white));
+    EXPECT_EQ(FForm->Panel8->Color(), QColor(Qt::white));
     EXPECT_EQ(PlayPos(), "4");
     EXPECT_GE(FElapsed, 190) << "the entered note and then its step in the preview";
 }
 
 TEST_F(TrackPreviewTest, ClearSongDuringThePreviewEndsIt) {
     SetTrack(0, Repeat(0, 250));
-    PostClick(Form->Button4);
+    PostClick(FForm->Button4);
     Play();
     EXPECT_EQ(PlayPos(), "0");
     EXPECT_EQ(SongPatterns[0][1], 255);
@@ -137,7 +137,7 @@ TEST_F(TrackPreviewTest, NestedPreviewRunsAndTheOuterOneGoesOn) {
     QTimer recorder;
     QObject::connect(&recorder, &QTimer::timeout, [&] { seen << PlayPos(); });
     recorder.start(0);
-    PostClick(Form->Button6);
+    PostClick(FForm->Button6);
     Play();
     recorder.stop();
     EXPECT_EQ(PlayPos(), "4");
@@ -149,8 +149,8 @@ TEST_F(TrackPreviewTest, NestedPreviewRunsAndTheOuterOneGoesOn) {
 
 TEST_F(TrackPreviewTest, StopDuringANestedPreviewEndsBoth) {
     SetTrack(0, Repeat(0, 250));
-    PostClick(Form->Button6);
-    PostClick(Form->Button7);
+    PostClick(FForm->Button6);
+    PostClick(FForm->Button7);
     Play();
     // The nested preview stops within its first steps, and the outer one does not go on.
     EXPECT_LT(PlayPos().toInt(), 5) << PlayPos().toStdString();
@@ -160,20 +160,20 @@ TEST_F(TrackPreviewTest, StopDuringANestedPreviewEndsBoth) {
 TEST_F(TrackPreviewTest, ClosingTheWindowEndsThePreview) {
     SetTrack(0, Repeat(10, 250));
     QMetaObject::invokeMethod(
-        Window.get(), [this] { Window->close(); }, Qt::QueuedConnection);
+        FWindow.get(), [this] { FWindow->close(); }, Qt::QueuedConnection);
     Play();
-    EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(FWindow->isVisible());
     EXPECT_EQ(PlayPos(), "0");
     EXPECT_LT(FElapsed, 5000);
 }
 
 TEST_F(TrackPreviewTest, FromHereStartsAtTheEditPoint) {
     struct Case {
-        const char* name;
-        std::vector<std::uint8_t> steps;
-        int editPoint;
-        const char* playPos;
-        std::ptrdiff_t notes;
+        const char* Name;
+        std::vector<std::uint8_t> Steps;
+        int EditPoint;
+        const char* PlayPos;
+        std::ptrdiff_t Notes;
     };
     const Case cases[] = {
         {"from step 2", {10, 0, 13, 15, 255}, 2, "3", 2},
@@ -183,28 +183,28 @@ TEST_F(TrackPreviewTest, FromHereStartsAtTheEditPoint) {
         {"from the edit point that names no step", Repeat(10, 255), 255, "7", 0},
     };
     for (const Case& c : cases) {
-        SetTrack(0, c.steps);
-        EditPoint = static_cast<std::uint8_t>(c.editPoint);
-        Form->Label29->SetCaption("7");
+        SetTrack(0, c.Steps);
+        EditPoint = static_cast<std::uint8_t>(c.EditPoint);
+        FForm->Label29->SetCaption("7");
         const std::uint64_t before = platform::LastPlaySerial();
         TypeKeys(QKeySequence(Qt::SHIFT | Qt::Key_F6));
-        EXPECT_EQ(PlayPos(), c.playPos) << c.name;
+        EXPECT_EQ(PlayPos(), c.PlayPos) << c.Name;
         const auto plays = platform::RecentPlays();
         EXPECT_EQ(std::count_if(plays.begin(), plays.end(),
                                 [&](const platform::PlayRecord& r) { return r.serial > before; }),
-                  c.notes)
-            << c.name << ": notes played";
-        EXPECT_EQ(Form->StringGrid1->PlayColumn(), -1) << c.name;
+                  c.Notes)
+            << c.Name << ": notes played";
+        EXPECT_EQ(FForm->StringGrid1->PlayColumn(), -1) << c.Name;
     }
 }
 
 TEST_F(TrackPreviewTest, SpaceEndsThePreviewAtTheNextStep) {
     SetTrack(0, Repeat(10, 250));
-    Form->StringGrid1->setFocus();
+    FForm->StringGrid1->setFocus();
     QCoreApplication::postEvent(
-        Form->StringGrid1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
-    Form->Button6->click();
+        FForm->StringGrid1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+    FForm->Button6->click();
     EXPECT_EQ(PlayPos(), "0");
     EXPECT_EQ(StopRequested, 1);
-    EXPECT_FALSE(Form->SongPlayer1->IsPlaying()) << "Space stopped; it started nothing";
+    EXPECT_FALSE(FForm->SongPlayer1->IsPlaying()) << "Space stopped; it started nothing";
 }

@@ -51,45 +51,46 @@ void ShapeSine(TToneGen& gen) {
 
 class TrackSoundTest : public EditingTest {
   protected:
-    QAction* TrackSoundAction() const { return Window->EditActions().TrackSound; }
+    QAction* TrackSoundAction() const { return FWindow->EditActions().TrackSound; }
 
     // Opens the dialog from the Edit menu for track t and runs act in it.
     void WithDialog(int t, const std::function<void(TTrackSoundDialog&)>& act) {
-        Form->RadioGroup1->SetItemIndex(t);
+        FForm->RadioGroup1->SetItemIndex(t);
         ModalAnswers answers({[&](QWidget* dialog) {
-            if (TTrackSoundDialog* sound = AsSoundDialog(dialog))
+            if (TTrackSoundDialog* sound = AsSoundDialog(dialog)) {
                 act(*sound);
+            }
         }});
         ASSERT_NE(TrackSoundAction(), nullptr);
         TrackSoundAction()->trigger();
     }
 
-    std::vector<std::int16_t> LastImage() const { return ImageSamples(*Form->ToneGen1); }
+    std::vector<std::int16_t> LastImage() const { return ImageSamples(*FForm->ToneGen1); }
 };
 
 TEST_F(TrackSoundTest, TheDialogOpensForTheSelectedTrackFromTheMenuItsKeyAndADoubleClick) {
     const struct {
-        const char* how;
-        int track;
-        std::function<void()> open;
+        const char* How;
+        int Track;
+        std::function<void()> Open;
     } cases[] = {
         {"Edit menu", 2,
          [&] {
-             EXPECT_TRUE(Window->EditMenu()->actions().contains(TrackSoundAction()));
+             EXPECT_TRUE(FWindow->EditMenu()->actions().contains(TrackSoundAction()));
              EXPECT_EQ(TrackSoundAction()->text().remove('&'), "Track Sound...");
              TrackSoundAction()->trigger();
          }},
         {"Ctrl+T", 3, [&] { TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_T)); }},
         {"double click", 1,
          [&] {
-             QRadioButton* rear = Form->RadioGroup1->Item(1);
+             QRadioButton* rear = FForm->RadioGroup1->Item(1);
              QTest::mouseDClick(rear, Qt::LeftButton, {}, rear->rect().center());
          }},
     };
     SongSounds[1].Waveform = tgTriangle;
     for (const auto& c : cases) {
         // Front is selected before, so that the double click must select its own track first.
-        Form->RadioGroup1->SetItemIndex(c.track == 1 ? 0 : c.track);
+        FForm->RadioGroup1->SetItemIndex(c.Track == 1 ? 0 : c.Track);
         QString title;
         TTGWave shown = tgSine;
         {
@@ -100,11 +101,11 @@ TEST_F(TrackSoundTest, TheDialogOpensForTheSelectedTrackFromTheMenuItsKeyAndADou
                     sound->reject();
                 }
             }});
-            c.open();
+            c.Open();
         }
-        EXPECT_EQ(title, "Track Sound: " + Form->RadioGroup1->Item(c.track)->text()) << c.how;
-        EXPECT_EQ(shown, SongSounds[static_cast<std::size_t>(c.track)].Waveform) << c.how;
-        EXPECT_EQ(Form->RadioGroup1->ItemIndex(), c.track) << c.how;
+        EXPECT_EQ(title, "Track Sound: " + FForm->RadioGroup1->Item(c.Track)->text()) << c.How;
+        EXPECT_EQ(shown, SongSounds[static_cast<std::size_t>(c.Track)].Waveform) << c.How;
+        EXPECT_EQ(FForm->RadioGroup1->ItemIndex(), c.Track) << c.How;
     }
 }
 
@@ -122,8 +123,9 @@ TEST_F(TrackSoundTest, ThePicturesShowTheNotesOwnSamplesAndFollowEveryChange) {
                 note.begin() + (note.size() + TTrackSoundDialog::PeriodFrames) / 2);
             EXPECT_EQ(dialog.PeriodPicture->Samples(), middle) << "waveform " << w;
             periods.push_back(Picture(dialog.PeriodPicture));
-            for (std::size_t i = 0; i + 1 < periods.size(); ++i)
+            for (std::size_t i = 0; i + 1 < periods.size(); ++i) {
                 EXPECT_NE(periods[i], periods.back()) << "waveforms " << i << " and " << w;
+            }
         }
         // The envelope shapes the whole note's picture; its period picture of the middle too.
         dialog.WaveformBox->setCurrentIndex(tgSquare);
@@ -153,7 +155,7 @@ TEST_F(TrackSoundTest, OkIsOneStepOfUndoAndCancelChangesNothing) {
     });
     EXPECT_EQ(SongSounds, TrackSounds{});
     EXPECT_EQ(History().Stack().count(), steps);
-    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_FALSE(FWindow->isWindowModified());
 
     // OK with nothing changed is no step either.
     WithDialog(1, [](TTrackSoundDialog& dialog) { dialog.accept(); });
@@ -176,11 +178,11 @@ TEST_F(TrackSoundTest, OkIsOneStepOfUndoAndCancelChangesNothing) {
     EXPECT_EQ(SongSounds[1], expected);
     EXPECT_EQ(SongSounds[0], TrackSound{});
     EXPECT_EQ(History().Stack().count(), steps + 1);
-    EXPECT_TRUE(Window->isWindowModified());
+    EXPECT_TRUE(FWindow->isWindowModified());
 
     Undo();
     EXPECT_EQ(SongSounds, TrackSounds{});
-    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_FALSE(FWindow->isWindowModified());
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(SongSounds[1], expected);
 }
@@ -209,20 +211,20 @@ TEST_F(TrackSoundTest, ResetGivesBackTheWindowsOwnSoundAndTryPlaysCWithTheSoundA
 TEST_F(TrackSoundTest, NoteEntryAndPlayOneTrackSoundInTheSelectedTracksSound) {
     SongSounds[1] = SineSound();
     const struct {
-        int track;
-        GeneratorShape shape;
-        bool envelope;
+        int Track;
+        GeneratorShape Shape;
+        bool Envelope;
     } cases[] = {{1, ShapeSine, true}, {0, {}, false}};
     for (const auto& c : cases) {
-        Form->RadioGroup1->SetItemIndex(c.track);
-        ClickKey(Form->Panel8); // "A"
-        EXPECT_EQ(LastImage(), GeneratorNote(c.shape, c.envelope, 10)) << "track " << c.track;
+        FForm->RadioGroup1->SetItemIndex(c.Track);
+        ClickKey(FForm->Panel8); // "A"
+        EXPECT_EQ(LastImage(), GeneratorNote(c.Shape, c.Envelope, 10)) << "track " << c.Track;
     }
     // Rear now holds "A" at step 0 and "C" at step 1: its preview ends on "C".
-    Form->RadioGroup1->SetItemIndex(1);
-    ClickKey(Form->Panel1);
+    FForm->RadioGroup1->SetItemIndex(1);
+    ClickKey(FForm->Panel1);
     EditPoint = 0;
-    QTest::mouseClick(Form->Button6, Qt::LeftButton);
+    QTest::mouseClick(FForm->Button6, Qt::LeftButton);
     EXPECT_EQ(LastImage(), GeneratorNote(ShapeSine, true, 1));
 }
 
@@ -237,11 +239,11 @@ TEST_F(TrackSoundTest, SoundsAreSavedLoadedAndTheirBadValuesNamedInOneBox) {
                           "Release \"7x\"";
     {
         ModalAnswers answers({TypeFileName(Path("odd.snd")), Answer(named, QMessageBox::Ok)});
-        QTest::mouseClick(Form->Button3, Qt::LeftButton);
+        QTest::mouseClick(FForm->Button3, Qt::LeftButton);
     }
     EXPECT_EQ(SongSounds[2], SineSound());
     EXPECT_EQ(SongSounds[0], TrackSound{});
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
 
     // A song without sounds loads them all back to the window's own, as one step of undo.
     SaveAs(Path("shaped.snd"));

@@ -21,7 +21,7 @@ class TrackerKeysTest : public EditingTest {
   protected:
     void SetUp() override {
         EditingTest::SetUp();
-        Form->StringGrid1->setFocus();
+        FForm->StringGrid1->setFocus();
     }
     // Types key and checks that it entered the note named name at the edit point, or nothing
     // when name is empty.
@@ -29,7 +29,7 @@ class TrackerKeysTest : public EditingTest {
         const std::uint8_t at = EditPoint;
         const TSongPatterns before = SongPatterns;
         const std::string what = QKeySequence(key | modifiers).toString().toStdString() +
-                                 " in octave " + std::to_string(Form->TrackerKeys->Octave());
+                                 " in octave " + std::to_string(FForm->TrackerKeys->Octave());
         TypeKeys(QKeySequence(key | modifiers));
         if (name.isEmpty()) {
             EXPECT_EQ(SongPatterns, before) << what << " enters nothing";
@@ -40,13 +40,14 @@ class TrackerKeysTest : public EditingTest {
         EXPECT_EQ(Name(note), name) << what;
         EXPECT_EQ(Cell(at + 1, 1), name) << what;
         if (note != RestStep) {
-            EXPECT_EQ(Form->ToneGen1->Frequency(), NoteFrequencies[note]) << what << " sounds";
+            EXPECT_EQ(FForm->ToneGen1->Frequency(), NoteFrequencies[note]) << what << " sounds";
         }
         EXPECT_EQ(EditPoint, at + 1) << what;
     }
     void ExpectRow(const QList<Qt::Key>& keys, const QStringList& names) {
-        for (qsizetype k = 0; k < keys.size(); ++k)
+        for (qsizetype k = 0; k < keys.size(); ++k) {
             ExpectNote(keys[k], k < names.size() ? names[k] : QString());
+        }
     }
 };
 
@@ -66,15 +67,16 @@ TEST_F(TrackerKeysTest, BothRowsInEveryOctaveReachAllFortyOneKeys) {
     TypeKeys(QKeySequence(Qt::Key_Minus | Qt::KeypadModifier));
     TypeKeys(QKeySequence(Qt::Key_Minus | Qt::KeypadModifier));
     ExpectNote(Qt::Key_Z, "C");
-    EXPECT_EQ(Form->TrackerKeys->Octave(), 0);
+    EXPECT_EQ(FForm->TrackerKeys->Octave(), 0);
 }
 
 TEST_F(TrackerKeysTest, OneEntersARestAndOtherKeysNothing) {
     ExpectNote(Qt::Key_1, "0");
     EXPECT_EQ(Cell(1, 2), "0") << "as Pause, the other tracks' empty steps too";
     for (Qt::Key key :
-         {Qt::Key_A, Qt::Key_K, Qt::Key_4, Qt::Key_8, Qt::Key_Comma, Qt::Key_Plus, Qt::Key_Minus})
+         {Qt::Key_A, Qt::Key_K, Qt::Key_4, Qt::Key_8, Qt::Key_Comma, Qt::Key_Plus, Qt::Key_Minus}) {
         ExpectNote(key, "");
+    }
     // Keys with a modifier belong to the commands (Ctrl+Z undoes the rest).
     ExpectNote(Qt::Key_Z, "", Qt::ShiftModifier);
     ExpectNote(Qt::Key_Z, "", Qt::AltModifier);
@@ -86,36 +88,37 @@ TEST_F(TrackerKeysTest, OneEntersARestAndOtherKeysNothing) {
 
 TEST_F(TrackerKeysTest, KeysEnterNotesWhereverTheFocusIsButInTheNumberBoxes) {
     struct Case {
-        const char* name;
-        QWidget* focus;
+        const char* Name;
+        QWidget* Focus;
     };
     const Case cases[] = {
-        {"grid", Form->StringGrid1},
-        {"radio button", Form->RadioGroup1->Item(2)},
-        {"Play one Track", Form->Button6},
-        {"Load From File", Form->Button3},
+        {"grid", FForm->StringGrid1},
+        {"radio button", FForm->RadioGroup1->Item(2)},
+        {"Play one Track", FForm->Button6},
+        {"Load From File", FForm->Button3},
     };
     for (const Case& c : cases) {
-        c.focus->setFocus();
-        ASSERT_TRUE(c.focus->hasFocus()) << c.name;
-        Form->RadioGroup1->SetItemIndex(0);
+        c.Focus->setFocus();
+        ASSERT_TRUE(c.Focus->hasFocus()) << c.Name;
+        FForm->RadioGroup1->SetItemIndex(0);
         const std::uint8_t at = EditPoint;
         TypeKeys(QKeySequence(Qt::Key_G));
-        EXPECT_EQ(SongPatterns[0][at], 7) << c.name << ": G enters \"FIS\"";
-        EXPECT_TRUE(c.focus->hasFocus()) << c.name;
-        EXPECT_EQ(Form->Label29->text(), "0") << c.name << ": no preview started";
+        EXPECT_EQ(SongPatterns[0][at], 7) << c.Name << ": G enters \"FIS\"";
+        EXPECT_TRUE(c.Focus->hasFocus()) << c.Name;
+        EXPECT_EQ(FForm->Label29->text(), "0") << c.Name << ": no preview started";
     }
 
     // With the focus in the grid, letters move its current cell only with the edit point.
     ClickCell(5, 2);
-    for (Qt::Key key : {Qt::Key_Z, Qt::Key_A, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_M})
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_A, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_M}) {
         TypeKeys(QKeySequence(key));
-    EXPECT_EQ(Form->StringGrid1->Col(), 7);
-    EXPECT_EQ(Form->StringGrid1->Row(), 2);
+    }
+    EXPECT_EQ(FForm->StringGrid1->Col(), 7);
+    EXPECT_EQ(FForm->StringGrid1->Row(), 2);
     EXPECT_EQ(EditPoint, 6) << "two notes entered from step 4";
 
     // Space keeps pressing the focused button.
-    Form->Button1->setFocus();
+    FForm->Button1->setFocus();
     TypeKeys(QKeySequence(Qt::Key_Space));
     EXPECT_EQ(SongPatterns[1][6], 0) << "Pause";
     EXPECT_EQ(EditPoint, 7);
@@ -123,62 +126,64 @@ TEST_F(TrackerKeysTest, KeysEnterNotesWhereverTheFocusIsButInTheNumberBoxes) {
 
 TEST_F(TrackerKeysTest, NumberBoxesKeepTheirKeys) {
     const TSongPatterns before = SongPatterns;
-    Form->Edit1->setText("5");
-    Form->Edit1->setFocus();
-    Form->Edit1->end(false);
-    for (Qt::Key key : {Qt::Key_Z, Qt::Key_2, Qt::Key_1, Qt::Key_PageUp})
+    FForm->Edit1->setText("5");
+    FForm->Edit1->setFocus();
+    FForm->Edit1->end(false);
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_2, Qt::Key_1, Qt::Key_PageUp}) {
         TypeKeys(QKeySequence(key));
-    EXPECT_EQ(Form->Edit1->text(), "5z21");
+    }
+    EXPECT_EQ(FForm->Edit1->text(), "5z21");
 
-    Form->CSpinEdit1->setFocus();
-    Form->CSpinEdit1->selectAll();
+    FForm->CSpinEdit1->setFocus();
+    FForm->CSpinEdit1->selectAll();
     TypeKeys(QKeySequence(Qt::Key_3));
-    EXPECT_EQ(Form->CSpinEdit1->value(), 3);
+    EXPECT_EQ(FForm->CSpinEdit1->value(), 3);
     TypeKeys(QKeySequence(Qt::Key_PageUp));
-    EXPECT_EQ(Form->CSpinEdit1->value(), 13) << "Page Up steps the box by ten";
+    EXPECT_EQ(FForm->CSpinEdit1->value(), 13) << "Page Up steps the box by ten";
     TypeKeys(QKeySequence(Qt::Key_Plus | Qt::KeypadModifier));
     TypeKeys(QKeySequence(Qt::Key_Q));
 
     EXPECT_EQ(SongPatterns, before);
     EXPECT_EQ(EditPoint, 0);
-    EXPECT_EQ(Form->TrackerKeys->Octave(), 0) << "the octave keys stayed in the boxes";
+    EXPECT_EQ(FForm->TrackerKeys->Octave(), 0) << "the octave keys stayed in the boxes";
 }
 
 TEST_F(TrackerKeysTest, HeldKeyEntersOnceAndShowsItsColourWhileItSounds) {
     struct Case {
-        const char* name;
-        Qt::Key key;
-        TKeyPanel* panel;
-        QColor rest;
-        QColor pressed;
+        const char* Name;
+        Qt::Key Key;
+        TKeyPanel* Panel;
+        QColor Rest;
+        QColor Pressed;
     };
     const Case cases[] = {
-        {"white key C", Qt::Key_Z, Form->Panel1, Qt::white, QColor(128, 128, 128)},
-        {"black key CIS", Qt::Key_S, Form->Panel4, Qt::black, QColor(0, 0, 255)},
+        {"white key C", Qt::Key_Z, FForm->Panel1, Qt::white, QColor(128, 128, 128)},
+        {"black key CIS", Qt::Key_S, FForm->Panel4, Qt::black, QColor(0, 0, 255)},
     };
     for (const Case& c : cases) {
         EditPoint = 0;
         QColor colourWhileEntering;
         const auto connection =
-            QObject::connect(Form->StringGrid1->model(), &QAbstractItemModel::dataChanged, [&] {
-                if (!colourWhileEntering.isValid())
-                    colourWhileEntering = c.panel->Color();
+            QObject::connect(FForm->StringGrid1->model(), &QAbstractItemModel::dataChanged, [&] {
+                if (!colourWhileEntering.isValid()) {
+                    colourWhileEntering = c.Panel->Color();
+                }
             });
-        TypeKeys(QKeySequence(c.key));
+        TypeKeys(QKeySequence(c.Key));
         QObject::disconnect(connection);
-        EXPECT_EQ(colourWhileEntering, c.pressed) << c.name;
+        EXPECT_EQ(colourWhileEntering, c.Pressed) << c.Name;
         // The note sounds on after the key has been handled; the key shows it until it ends.
-        EXPECT_EQ(c.panel->Color(), c.pressed) << c.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.panel->Color() == c.rest; }, 2000)) << c.name;
-        EXPECT_EQ(EditPoint, 1) << c.name;
+        EXPECT_EQ(c.Panel->Color(), c.Pressed) << c.Name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.Panel->Color() == c.Rest; }, 2000)) << c.Name;
+        EXPECT_EQ(EditPoint, 1) << c.Name;
 
         // The repeats of a held key, and of Page Up, do nothing more.
-        for (Qt::Key key : {c.key, Qt::Key_PageUp}) {
+        for (Qt::Key key : {c.Key, Qt::Key_PageUp}) {
             QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
-            QApplication::sendEvent(Form->StringGrid1, &repeat);
+            QApplication::sendEvent(FForm->StringGrid1, &repeat);
         }
-        EXPECT_EQ(EditPoint, 1) << c.name;
-        EXPECT_EQ(Form->TrackerKeys->Octave(), 0) << c.name;
-        EXPECT_EQ(SongPatterns[0][1], 255) << c.name;
+        EXPECT_EQ(EditPoint, 1) << c.Name;
+        EXPECT_EQ(FForm->TrackerKeys->Octave(), 0) << c.Name;
+        EXPECT_EQ(SongPatterns[0][1], 255) << c.Name;
     }
 }

@@ -60,15 +60,15 @@ const std::string OverTheLimit = " is larger than 1 MB";
 constexpr std::size_t NearTheLimit = platform::MaxIniFileBytes - (64 << 10);
 
 struct BadFile {
-    const char* name;
-    std::string (*contents)();
+    const char* Name;
+    std::string (*Contents)();
     // The message expected, "" for a clean load, "any" for either a clean load or some
     // conversion error, or OverTheLimit, after the file's path.
-    std::string error;
+    std::string Error;
 };
 
 void PrintTo(const BadFile& bad, std::ostream* out) {
-    *out << bad.name;
+    *out << bad.Name;
 }
 
 const BadFile BadFiles[] = {
@@ -145,38 +145,38 @@ TEST_P(BadInputLoadTest, EndsCleanlyOrWithTheConversionError) {
     const BadFile& bad = GetParam();
     TempFolder folder;
     const std::string path = folder / "bad.snd";
-    ASSERT_TRUE(WriteFile(path, bad.contents()));
+    ASSERT_TRUE(WriteFile(path, bad.Contents()));
     ChildLimits limits;
-    limits.time = std::chrono::seconds(50);
+    limits.Time = std::chrono::seconds(50);
     const ChildOutcome child = RunInChild([&] { return LoadOutcome(path); }, limits);
-    ASSERT_FALSE(child.outOfTime) << "the load did not end within 50 s";
-    ASSERT_FALSE(child.outOfMemory) << "the load grew past " << limits.maxResidentMb << " MB";
-    ASSERT_TRUE(child.exited && child.exitCode == 0)
-        << "exit " << child.exitCode << ", signal " << child.signal << ": " << child.report;
-    const std::string expected = bad.error == OverTheLimit ? path + OverTheLimit : bad.error;
+    ASSERT_FALSE(child.OutOfTime) << "the load did not end within 50 s";
+    ASSERT_FALSE(child.OutOfMemory) << "the load grew past " << limits.MaxResidentMb << " MB";
+    ASSERT_TRUE(child.Exited && child.ExitCode == 0)
+        << "exit " << child.ExitCode << ", signal " << child.Signal << ": " << child.Report;
+    const std::string expected = bad.Error == OverTheLimit ? path + OverTheLimit : bad.Error;
     if (expected == "any") {
-        EXPECT_TRUE(child.report.empty() || IsConversionError(child.report))
-            << child.report.substr(0, 200);
+        EXPECT_TRUE(child.Report.empty() || IsConversionError(child.Report))
+            << child.Report.substr(0, 200);
     } else {
-        EXPECT_EQ(child.report, expected);
+        EXPECT_EQ(child.Report, expected);
     }
-    RecordProperty("seconds", std::to_string(child.seconds));
+    RecordProperty("seconds", std::to_string(child.Seconds));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInputLoadTest, ::testing::ValuesIn(BadFiles),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 // A device that never ends is no song: the load refuses it before reading a byte.
 TEST(BadInputLoad, EndlessDeviceEndsWithTheErrorForAnEmptyText) {
     ChildLimits limits;
-    limits.time = std::chrono::seconds(30);
-    limits.maxResidentMb = 1024;
+    limits.Time = std::chrono::seconds(30);
+    limits.MaxResidentMb = 1024;
     const ChildOutcome child = RunInChild([] { return LoadOutcome("/dev/zero"); }, limits);
-    ASSERT_FALSE(child.outOfTime) << "reading /dev/zero did not end within 30 s";
-    ASSERT_FALSE(child.outOfMemory)
-        << "reading /dev/zero grew past " << limits.maxResidentMb << " MB";
-    ASSERT_TRUE(child.exited && child.exitCode == 0) << child.report;
-    EXPECT_EQ(child.report, "/dev/zero is not a regular file");
+    ASSERT_FALSE(child.OutOfTime) << "reading /dev/zero did not end within 30 s";
+    ASSERT_FALSE(child.OutOfMemory)
+        << "reading /dev/zero grew past " << limits.MaxResidentMb << " MB";
+    ASSERT_TRUE(child.Exited && child.ExitCode == 0) << child.Report;
+    EXPECT_EQ(child.Report, "/dev/zero is not a regular file");
 }
 
 } // namespace

@@ -70,28 +70,35 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
         TApplication::ErrorHook = nullptr;
         return report.str();
     });
-    ASSERT_TRUE(child.exited && child.exitCode == 0)
-        << "exit " << child.exitCode << ", signal " << child.signal << ": " << child.report;
-    std::istringstream lines(child.report);
+    ASSERT_TRUE(child.Exited && child.ExitCode == 0)
+        << "exit " << child.ExitCode << ", signal " << child.Signal << ": " << child.Report;
+    std::istringstream lines(child.Report);
     std::string line;
     long played = -1;
     std::string steps, cells, editPoint, visible, notice, shown;
     while (std::getline(lines, line)) {
         const std::string value = line.substr(line.find('=') + 1);
-        if (line.starts_with("played="))
+        if (line.starts_with("played=")) {
             played = std::stol(value);
-        if (line.starts_with("steps="))
+        }
+        if (line.starts_with("steps=")) {
             steps = value;
-        if (line.starts_with("cells="))
+        }
+        if (line.starts_with("cells=")) {
             cells = value;
-        if (line.starts_with("editpoint="))
+        }
+        if (line.starts_with("editpoint=")) {
             editPoint = value;
-        if (line.starts_with("visible="))
+        }
+        if (line.starts_with("visible=")) {
             visible = value;
-        if (line.starts_with("notice="))
+        }
+        if (line.starts_with("notice=")) {
             notice = value;
-        if (line.starts_with("error="))
+        }
+        if (line.starts_with("error=")) {
             shown += value + "; ";
+        }
     }
     EXPECT_GE(played, 80) << "the preview no longer takes the note's length";
     EXPECT_LE(played, 5000);
@@ -107,6 +114,6 @@ TEST_P(EditorNoDeviceTest, KeysStillEnterNotesAndTheWindowStaysUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorNoDeviceTest, ::testing::ValuesIn(MissingDevices),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace

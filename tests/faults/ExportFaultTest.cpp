@@ -15,13 +15,13 @@ namespace {
 using namespace faults;
 
 struct ExportFault {
-    const char* name;
+    const char* Name;
     // Sets the fault up in the child; returns the file to export to, or sets skip.
-    std::string (*arrange)(const std::string& folder, std::string& skip);
+    std::string (*Arrange)(const std::string& folder, std::string& skip);
 };
 
 void PrintTo(const ExportFault& fault, std::ostream* out) {
-    *out << fault.name;
+    *out << fault.Name;
 }
 
 const ExportFault ExportFaults[] = {
@@ -55,7 +55,7 @@ TEST_P(ExportFaultTest, ReturnsFalse) {
     chmod(folder.Path().c_str(), 0777);
     const ChildOutcome child = RunInChild([&] {
         std::string skip;
-        const std::string target = fault.arrange(folder.Path(), skip);
+        const std::string target = fault.Arrange(folder.Path(), skip);
         if (!skip.empty()) {
             return "skip: " + skip;
         }
@@ -67,15 +67,15 @@ TEST_P(ExportFaultTest, ReturnsFalse) {
         }
         return std::string(gen.ExportFile(target) ? "true" : "false");
     });
-    ASSERT_TRUE(child.exited && child.exitCode == 0)
-        << "exit " << child.exitCode << ", signal " << child.signal << ": " << child.report;
-    if (child.report.starts_with("skip: ")) {
-        GTEST_SKIP() << child.report.substr(6);
+    ASSERT_TRUE(child.Exited && child.ExitCode == 0)
+        << "exit " << child.ExitCode << ", signal " << child.Signal << ": " << child.Report;
+    if (child.Report.starts_with("skip: ")) {
+        GTEST_SKIP() << child.Report.substr(6);
     }
-    EXPECT_EQ(child.report, "false");
+    EXPECT_EQ(child.Report, "false");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExportFaultTest, ::testing::ValuesIn(ExportFaults),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace

@@ -76,7 +76,7 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, ChildLimits li
     ChildOutcome outcome;
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
-        outcome.report = "pipe failed";
+        outcome.Report = "pipe failed";
         return outcome;
     }
     std::fflush(nullptr);
@@ -100,7 +100,7 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, ChildLimits li
     close(channel[1]);
     if (child < 0) {
         close(channel[0]);
-        outcome.report = "fork failed";
+        outcome.Report = "fork failed";
         return outcome;
     }
     // The report is read as it comes, so that a long one cannot block the child on a full pipe.
@@ -119,13 +119,13 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, ChildLimits li
             break;
         }
         const long resident = ResidentMb(child);
-        outcome.peakResidentMb = std::max(outcome.peakResidentMb, resident);
-        if (std::chrono::steady_clock::now() - start > limits.time) {
-            outcome.outOfTime = true;
-        } else if (resident > limits.maxResidentMb) {
-            outcome.outOfMemory = true;
+        outcome.PeakResidentMb = std::max(outcome.PeakResidentMb, resident);
+        if (std::chrono::steady_clock::now() - start > limits.Time) {
+            outcome.OutOfTime = true;
+        } else if (resident > limits.MaxResidentMb) {
+            outcome.OutOfMemory = true;
         }
-        if (outcome.outOfTime || outcome.outOfMemory) {
+        if (outcome.OutOfTime || outcome.OutOfMemory) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             break;
@@ -134,12 +134,12 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, ChildLimits li
     }
     reader.join();
     close(channel[0]);
-    outcome.seconds =
+    outcome.Seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.exited = WIFEXITED(status);
-    outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : -1;
-    outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    outcome.report = report;
+    outcome.Exited = WIFEXITED(status);
+    outcome.ExitCode = outcome.Exited ? WEXITSTATUS(status) : -1;
+    outcome.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    outcome.Report = report;
     return outcome;
 }
 

@@ -25,20 +25,20 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 std::set<std::string> ListFolder(const std::string& path);
 
 struct ChildLimits {
-    std::chrono::seconds time{60};
-    long maxResidentMb = 1536;
+    std::chrono::seconds Time{60};
+    long MaxResidentMb = 1536;
 };
 
 // How a child ended. report is what the child's body returned, handed back through a pipe.
 struct ChildOutcome {
-    bool exited = false; // ended by returning from its body (exit code below)
-    int exitCode = -1;
-    int signal = 0;           // the signal that ended it, when it did not exit
-    bool outOfTime = false;   // killed for passing limits.time
-    bool outOfMemory = false; // killed for passing limits.maxResidentMb
-    long peakResidentMb = 0;  // largest resident size seen while it ran
-    double seconds = 0;       // how long it ran
-    std::string report;
+    bool Exited = false; // ended by returning from its body (exit code below)
+    int ExitCode = -1;
+    int Signal = 0;           // the signal that ended it, when it did not exit
+    bool OutOfTime = false;   // killed for passing limits.time
+    bool OutOfMemory = false; // killed for passing limits.maxResidentMb
+    long PeakResidentMb = 0;  // largest resident size seen while it ran
+    double Seconds = 0;       // how long it ran
+    std::string Report;
 };
 
 // Runs body in a forked child and waits for it, killing it at the limits. The child leaves with

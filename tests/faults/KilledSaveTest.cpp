@@ -34,13 +34,13 @@ using namespace faults;
 constexpr int Rounds = 150;
 
 struct RoundsSeen {
-    std::map<std::string, int> states; // how often each whole state was found
-    int torn = 0;
-    int withStray = 0;
-    int maxNewStrays = 0;
+    std::map<std::string, int> States; // how often each whole state was found
+    int Torn = 0;
+    int WithStray = 0;
+    int MaxNewStrays = 0;
     // Rounds meant to kill inside or after a write whose child began or finished none within the
     // wait (a machine too busy to run it): killed all the same, the file must still be whole.
-    int writesNotBegun = 0;
+    int WritesNotBegun = 0;
 };
 
 // True once the event `watch` watches for has happened in its folder; false after five seconds
@@ -84,7 +84,7 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
             return seen;
         }
         if (onEvent) {
-            seen.writesNotBegun += WaitForEvent(watch) ? 0 : 1;
+            seen.WritesNotBegun += WaitForEvent(watch) ? 0 : 1;
             close(watch);
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
@@ -96,16 +96,16 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
         const std::optional<std::string> contents = ReadFile(target);
         const std::string state = contents ? stateName(*contents) : std::string();
         if (state.empty()) {
-            ++seen.torn;
+            ++seen.Torn;
             ADD_FAILURE() << "round " << round << ": the file is torn ("
                           << (contents ? contents->size() : 0) << " bytes)";
         } else {
-            ++seen.states[state];
+            ++seen.States[state];
         }
         std::set<std::string> strays = ListFolder(folder);
         strays.erase(target.substr(folder.size() + 1));
-        seen.withStray += strays.empty() ? 0 : 1;
-        seen.maxNewStrays = std::max(seen.maxNewStrays, static_cast<int>(strays.size()));
+        seen.WithStray += strays.empty() ? 0 : 1;
+        seen.MaxNewStrays = std::max(seen.MaxNewStrays, static_cast<int>(strays.size()));
         EXPECT_LE(strays.size(), 1u) << "round " << round;
         // What an interrupted write leaves is the user's to clear; clearing it here keeps each
         // round's count its own.
@@ -114,13 +114,13 @@ RoundsSeen KillRounds(const std::string& folder, const std::string& target,
         }
     }
     std::cout << "kill rounds: " << Rounds << " rounds,";
-    for (const auto& [name, count] : seen.states) {
+    for (const auto& [name, count] : seen.States) {
         std::cout << " " << name << " " << count << ",";
     }
-    std::cout << " torn " << seen.torn << ", a temporary file left after " << seen.withStray
-              << " kills, no write begun in " << seen.writesNotBegun << " rounds\n";
+    std::cout << " torn " << seen.Torn << ", a temporary file left after " << seen.WithStray
+              << " kills, no write begun in " << seen.WritesNotBegun << " rounds\n";
     // Most rounds meant to land inside a write must have had one to land in.
-    EXPECT_LT(seen.writesNotBegun, Rounds / 8);
+    EXPECT_LT(seen.WritesNotBegun, Rounds / 8);
     return seen;
 }
 
@@ -149,13 +149,13 @@ TEST(KilledSave, IniValueIsOldOrNewAndNeverTorn) {
         [&](const std::string& contents) {
             return contents == stateA ? "old" : contents == stateB ? "new" : "";
         });
-    EXPECT_EQ(seen.torn, 0);
+    EXPECT_EQ(seen.Torn, 0);
     // The kills must land both inside writes and after whole ones for the rounds to mean
     // anything. A kill on a new temporary file misses the write only when the write has finished
     // before this process woke; a kill on the first rename finds the new value unless the next
     // whole write of a megabyte has also finished by then: neither can happen in every round.
-    EXPECT_GT(seen.withStray, 0);
-    EXPECT_GT(seen.states.count("new"), 0u);
+    EXPECT_GT(seen.WithStray, 0);
+    EXPECT_GT(seen.States.count("new"), 0u);
 }
 
 TSongPatterns Song(std::uint8_t note) {
@@ -213,7 +213,7 @@ TEST(KilledSave, SongIsWholeFromOneSaveOrTheOther) {
         });
     // How many kills interrupted a save is printed, not asserted: a song is small enough that on
     // a busy machine with files in memory nearly every kill can land between two saves.
-    EXPECT_EQ(seen.torn, 0);
+    EXPECT_EQ(seen.Torn, 0);
 }
 
 } // namespace

@@ -13,8 +13,8 @@ namespace faults {
 
 void ChooseMissingDevice(const MissingDevice& device, const std::string& folder) {
     platform::CloseSoundOutput();
-    setenv("SDL_AUDIODRIVER", device.driver, 1);
-    if (device.diskFileInMissingFolder) {
+    setenv("SDL_AUDIODRIVER", device.Driver, 1);
+    if (device.DiskFileInMissingFolder) {
         setenv("SDL_DISKAUDIOFILE", (folder + "/missing/out.raw").c_str(), 1);
     }
 }

@@ -7,9 +7,9 @@
 namespace faults {
 
 struct MissingDevice {
-    const char* name;
-    const char* driver;
-    bool diskFileInMissingFolder; // the disk driver's output file cannot be created
+    const char* Name;
+    const char* Driver;
+    bool DiskFileInMissingFolder; // the disk driver's output file cannot be created
 };
 
 inline const MissingDevice MissingDevices[] = {
@@ -18,7 +18,7 @@ inline const MissingDevice MissingDevices[] = {
 };
 
 inline void PrintTo(const MissingDevice& device, std::ostream* out) {
-    *out << device.name;
+    *out << device.Name;
 }
 
 // In a child: chooses the device's failure before the output first opens.

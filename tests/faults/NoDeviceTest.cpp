@@ -59,21 +59,25 @@ TEST_P(NoDeviceTest, ToneGeneratorStaysUsableAndSilent) {
         report << "output=" << info.open << info.fallback << info.driver << "\n";
         return report.str();
     });
-    ASSERT_TRUE(child.exited && child.exitCode == 0)
-        << "exit " << child.exitCode << ", signal " << child.signal << ": " << child.report;
-    std::istringstream fields(child.report);
+    ASSERT_TRUE(child.Exited && child.ExitCode == 0)
+        << "exit " << child.ExitCode << ", signal " << child.Signal << ": " << child.Report;
+    std::istringstream fields(child.Report);
     long sync = -1, async = -1, again = -1;
     std::string line, output;
     while (std::getline(fields, line)) {
         const std::string value = line.substr(line.find('=') + 1);
-        if (line.starts_with("sync="))
+        if (line.starts_with("sync=")) {
             sync = std::stol(value);
-        if (line.starts_with("async="))
+        }
+        if (line.starts_with("async=")) {
             async = std::stol(value);
-        if (line.starts_with("again="))
+        }
+        if (line.starts_with("again=")) {
             again = std::stol(value);
-        if (line.starts_with("output="))
+        }
+        if (line.starts_with("output=")) {
             output = value;
+        }
     }
     // Timing still behaves: a synchronous play takes its tone's length, give or take a lot.
     EXPECT_GE(sync, 130);
@@ -91,6 +95,6 @@ TEST_P(NoDeviceTest, ToneGeneratorStaysUsableAndSilent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NoDeviceTest, ::testing::ValuesIn(MissingDevices),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace

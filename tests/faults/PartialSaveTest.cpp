@@ -42,8 +42,8 @@ std::string AfterKeys(int written) {
 // byte for byte, and nothing is left beside it.
 TEST(PartialSave, SaveStoppedPartWayLeavesTheWholeOldFile) {
     const struct {
-        const char* name;
-        rlim_t limit;
+        const char* Name;
+        rlim_t Limit;
     } stops[] = {
         {"at the third key", (AfterKeys(2).size() + AfterKeys(3).size()) / 2},
         {"at the last byte", AfterKeys(4).size() - 1},
@@ -54,7 +54,7 @@ TEST(PartialSave, SaveStoppedPartWayLeavesTheWholeOldFile) {
         ASSERT_TRUE(WriteFile(target, OldSongFile()));
         const ChildOutcome child = RunInChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit size{stop.limit, stop.limit};
+            const rlimit size{stop.Limit, stop.Limit};
             setrlimit(RLIMIT_FSIZE, &size);
             platform::TIniFile ini(target);
             try {
@@ -64,10 +64,10 @@ TEST(PartialSave, SaveStoppedPartWayLeavesTheWholeOldFile) {
             }
             return std::string("saved");
         });
-        ASSERT_TRUE(child.exited && child.exitCode == 0) << stop.name << ": " << child.report;
-        EXPECT_EQ(child.report, "Unable to write to " + target) << stop.name;
-        EXPECT_EQ(ReadFile(target), OldSongFile()) << stop.name;
-        EXPECT_EQ(ListFolder(folder.Path()), std::set<std::string>{"song.snd"}) << stop.name;
+        ASSERT_TRUE(child.Exited && child.ExitCode == 0) << stop.Name << ": " << child.Report;
+        EXPECT_EQ(child.Report, "Unable to write to " + target) << stop.Name;
+        EXPECT_EQ(ReadFile(target), OldSongFile()) << stop.Name;
+        EXPECT_EQ(ListFolder(folder.Path()), std::set<std::string>{"song.snd"}) << stop.Name;
     }
 }
 
@@ -86,8 +86,8 @@ TEST_P(OpenHandleTest, SaveSucceedsAndTheOtherHandleStillSeesTheOldContents) {
     ASSERT_GE(reader, 0);
     ASSERT_GE(writer, 0);
 
-    ASSERT_NO_THROW(way.save(target));
-    EXPECT_TRUE(way.landed(target));
+    ASSERT_NO_THROW(way.Save(target));
+    EXPECT_TRUE(way.Landed(target));
 
     std::string seen(old.size() + 16, '\0');
     const ssize_t got = pread(reader, seen.data(), seen.size(), 0);
@@ -96,13 +96,13 @@ TEST_P(OpenHandleTest, SaveSucceedsAndTheOtherHandleStillSeesTheOldContents) {
     EXPECT_EQ(seen, old);
     // What the other handle writes now goes to the old file, not into the saved one.
     ASSERT_EQ(pwrite(writer, "junk", 4, 0), 4);
-    EXPECT_TRUE(way.landed(target));
+    EXPECT_TRUE(way.Landed(target));
     close(reader);
     close(writer);
     EXPECT_EQ(ListFolder(folder.Path()), std::set<std::string>{"song.snd"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OpenHandleTest, ::testing::Values(&IniWrite(), &SongSave()),
-                         [](const auto& test) { return std::string(test.param->name); });
+                         [](const auto& test) { return std::string(test.param->Name); });
 
 } // namespace

@@ -21,9 +21,9 @@ namespace {
 using namespace faults;
 
 struct CopyFault {
-    const char* name;
+    const char* Name;
     // Makes the fault for the state folder state; runs in the child before the window exists.
-    std::function<bool(const std::string& state)> make;
+    std::function<bool(const std::string& state)> Make;
 };
 
 const CopyFault CopyFaults[] = {
@@ -36,8 +36,9 @@ const CopyFault CopyFaults[] = {
      [](const std::string& state) {
          std::filesystem::create_directories(state + "/qmv-editor/recovery");
          for (const std::string& folder :
-              {state, state + "/qmv-editor", state + "/qmv-editor/recovery"})
+              {state, state + "/qmv-editor", state + "/qmv-editor/recovery"}) {
              chmod(folder.c_str(), 0755);
+         }
          chmod(std::filesystem::path(state).parent_path().c_str(), 0755);
          // The folders are root's; the editor runs as nobody.
          return DropRootInChild();
@@ -61,8 +62,9 @@ TEST_P(RecoveryFaultTest, TheWindowGoesOnAndSaysOnce) {
     ASSERT_TRUE(folder.Valid());
     const std::string state = folder / "state";
     const ChildOutcome child = RunInChild([&]() -> std::string {
-        if (!GetParam().make(state))
+        if (!GetParam().Make(state)) {
             return "fault not made";
+        }
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("SDL_AUDIODRIVER", "dummy");
         qputenv("XDG_STATE_HOME", state.c_str());
@@ -93,9 +95,11 @@ TEST_P(RecoveryFaultTest, TheWindowGoesOnAndSaysOnce) {
                 QTest::qWait(2 * TSongRecovery::Delay);
             }
             int boxes = 0;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible())
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) {
                     ++boxes;
+                }
+            }
             report << "boxes=" << boxes << "\n";
             report << "rests=" << int{SongPatterns[0][0] == 0} + int{SongPatterns[0][3] == 0}
                    << "\n";
@@ -104,9 +108,9 @@ TEST_P(RecoveryFaultTest, TheWindowGoesOnAndSaysOnce) {
         TApplication::ErrorHook = nullptr;
         return report.str();
     });
-    ASSERT_TRUE(child.exited && child.exitCode == 0)
-        << "exit " << child.exitCode << ", signal " << child.signal << ": " << child.report;
-    const std::string& report = child.report;
+    ASSERT_TRUE(child.Exited && child.ExitCode == 0)
+        << "exit " << child.ExitCode << ", signal " << child.Signal << ": " << child.Report;
+    const std::string& report = child.Report;
     EXPECT_NE(report.find("told=1\n"), std::string::npos) << report;
     EXPECT_NE(report.find("modal=0\n"), std::string::npos) << "the box stops nothing: " << report;
     EXPECT_NE(report.find("text=No recovery copy"), std::string::npos) << report;
@@ -116,13 +120,14 @@ TEST_P(RecoveryFaultTest, TheWindowGoesOnAndSaysOnce) {
     // Nothing half written was left where a copy would go.
     std::error_code none;
     for (const auto& entry :
-         std::filesystem::directory_iterator(state + "/qmv-editor/recovery", none))
+         std::filesystem::directory_iterator(state + "/qmv-editor/recovery", none)) {
         EXPECT_FALSE(entry.path().filename().string().ends_with(".snd"))
-            << GetParam().name << ": " << entry.path();
+            << GetParam().Name << ": " << entry.path();
+    }
 }
 
 std::string CopyFaultName(const ::testing::TestParamInfo<CopyFault>& fault) {
-    return fault.param.name;
+    return fault.param.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RecoveryFaultTest, ::testing::ValuesIn(CopyFaults), CopyFaultName);

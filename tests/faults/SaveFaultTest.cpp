@@ -23,14 +23,14 @@ namespace {
 using namespace faults;
 
 struct Fault {
-    const char* name;
+    const char* Name;
     // Sets the fault up inside the child; returns the path to save to, or sets skip.
-    std::string (*arrange)(const std::string& folder, std::string& skip);
-    bool device; // the target is a device, whose "contents" cannot be compared
+    std::string (*Arrange)(const std::string& folder, std::string& skip);
+    bool Device; // the target is a device, whose "contents" cannot be compared
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) {
-    *out << fault.name;
+    *out << fault.Name;
 }
 
 std::string InPlace(const std::string& folder) {
@@ -108,16 +108,16 @@ int ModeOf(const std::string& path) {
 // The child's findings, one "name=value" line each.
 std::string Attempt(const Fault& fault, const SaveWay& way, const std::string& folder) {
     std::string skip;
-    const std::string target = fault.arrange(folder, skip);
+    const std::string target = fault.Arrange(folder, skip);
     if (!skip.empty()) {
         return "skip=" + skip + "\n";
     }
     const std::set<std::string> before = ListFolder(FolderOf(target));
-    const std::optional<std::string> old = fault.device ? std::nullopt : ReadFile(target);
+    const std::optional<std::string> old = fault.Device ? std::nullopt : ReadFile(target);
     const int mode = ModeOf(target);
     std::string outcome = "written";
     try {
-        way.save(target);
+        way.Save(target);
     } catch (const platform::Exception& error) {
         outcome = std::string("raised:") + error.what();
     }
@@ -127,7 +127,7 @@ std::string Attempt(const Fault& fault, const SaveWay& way, const std::string& f
             added += name + " ";
         }
     }
-    const bool unchanged = fault.device || ReadFile(target) == old;
+    const bool unchanged = fault.Device || ReadFile(target) == old;
     return "target=" + target + "\noutcome=" + outcome +
            "\nunchanged=" + (unchanged ? "yes" : "no") + "\nmode=" + std::to_string(mode) + "->" +
            std::to_string(ModeOf(target)) + "\nadded=" + added + "\n";
@@ -153,14 +153,14 @@ TEST_P(SaveFaultTest, RaisesAndLeavesTheFileAsItWas) {
     TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     ChildLimits limits;
-    limits.time = std::chrono::seconds(45);
+    limits.Time = std::chrono::seconds(45);
     const ChildOutcome child =
         RunInChild([&, f = fault, w = way] { return Attempt(f, *w, folder.Path()); }, limits);
-    ASSERT_FALSE(child.outOfTime) << "the save did not end within 45 s";
-    ASSERT_FALSE(child.outOfMemory) << "the save grew past " << limits.maxResidentMb << " MB";
-    ASSERT_TRUE(child.exited && child.exitCode == 0)
-        << "exit " << child.exitCode << ", signal " << child.signal << ": " << child.report;
-    std::map<std::string, std::string> found = Fields(child.report);
+    ASSERT_FALSE(child.OutOfTime) << "the save did not end within 45 s";
+    ASSERT_FALSE(child.OutOfMemory) << "the save grew past " << limits.MaxResidentMb << " MB";
+    ASSERT_TRUE(child.Exited && child.ExitCode == 0)
+        << "exit " << child.ExitCode << ", signal " << child.Signal << ": " << child.Report;
+    std::map<std::string, std::string> found = Fields(child.Report);
     if (found.count("skip") != 0) {
         GTEST_SKIP() << found["skip"];
     }
@@ -169,14 +169,14 @@ TEST_P(SaveFaultTest, RaisesAndLeavesTheFileAsItWas) {
     const std::string mode = found["mode"];
     EXPECT_EQ(mode.substr(0, mode.find("->")), mode.substr(mode.find("->") + 2));
     EXPECT_EQ(found["added"], "") << "left beside the file";
-    if (std::string(fault.name) == "MissingFolder") {
+    if (std::string(fault.Name) == "MissingFolder") {
         EXPECT_FALSE(ReadFile(found["target"]).has_value());
         EXPECT_EQ(ListFolder(folder.Path()), std::set<std::string>{});
     }
     // The same seen from outside the child, where its file was neither a device nor in a
     // mount of its own.
-    if (!fault.device && std::string(fault.name) != "MissingFolder" &&
-        std::string(fault.name) != "FullFileSystem") {
+    if (!fault.Device && std::string(fault.Name) != "MissingFolder" &&
+        std::string(fault.Name) != "FullFileSystem") {
         EXPECT_EQ(ReadFile(found["target"]), OldSongFile());
     }
 }
@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
                          ::testing::Combine(::testing::ValuesIn(Faults),
                                             ::testing::Values(&IniWrite(), &SongSave())),
                          [](const auto& test) {
-                             return std::string(std::get<0>(test.param).name) + "_" +
-                                    std::get<1>(test.param)->name;
+                             return std::string(std::get<0>(test.param).Name) + "_" +
+                                    std::get<1>(test.param)->Name;
                          });
 
 } // namespace

@@ -11,15 +11,15 @@
 namespace faults {
 
 struct SaveWay {
-    const char* name;
+    const char* Name;
     // Saves into path; raises what the save raises.
-    std::function<void(const std::string& path)> save;
+    std::function<void(const std::string& path)> Save;
     // True when path holds what save wrote.
-    std::function<bool(const std::string& path)> landed;
+    std::function<bool(const std::string& path)> Landed;
 };
 
 inline void PrintTo(const SaveWay* way, std::ostream* out) {
-    *out << way->name;
+    *out << way->Name;
 }
 
 const SaveWay& IniWrite();

@@ -38,19 +38,23 @@ void ForgetMidiChoice() {
 
 QStringList MenuEntries(const MainWindow& window) {
     QStringList entries;
-    for (const QAction* action : window.MidiInputMenu()->actions())
-        if (!action->isSeparator())
+    for (const QAction* action : window.MidiInputMenu()->actions()) {
+        if (!action->isSeparator()) {
             entries << action->text()
                            .replace(QStringLiteral("&&"), QStringLiteral("\x01"))
                            .remove(QLatin1Char('&'))
                            .replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        }
+    }
     return entries;
 }
 
 QAction* MenuEntry(const MainWindow& window, const QString& text) {
-    for (QAction* action : window.MidiInputMenu()->actions())
-        if (action->text().remove(QLatin1Char('&')) == text)
+    for (QAction* action : window.MidiInputMenu()->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == text) {
             return action;
+        }
+    }
     return nullptr;
 }
 
@@ -59,31 +63,31 @@ QAction* MenuEntry(const MainWindow& window, const QString& text) {
 class MidiInputTest : public EditorTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(Server.Start()) << "jackd -r -d dummy did not start";
+        ASSERT_TRUE(FServer.Start()) << "jackd -r -d dummy did not start";
         ForgetMidiChoice();
         platform::CloseSoundOutput();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (FFolder.Path() + "/played.raw").c_str(), 1);
         EditorTest::SetUp();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Window->MidiInput()->JackOpen(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return FWindow->MidiInput()->JackOpen(); }, 5000));
     }
     void TearDown() override {
         EditorTest::TearDown();
         platform::CloseSoundOutput();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("XDG_STATE_HOME", StateHome.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", ConfigHome.c_str(), 1);
+        setenv("XDG_STATE_HOME", FStateHome.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", FConfigHome.c_str(), 1);
     }
 
     // The test program's own, put back after a test that gave the editor program others.
-    const std::string StateHome = std::getenv("XDG_STATE_HOME");
-    const std::string ConfigHome = std::getenv("XDG_CONFIG_HOME");
+    const std::string FStateHome = std::getenv("XDG_STATE_HOME");
+    const std::string FConfigHome = std::getenv("XDG_CONFIG_HOME");
 
     // A keyboard started now, once the editor has connected it.
     std::unique_ptr<TJackKeyboard> ConnectedKeyboard(const std::string& name = KeyboardName) {
         auto keyboard = std::make_unique<TJackKeyboard>(name);
         EXPECT_TRUE(keyboard->IsOpen()) << "jack_client_open: status " << std::hex
-                                        << keyboard->OpenStatus() << " on " << Server.Name();
+                                        << keyboard->OpenStatus() << " on " << FServer.Name();
         EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->Connections() > 0; }, 3000))
             << name << " connected";
         return keyboard;
@@ -108,20 +112,20 @@ class MidiInputTest : public EditorTest {
         return samples;
     }
 
-    TJackServer Server;
+    TJackServer FServer;
     TempFolder FFolder;
 };
 
 TEST_F(MidiInputTest, ASourceStartedLaterIsConnectedAndItsNotesAreEnteredAndHeard) {
-    EXPECT_EQ(MenuEntries(*Window), (QStringList{"All Inputs", "None"}));
-    EXPECT_TRUE(MenuEntry(*Window, "All Inputs")->isChecked()) << "the default";
+    EXPECT_EQ(MenuEntries(*FWindow), (QStringList{"All Inputs", "None"}));
+    EXPECT_TRUE(MenuEntry(*FWindow, "All Inputs")->isChecked()) << "the default";
 
     QElapsedTimer clock;
     clock.start();
     const std::unique_ptr<TJackKeyboard> keyboard = ConnectedKeyboard();
     EXPECT_LT(clock.elapsed(), 2000) << "connected within two seconds";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return MenuEntries(*Window).size() == 3; }, 2000));
-    EXPECT_EQ(MenuEntries(*Window), (QStringList{"All Inputs", "None", "Test Keyboard:keys"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MenuEntries(*FWindow).size() == 3; }, 2000));
+    EXPECT_EQ(MenuEntries(*FWindow), (QStringList{"All Inputs", "None", "Test Keyboard:keys"}));
 
     // c e g c', played faster than their 100 ms: all entered, all heard, in order.
     const std::vector<int> keys{72, 76, 79, 84};
@@ -137,9 +141,9 @@ TEST_F(MidiInputTest, ASourceStartedLaterIsConnectedAndItsNotesAreEnteredAndHear
     EXPECT_EQ(SongPatterns[0][2], 20);
     EXPECT_EQ(SongPatterns[0][3], 25);
     EXPECT_EQ(Cell(1, 1), "c");
-    EXPECT_EQ(Form->History->Stack().count(), 4) << "a step of undo each";
-    EXPECT_TRUE(Window->isWindowModified()) << "the title's mark";
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_EQ(FForm->History->Stack().count(), 4) << "a step of undo each";
+    EXPECT_TRUE(FWindow->isWindowModified()) << "the title's mark";
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
     QTest::qWait(300);
     EXPECT_EQ(HeardNotes(Played()), (std::vector<int>{13, 17, 20, 25}));
 }
@@ -179,7 +183,7 @@ TEST_F(MidiInputTest, VelocityZeroIsANoteOffAndEntersNothing) {
 
 TEST_F(MidiInputTest, AChordFillsTheTracksBelowAndIsOneStepOfUndo) {
     const std::unique_ptr<TJackKeyboard> keyboard = ConnectedKeyboard();
-    Form->RadioGroup1->SetItemIndex(1); // Rear
+    FForm->RadioGroup1->SetItemIndex(1); // Rear
     EditPoint = 5;
     keyboard->NoteOn(60);
     keyboard->NoteOn(64);
@@ -189,11 +193,11 @@ TEST_F(MidiInputTest, AChordFillsTheTracksBelowAndIsOneStepOfUndo) {
     EXPECT_EQ(SongPatterns[2][5], 5);
     EXPECT_EQ(SongPatterns[0][5], RestStep) << "the track above gets a rest, as for any note";
     EXPECT_EQ(EditPoint, 6) << "the chord moves the edit point once";
-    EXPECT_EQ(Form->History->Stack().count(), 1);
-    EXPECT_EQ(Form->History->Stack().undoText(), "Chord");
+    EXPECT_EQ(FForm->History->Stack().count(), 1);
+    EXPECT_EQ(FForm->History->Stack().undoText(), "Chord");
 
     // A fourth and a fifth key: no track left; said once.
-    QLabel* notice = Window->EditMessages();
+    QLabel* notice = FWindow->EditMessages();
     keyboard->NoteOn(71);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 3000));
     EXPECT_TRUE(notice->text().contains("not entered")) << notice->text().toStdString();
@@ -201,17 +205,19 @@ TEST_F(MidiInputTest, AChordFillsTheTracksBelowAndIsOneStepOfUndo) {
     keyboard->NoteOn(72);
     QTest::qWait(300);
     EXPECT_FALSE(notice->isVisible()) << "once a chord";
-    EXPECT_EQ(Form->History->Stack().count(), 1);
+    EXPECT_EQ(FForm->History->Stack().count(), 1);
     EXPECT_EQ(EditPoint, 6);
 
-    Form->History->Stack().undo();
-    for (int t = 0; t < 4; ++t)
+    FForm->History->Stack().undo();
+    for (int t = 0; t < 4; ++t) {
         EXPECT_EQ(SongPatterns[static_cast<std::size_t>(t)][5], EndMark) << "track " << t;
+    }
     EXPECT_EQ(EditPoint, 5);
 
     // Every key let go: the next key starts a chord of its own.
-    for (int key : {60, 64, 67, 71, 72})
+    for (int key : {60, 64, 67, 71, 72}) {
         keyboard->NoteOff(key);
+    }
     ASSERT_TRUE(Tap(*keyboard, 62));
     EXPECT_EQ(SongPatterns[1][5], 3);
     EXPECT_EQ(SongPatterns[2][5], RestStep);
@@ -219,12 +225,12 @@ TEST_F(MidiInputTest, AChordFillsTheTracksBelowAndIsOneStepOfUndo) {
 
 TEST_F(MidiInputTest, ThePedalEntersARestAndNotesWorkWithTheFocusInTheNumberBoxes) {
     const std::unique_ptr<TJackKeyboard> keyboard = ConnectedKeyboard();
-    Form->Edit1->setFocus();
-    const QString toneLength = Form->Edit1->text();
+    FForm->Edit1->setFocus();
+    const QString toneLength = FForm->Edit1->text();
     keyboard->Control(64, 127);
     ASSERT_TRUE(QTest::qWaitFor([] { return EditPoint == 1; }, 3000));
     EXPECT_EQ(SongPatterns[0][0], RestStep);
-    EXPECT_EQ(Form->History->Stack().undoText(), "Pause");
+    EXPECT_EQ(FForm->History->Stack().undoText(), "Pause");
     keyboard->Control(64, 100); // still down
     keyboard->Control(7, 127);  // another controller
     QTest::qWait(300);
@@ -233,29 +239,29 @@ TEST_F(MidiInputTest, ThePedalEntersARestAndNotesWorkWithTheFocusInTheNumberBoxe
     keyboard->Control(64, 64);
     ASSERT_TRUE(QTest::qWaitFor([] { return EditPoint == 2; }, 3000));
 
-    Form->CSpinEdit1->setFocus();
+    FForm->CSpinEdit1->setFocus();
     ASSERT_TRUE(Tap(*keyboard, 65));
     EXPECT_EQ(SongPatterns[0][2], 6);
-    EXPECT_EQ(Form->Edit1->text(), toneLength);
-    EXPECT_EQ(Form->CSpinEdit1->Value(), 1);
+    EXPECT_EQ(FForm->Edit1->text(), toneLength);
+    EXPECT_EQ(FForm->CSpinEdit1->Value(), 1);
 }
 
 TEST_F(MidiInputTest, AChosenSourceIsKeptByNameAndTakenUpWheneverItComesBack) {
     auto chosen = ConnectedKeyboard("Keyboard A");
     const std::unique_ptr<TJackKeyboard> other = ConnectedKeyboard("Keyboard B");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return MenuEntries(*Window).size() == 4; }, 2000));
-    QAction* entry = MenuEntry(*Window, "Keyboard A:keys");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MenuEntries(*FWindow).size() == 4; }, 2000));
+    QAction* entry = MenuEntry(*FWindow, "Keyboard A:keys");
     ASSERT_NE(entry, nullptr);
     entry->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return other->Connections() == 0; }, 2000));
     EXPECT_EQ(chosen->Connections(), 1);
-    EXPECT_TRUE(MenuEntry(*Window, "Keyboard A:keys")->isChecked());
+    EXPECT_TRUE(MenuEntry(*FWindow, "Keyboard A:keys")->isChecked());
 
     // Gone: still listed as the choice, nothing said.
     chosen.reset();
     QTest::qWait(1500);
-    EXPECT_TRUE(MenuEntries(*Window).contains("Keyboard A:keys"));
-    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_TRUE(MenuEntries(*FWindow).contains("Keyboard A:keys"));
+    EXPECT_TRUE(FErrors.isEmpty());
 
     // Back under the same name: connected again; the other source still not.
     chosen = ConnectedKeyboard("Keyboard A");
@@ -266,33 +272,33 @@ TEST_F(MidiInputTest, AChosenSourceIsKeptByNameAndTakenUpWheneverItComesBack) {
     EXPECT_EQ(EditPoint, 1) << "the source not chosen enters nothing";
 
     // The next start keeps the choice.
-    Window.reset();
-    Window = std::make_unique<MainWindow>();
-    Form = Window->Form();
+    FWindow.reset();
+    FWindow = std::make_unique<MainWindow>();
+    FForm = FWindow->Form();
     EXPECT_TRUE(QTest::qWaitFor([&] { return chosen->Connections() == 1; }, 3000));
     QTest::qWait(500);
     EXPECT_EQ(other->Connections(), 0);
-    EXPECT_TRUE(MenuEntry(*Window, "Keyboard A:keys")->isChecked());
+    EXPECT_TRUE(MenuEntry(*FWindow, "Keyboard A:keys")->isChecked());
 
-    MenuEntry(*Window, "None")->trigger();
+    MenuEntry(*FWindow, "None")->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return chosen->Connections() == 0; }, 2000));
 }
 
 TEST_F(MidiInputTest, TheServerKilledAndStartedAgainIsTakenUp) {
     auto keyboard = ConnectedKeyboard();
     ASSERT_TRUE(Tap(*keyboard, 60));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return MenuEntries(*Window).size() == 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MenuEntries(*FWindow).size() == 3; }, 2000));
 
     keyboard.reset();
-    Server.Kill();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->MidiInput()->JackOpen(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return MenuEntries(*Window).size() == 2; }, 3000))
+    FServer.Kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow->MidiInput()->JackOpen(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MenuEntries(*FWindow).size() == 2; }, 3000))
         << "the menu lists what is left";
-    EXPECT_TRUE(Window->isVisible());
-    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_TRUE(FWindow->isVisible());
+    EXPECT_TRUE(FErrors.isEmpty());
 
-    ASSERT_TRUE(Server.Start());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Window->MidiInput()->JackOpen(); }, 5000))
+    ASSERT_TRUE(FServer.Start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FWindow->MidiInput()->JackOpen(); }, 5000))
         << "taken up within a few seconds";
     keyboard = ConnectedKeyboard();
     ASSERT_TRUE(Tap(*keyboard, 62));
@@ -311,41 +317,46 @@ TEST_F(MidiInputTest, GarbageIsIgnored) {
     keyboard->Send({0xFF, 0xF8, 0xFA});
     for (int k = 0; k < 400; ++k) {
         std::vector<std::uint8_t> packet(random() % 8);
-        for (std::uint8_t& byte : packet)
+        for (std::uint8_t& byte : packet) {
             byte = static_cast<std::uint8_t>(random());
+        }
         keyboard->Send(packet);
-        if (k % 50 == 0)
+        if (k % 50 == 0) {
             QTest::qWait(5);
+        }
     }
     QTest::qWait(500);
     // Whatever the noise held down is let go; then a key enters at the edit point.
-    for (int channel = 0; channel < 16; ++channel)
-        for (int key = 0; key < 128; ++key)
+    for (int channel = 0; channel < 16; ++channel) {
+        for (int key = 0; key < 128; ++key) {
             keyboard->Send(
                 {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(key), 0});
+        }
+    }
     QTest::qWait(300);
-    Form->CSpinEdit1->SetValue(1);
+    FForm->CSpinEdit1->SetValue(1);
     const std::uint8_t at = EditPoint;
     ASSERT_TRUE(Tap(*keyboard, 64));
-    EXPECT_EQ(SongPatterns[static_cast<std::size_t>(Form->RadioGroup1->ItemIndex())][at], 5);
-    EXPECT_TRUE(Window->isVisible());
+    EXPECT_EQ(SongPatterns[static_cast<std::size_t>(FForm->RadioGroup1->ItemIndex())][at], 5);
+    EXPECT_TRUE(FWindow->isVisible());
 }
 
 // A note played while the song plays is entered, sounds over the song, and the song goes on.
 TEST_F(MidiInputTest, ANoteWhileTheSongPlaysIsEnteredAndTheSongGoesOn) {
     const std::unique_ptr<TJackKeyboard> keyboard = ConnectedKeyboard();
-    for (std::size_t i = 0; i < 20; ++i)
+    for (std::size_t i = 0; i < 20; ++i) {
         SongPatterns[1][i] = 10;
-    Form->PlaySongClick(nullptr);
-    ASSERT_TRUE(Form->SongPlayer1->IsPlaying());
-    const std::uint64_t song = Form->SongPlayer1->StreamSerial();
+    }
+    FForm->PlaySongClick(nullptr);
+    ASSERT_TRUE(FForm->SongPlayer1->IsPlaying());
+    const std::uint64_t song = FForm->SongPlayer1->StreamSerial();
     EditPoint = 30;
     ASSERT_TRUE(Tap(*keyboard, 64));
     EXPECT_EQ(SongPatterns[0][30], 5);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return Form->SongPlayer1->IsPlaying() && Form->SongPlayer1->StreamSerial() != song &&
-                   platform::LastPlaySerial() == Form->SongPlayer1->StreamSerial();
+            return FForm->SongPlayer1->IsPlaying() && FForm->SongPlayer1->StreamSerial() != song &&
+                   platform::LastPlaySerial() == FForm->SongPlayer1->StreamSerial();
         },
         2000))
         << "the song goes on in a stream of its own once the note has sounded";
@@ -355,8 +366,8 @@ TEST_F(MidiInputTest, ANoteWhileTheSongPlaysIsEnteredAndTheSongGoesOn) {
 // copy holds every note but those of the last second.
 TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
     // The program alone takes the notes.
-    Window.reset();
-    Form = nullptr;
+    FWindow.reset();
+    FForm = nullptr;
     const std::unique_ptr<TJackKeyboard> keyboard = std::make_unique<TJackKeyboard>(KeyboardName);
     const std::string state = FFolder.Path() + "/state";
     setenv("XDG_STATE_HOME", state.c_str(), 1);
@@ -386,15 +397,18 @@ TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
     ASSERT_TRUE(connected) << "the editor connected the keyboard";
 
     std::vector<std::filesystem::path> copies;
-    for (const auto& entry : std::filesystem::directory_iterator(state + "/qmv-editor/recovery"))
-        if (entry.path().extension() == ".snd")
+    for (const auto& entry : std::filesystem::directory_iterator(state + "/qmv-editor/recovery")) {
+        if (entry.path().extension() == ".snd") {
             copies.push_back(entry.path());
+        }
+    }
     ASSERT_EQ(copies.size(), 1u);
     const TRecoveredSong copy = ReadRecoveryCopy(copies.front().string());
     int kept = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (playedAt[k] >= killedAt - 1000)
+        if (playedAt[k] >= killedAt - 1000) {
             break;
+        }
         EXPECT_EQ(copy.Value.Tracks[0][k], keys[k] - 59) << "note " << k;
         ++kept;
     }
@@ -403,9 +417,10 @@ TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
 
 // The ALSA sequencer: a source client of the test's own, connected by itself.
 TEST_F(MidiInputTest, AnAlsaSequencerSourceIsConnectedAndPlays) {
-    if (access("/dev/snd/seq", R_OK | W_OK) != 0)
+    if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
         GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq) on this machine: the ALSA path is "
                         "not tested here";
+    }
     snd_seq_t* seq = nullptr;
     ASSERT_GE(snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0), 0);
     snd_seq_set_client_name(seq, KeyboardName);
@@ -414,7 +429,8 @@ TEST_F(MidiInputTest, AnAlsaSequencerSourceIsConnectedAndPlays) {
                                    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     ASSERT_GE(port, 0);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return MenuEntries(*Window).contains(QStringLiteral("Test Keyboard:keys")); }, 3000));
+        [&] { return MenuEntries(*FWindow).contains(QStringLiteral("Test Keyboard:keys")); },
+        3000));
     QTest::qWait(500);
     for (const bool on : {true, false}) {
         snd_seq_event_t event;
@@ -422,10 +438,11 @@ TEST_F(MidiInputTest, AnAlsaSequencerSourceIsConnectedAndPlays) {
         snd_seq_ev_set_source(&event, port);
         snd_seq_ev_set_subs(&event);
         snd_seq_ev_set_direct(&event);
-        if (on)
+        if (on) {
             snd_seq_ev_set_noteon(&event, 0, 67, 100);
-        else
+        } else {
             snd_seq_ev_set_noteoff(&event, 0, 67, 0);
+        }
         snd_seq_event_output_direct(seq, &event);
     }
     EXPECT_TRUE(QTest::qWaitFor([] { return EditPoint == 1; }, 3000));
@@ -446,14 +463,15 @@ class NoMidiSystemTest : public EditorTest {
 
 TEST_F(NoMidiSystemTest, TheEditorStartsAsEverAndSaysNothing) {
     QTest::qWait(1500); // a look or two for a server
-    EXPECT_FALSE(Window->MidiInput()->JackOpen());
+    EXPECT_FALSE(FWindow->MidiInput()->JackOpen());
     if (access("/dev/snd/seq", F_OK) != 0) {
-        EXPECT_FALSE(Window->MidiInput()->AlsaOpen());
+        EXPECT_FALSE(FWindow->MidiInput()->AlsaOpen());
     }
-    EXPECT_EQ(MenuEntries(*Window), (QStringList{"All Inputs", "None"}));
-    EXPECT_TRUE(Errors.isEmpty());
-    for (QWidget* widget : QApplication::topLevelWidgets())
+    EXPECT_EQ(MenuEntries(*FWindow), (QStringList{"All Inputs", "None"}));
+    EXPECT_TRUE(FErrors.isEmpty());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(widget->isVisible() && qobject_cast<QMessageBox*>(widget) != nullptr);
+    }
     TypeKeys(QKeySequence(Qt::Key_Z));
     EXPECT_EQ(SongPatterns[0][0], 1) << "typed notes as ever";
 }
@@ -474,10 +492,12 @@ TEST_F(NoMidiSystemTest, TheProgramWritesNothingOfMidiAndStartsNoServer) {
     waitpid(pid, &status, 0);
     std::ifstream in(errors);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* word : {"jack", "JACK", "ALSA", "seq", "MIDI", "midi"})
+    for (const char* word : {"jack", "JACK", "ALSA", "seq", "MIDI", "midi"}) {
         EXPECT_EQ(text.find(word), std::string::npos) << word << " in: " << text;
+    }
     jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr);
     EXPECT_EQ(probe, nullptr) << "no server was started";
-    if (probe != nullptr)
+    if (probe != nullptr) {
         jack_client_close(probe);
+    }
 }

@@ -41,9 +41,9 @@ std::vector<std::string> Parse(const std::vector<std::vector<std::uint8_t>>& pac
 }
 
 struct Case {
-    const char* name;
-    std::vector<std::vector<std::uint8_t>> packets;
-    std::vector<std::string> events;
+    const char* Name;
+    std::vector<std::vector<std::uint8_t>> Packets;
+    std::vector<std::string> Events;
 };
 
 } // namespace
@@ -82,8 +82,9 @@ TEST(MidiParserTest, MessagesGoodAndBad) {
          {"on 0 60 100", "on 0 62 64"}},
         {"an empty packet", {{}}, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Parse(c.packets), c.events) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Parse(c.Packets), c.Events) << c.Name;
+    }
 }
 
 TEST(MidiParserTest, RandomBytesGiveOnlyMessagesInRange) {
@@ -92,8 +93,9 @@ TEST(MidiParserTest, RandomBytesGiveOnlyMessagesInRange) {
     int events = 0;
     for (int round = 0; round < 20000; ++round) {
         std::vector<std::uint8_t> packet(random() % 12);
-        for (std::uint8_t& byte : packet)
+        for (std::uint8_t& byte : packet) {
             byte = static_cast<std::uint8_t>(random());
+        }
         parser.Feed(packet.data(), packet.size(), 0, [&](const TMidiEvent& e) {
             ++events;
             EXPECT_GE(e.Channel, 0);
@@ -106,8 +108,9 @@ TEST(MidiParserTest, RandomBytesGiveOnlyMessagesInRange) {
                 EXPECT_GT(e.Value, 0);
             }
         });
-        if (round % 3 == 0)
+        if (round % 3 == 0) {
             parser.EndPacket();
+        }
     }
     EXPECT_GT(events, 0) << "random bytes hold some messages";
 }

@@ -43,8 +43,9 @@ class FileReplacementTest : public ::testing::Test {
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(FFolder))
+        for (const auto& entry : fs::directory_iterator(FFolder)) {
             names.push_back(entry.path().filename().string());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -61,9 +62,9 @@ TEST_F(FileReplacementTest, RefusedTargetsSayWhyAndLeaveTheFolderAsItWas) {
     fs::create_symlink("loop-b.wav", Path("loop-a.wav"));
     fs::create_symlink("loop-a.wav", Path("loop-b.wav"));
     const struct {
-        const char* name;
-        std::string path;
-        int error;
+        const char* Name;
+        std::string Path;
+        int Error;
     } cases[] = {
         {"a missing folder", Path("missing/song.wav"), ENOENT},
         {"a folder", Path("folder.wav"), EISDIR},
@@ -74,15 +75,15 @@ TEST_F(FileReplacementTest, RefusedTargetsSayWhyAndLeaveTheFolderAsItWas) {
     const std::vector<std::string> before = Entries();
     for (const auto& c : cases) {
         try {
-            platform::ReplaceFile(c.path, "new", 3);
-            ADD_FAILURE() << c.name << ": no error";
+            platform::ReplaceFile(c.Path, "new", 3);
+            ADD_FAILURE() << c.Name << ": no error";
         } catch (const std::system_error& error) {
-            EXPECT_EQ(error.code().value(), c.error) << c.name;
+            EXPECT_EQ(error.code().value(), c.Error) << c.Name;
             EXPECT_EQ(std::string(error.what()),
-                      "cannot write '" + c.path + "': " + std::strerror(c.error))
-                << c.name;
+                      "cannot write '" + c.Path + "': " + std::strerror(c.Error))
+                << c.Name;
         }
-        EXPECT_EQ(Entries(), before) << c.name;
+        EXPECT_EQ(Entries(), before) << c.Name;
     }
     EXPECT_EQ(ReadBytes(Path("plain")), "x");
 }

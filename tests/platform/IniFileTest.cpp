@@ -119,9 +119,9 @@ class IniFileTest : public ::testing::Test {
 const std::array<std::string, 4> Keys = {"pattern_0", "pattern_1", "pattern_2", "pattern_3"};
 
 struct TSongFile {
-    const char* name;
-    std::array<std::string, 4> values;
-    std::string bytes;
+    const char* Name;
+    std::array<std::string, 4> Values;
+    std::string Bytes;
 };
 
 const TSongFile SongFiles[] = {
@@ -143,28 +143,28 @@ TEST_F(IniFileTest, NewSongFileComesOutByteForByte) {
         for (int save = 0; save < 2; ++save) {
             TIniFile ini(path);
             for (std::size_t t = 0; t < Keys.size(); ++t) {
-                ini.WriteString("Patterns", Keys[t], song.values[t]);
+                ini.WriteString("Patterns", Keys[t], song.Values[t]);
             }
-            EXPECT_EQ(ReadBytes(path), song.bytes) << song.name << ", save " << save;
+            EXPECT_EQ(ReadBytes(path), song.Bytes) << song.Name << ", save " << save;
         }
-        EXPECT_EQ(song.bytes.size(), sizes[s]) << song.name;
+        EXPECT_EQ(song.Bytes.size(), sizes[s]) << song.Name;
         const TIniFile ini(path);
         for (std::size_t t = 0; t < Keys.size(); ++t) {
-            const std::string& quoted = song.values[t];
+            const std::string& quoted = song.Values[t];
             EXPECT_EQ(ini.ReadString("Patterns", Keys[t], "-"), quoted.substr(1, quoted.size() - 2))
-                << song.name << ", " << Keys[t];
+                << song.Name << ", " << Keys[t];
         }
     }
     EXPECT_EQ(Entries(), (std::vector<std::string>{"song0.snd", "song1.snd"}));
 }
 
 struct TEditCase {
-    const char* name;
-    std::string before;
-    const char* section;
-    const char* key;
-    const char* value;
-    std::string after;
+    const char* Name;
+    std::string Before;
+    const char* Section;
+    const char* Key;
+    const char* Value;
+    std::string After;
 };
 
 const TEditCase EditCases[] = {
@@ -226,18 +226,18 @@ const TEditCase EditCases[] = {
 TEST_F(IniFileTest, WriteChangesOnlyTheKeyLine) {
     for (const auto& c : EditCases) {
         const std::string path = Path("edit.ini");
-        WriteBytes(path, c.before);
-        TIniFile(path).WriteString(c.section, c.key, c.value);
-        EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+        WriteBytes(path, c.Before);
+        TIniFile(path).WriteString(c.Section, c.Key, c.Value);
+        EXPECT_EQ(ReadBytes(path), c.After) << c.Name;
     }
 }
 
 struct TReadCase {
-    const char* name;
-    std::string file;
-    const char* section;
-    const char* key;
-    std::string expected;
+    const char* Name;
+    std::string File;
+    const char* Section;
+    const char* Key;
+    std::string Expected;
 };
 
 const std::string Default = "<default>";
@@ -289,8 +289,8 @@ const TReadCase ReadCases[] = {
 TEST_F(IniFileTest, ReadFindsTheValue) {
     for (const auto& c : ReadCases) {
         const std::string path = Path("read.ini");
-        WriteBytes(path, c.file);
-        EXPECT_EQ(TIniFile(path).ReadString(c.section, c.key, Default), c.expected) << c.name;
+        WriteBytes(path, c.File);
+        EXPECT_EQ(TIniFile(path).ReadString(c.Section, c.Key, Default), c.Expected) << c.Name;
     }
 }
 
@@ -375,35 +375,35 @@ TEST_F(IniFileTest, WritesOnlyNamesThatReadBack) {
     const std::string before = "[Patterns]\r\npattern_0=\"512,255\"\r\n";
     WriteBytes(path, before);
     const struct {
-        const char* section;
-        const char* key;
+        const char* Section;
+        const char* Key;
     } refused[] = {
         {"Pat]terns", "pattern_0"}, {"Patterns]", "pattern_0"}, {"]", "k"},
         {"Patterns", ";pattern_0"}, {"Patterns", " ;k"},        {"Patterns", "[k"},
         {"Patterns", "[k]"},        {"Patterns", "k=1"},        {"Patterns", "="},
     };
     for (const auto& name : refused) {
-        ExpectWriteFails(path, name.section, name.key, "v");
-        ExpectWriteFails(Path("new.snd"), name.section, name.key, "v");
+        ExpectWriteFails(path, name.Section, name.Key, "v");
+        ExpectWriteFails(Path("new.snd"), name.Section, name.Key, "v");
     }
     EXPECT_EQ(ReadBytes(path), before);
 
     const struct {
-        const char* section;
-        const char* key;
+        const char* Section;
+        const char* Key;
     } accepted[] = {
         {"[Patterns", "k"}, {";Patterns", "k"}, {"Patterns", "k;"}, {"Patterns", "k]"},
         {"Patterns", "k["}, {"", "k"},          {"Patterns", ""},   {"a b", "c d"},
     };
     for (const auto& name : accepted) {
-        const std::string value = std::string(name.section) + "|" + name.key;
-        EXPECT_NO_THROW(TIniFile(path).WriteString(name.section, name.key, value))
-            << name.section << " " << name.key;
+        const std::string value = std::string(name.Section) + "|" + name.Key;
+        EXPECT_NO_THROW(TIniFile(path).WriteString(name.Section, name.Key, value))
+            << name.Section << " " << name.Key;
     }
     for (const auto& name : accepted) {
-        EXPECT_EQ(TIniFile(path).ReadString(name.section, name.key, Default),
-                  std::string(name.section) + "|" + name.key)
-            << name.section << " " << name.key;
+        EXPECT_EQ(TIniFile(path).ReadString(name.Section, name.Key, Default),
+                  std::string(name.Section) + "|" + name.Key)
+            << name.Section << " " << name.Key;
     }
 }
 
@@ -440,15 +440,15 @@ class FolderWatch {
         while ((got = read(FFd, events, sizeof events)) > 0) {
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                created += (event->mask & IN_CREATE) != 0 ? 1 : 0;
-                renamed += (event->mask & IN_MOVED_TO) != 0 ? 1 : 0;
+                Created += (event->mask & IN_CREATE) != 0 ? 1 : 0;
+                Renamed += (event->mask & IN_MOVED_TO) != 0 ? 1 : 0;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
     }
 
-    int created = 0;
-    int renamed = 0;
+    int Created = 0;
+    int Renamed = 0;
 
   private:
     int FFd;
@@ -474,11 +474,11 @@ TEST_F(IniFileTest, BatchMakesAllItsWritesWithOneReplace) {
         // The writes go into the file as it stands when they are made, not as it was read.
         TIniFile(path).WriteString("Other", "keep", "2");
         watch.Drain();
-        const int renamedBefore = watch.renamed;
+        const int renamedBefore = watch.Renamed;
         batch.Commit();
         watch.Drain();
-        EXPECT_EQ(watch.renamed - renamedBefore, 1) << "one replace of the file";
-        EXPECT_EQ(watch.created, 2) << "one temporary file for each replace";
+        EXPECT_EQ(watch.Renamed - renamedBefore, 1) << "one replace of the file";
+        EXPECT_EQ(watch.Created, 2) << "one temporary file for each replace";
     }
     EXPECT_EQ(ReadBytes(path), "[Patterns]\r\npattern_0=d\r\npattern_1=b\r\n"
                                "[Other]\r\nkeep=2\r\n[New]\r\nk=c\r\n");
@@ -497,9 +497,9 @@ ino_t InodeOf(const std::string& path) {
 // A file as pieces that alternate: kept, erased, kept, ... The erase must leave exactly the
 // kept pieces, byte for byte, and replace the file only when there was something to erase.
 struct TEraseCase {
-    const char* name;
-    std::vector<std::string> pieces;
-    const char* section;
+    const char* Name;
+    std::vector<std::string> Pieces;
+    const char* Section;
 };
 
 const TEraseCase EraseCases[] = {
@@ -537,17 +537,17 @@ TEST_F(IniFileTest, EraseSectionTakesOutOnlyItsLines) {
     for (const auto& c : EraseCases) {
         std::string before;
         std::string after;
-        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-            before += c.pieces[i];
-            after += i % 2 == 0 ? c.pieces[i] : "";
+        for (std::size_t i = 0; i < c.Pieces.size(); ++i) {
+            before += c.Pieces[i];
+            after += i % 2 == 0 ? c.Pieces[i] : "";
         }
         const std::string path = Path("erase.ini");
         WriteBytes(path, before);
         const ino_t inode = InodeOf(path);
-        TIniFile(path).EraseSection(c.section);
-        EXPECT_EQ(ReadBytes(path), after) << c.name;
-        EXPECT_EQ(InodeOf(path) != inode, after != before) << c.name << ": replaced or not";
-        EXPECT_EQ(TIniFile(path).ReadString(c.section, "k", "<none>"), "<none>") << c.name;
+        TIniFile(path).EraseSection(c.Section);
+        EXPECT_EQ(ReadBytes(path), after) << c.Name;
+        EXPECT_EQ(InodeOf(path) != inode, after != before) << c.Name << ": replaced or not";
+        EXPECT_EQ(TIniFile(path).ReadString(c.Section, "k", "<none>"), "<none>") << c.Name;
     }
     // Erasing from a file that is not there makes none.
     TIniFile(Path("missing.ini")).EraseSection("S");
@@ -572,7 +572,7 @@ TEST_F(IniFileTest, BatchHoldsErasesWithItsWrites) {
         EXPECT_EQ(ini.ReadString("Sound Rear", "k", "none"), "3");
         batch.Commit();
         watch.Drain();
-        EXPECT_EQ(watch.renamed, 1) << "one replace of the file";
+        EXPECT_EQ(watch.Renamed, 1) << "one replace of the file";
     }
     // A write after the erase starts the section afresh at the end.
     EXPECT_EQ(ReadBytes(path), "[Patterns]\r\np=new\r\n[Sound Rear]\r\nk=3\r\n");
@@ -583,9 +583,9 @@ TEST_F(IniFileTest, BatchHoldsErasesWithItsWrites) {
 // file stays byte for byte, nothing is left beside it, and the object writes at once again.
 TEST_F(IniFileTest, BatchThatDoesNotCommitLeavesTheFile) {
     const struct {
-        const char* name;
-        std::string file;
-        void (*end)(TIniFile& ini, TIniBatch& batch);
+        const char* Name;
+        std::string File;
+        void (*End)(TIniFile& ini, TIniBatch& batch);
     } cases[] = {
         {"dropped", "[Patterns]\r\npattern_0=old\r\n", [](TIniFile&, TIniBatch&) {}},
         {"refused write", "[Patterns]\r\npattern_0=old\r\n",
@@ -605,20 +605,20 @@ TEST_F(IniFileTest, BatchThatDoesNotCommitLeavesTheFile) {
     };
     for (const auto& c : cases) {
         const std::string path = Path("song.snd");
-        WriteBytes(path, c.file);
+        WriteBytes(path, c.File);
         TIniFile ini(path);
         {
             TIniBatch batch(ini);
             ini.WriteString("Patterns", "pattern_0", "new");
             ini.WriteString("Patterns", "pattern_1", "new");
-            c.end(ini, batch);
+            c.End(ini, batch);
         }
-        EXPECT_EQ(ReadBytes(path), c.file) << c.name;
-        EXPECT_EQ(Entries(), std::vector<std::string>{"song.snd"}) << c.name;
-        EXPECT_EQ(ini.ReadString("Patterns", "pattern_1", "none"), "none") << c.name;
+        EXPECT_EQ(ReadBytes(path), c.File) << c.Name;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"song.snd"}) << c.Name;
+        EXPECT_EQ(ini.ReadString("Patterns", "pattern_1", "none"), "none") << c.Name;
         ini.WriteString("Patterns", "pattern_1", "later");
-        EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_0", ""), "old") << c.name;
-        EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_1", ""), "later") << c.name;
+        EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_0", ""), "old") << c.Name;
+        EXPECT_EQ(TIniFile(path).ReadString("Patterns", "pattern_1", ""), "later") << c.Name;
     }
 }
 

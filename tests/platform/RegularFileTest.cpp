@@ -59,9 +59,9 @@ TEST(RegularFileTest, EveryDoorButARegularFileIsRefusedAtOnce) {
     ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
     struct Case {
-        std::string path;
-        TLinkRule links;
-        std::string outcome;
+        std::string Path;
+        TLinkRule Links;
+        std::string Outcome;
     };
     const std::string over = " is larger than 1 MB";
     const Case cases[] = {
@@ -84,9 +84,9 @@ TEST(RegularFileTest, EveryDoorButARegularFileIsRefusedAtOnce) {
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Outcome(c.path, c.links), c.outcome) << c.path;
+        EXPECT_EQ(Outcome(c.Path, c.Links), c.Outcome) << c.Path;
         // Nothing waits: not for a writer of the FIFO, not for the end of a device.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.path;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.Path;
     }
     close(listener);
 }

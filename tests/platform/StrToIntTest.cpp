@@ -15,8 +15,8 @@ using platform::TryStrToInt;
 namespace {
 
 struct TIntegerCase {
-    std::string_view text;
-    std::int32_t value;
+    std::string_view Text;
+    std::int32_t Value;
 };
 
 constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
@@ -93,10 +93,10 @@ const std::string_view NonIntegers[] = {
 
 TEST(StrToInt, AcceptsTheIntegerNotation) {
     for (const auto& c : Integers) {
-        const auto value = TryStrToInt(c.text);
-        ASSERT_TRUE(value.has_value()) << "'" << c.text << "'";
-        EXPECT_EQ(*value, c.value) << "'" << c.text << "'";
-        EXPECT_EQ(StrToInt(c.text), c.value) << "'" << c.text << "'";
+        const auto value = TryStrToInt(c.Text);
+        ASSERT_TRUE(value.has_value()) << "'" << c.Text << "'";
+        EXPECT_EQ(*value, c.Value) << "'" << c.Text << "'";
+        EXPECT_EQ(StrToInt(c.Text), c.Value) << "'" << c.Text << "'";
     }
 }
 

@@ -19,14 +19,14 @@
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define SOAK_SANITIZED 1
+#define QMV_SOAK_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define SOAK_SANITIZED 1
+#define QMV_SOAK_SANITIZED 1
 #endif
 #endif
-#ifndef SOAK_SANITIZED
-#define SOAK_SANITIZED 0
+#ifndef QMV_SOAK_SANITIZED
+#define QMV_SOAK_SANITIZED 0
 #endif
 
 namespace {
@@ -49,11 +49,11 @@ enum class Mode { Sync, SyncADSR, AsyncStopped, AsyncReplaced, Looped, Count };
 const char* const ModeNames[] = {"sync", "sync+adsr", "async stopped", "async replaced", "looped"};
 
 struct Figures {
-    long plays[static_cast<int>(Mode::Count)] = {};
-    long wrongState = 0; // a play that did not end (or go on) as its mode says
-    double syncMs = 0;   // time spent in synchronous plays
-    double syncToneMs = 0;
-    long secondInstances = 0;
+    long Plays[static_cast<int>(Mode::Count)] = {};
+    long WrongState = 0; // a play that did not end (or go on) as its mode says
+    double SyncMs = 0;   // time spent in synchronous plays
+    double SyncToneMs = 0;
+    long SecondInstances = 0;
 };
 
 void Randomise(TToneGen& gen, std::mt19937& random) {
@@ -104,24 +104,24 @@ void PlayOne(TToneGen& gen, Mode mode, std::mt19937& random, Figures& figures) {
     switch (mode) {
     case Mode::Sync:
     case Mode::SyncADSR:
-        figures.syncMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        figures.syncToneMs += gen.Duration();
+        figures.SyncMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        figures.SyncToneMs += gen.Duration();
         // A synchronous play returns once the output has taken the sound's last frame.
-        figures.wrongState += platform::IsSoundPlaying() ? 1 : 0;
+        figures.WrongState += platform::IsSoundPlaying() ? 1 : 0;
         break;
     case Mode::AsyncStopped:
     case Mode::Looped:
         // A looped sound goes on until it is stopped; a short one may already be over.
-        figures.wrongState += mode == Mode::Looped && !platform::IsSoundPlaying() ? 1 : 0;
+        figures.WrongState += mode == Mode::Looped && !platform::IsSoundPlaying() ? 1 : 0;
         briefly();
         gen.Stop();
-        figures.wrongState += platform::IsSoundPlaying() ? 1 : 0;
+        figures.WrongState += platform::IsSoundPlaying() ? 1 : 0;
         break;
     case Mode::AsyncReplaced: // the next play ends it
     case Mode::Count:
         break;
     }
-    ++figures.plays[static_cast<int>(mode)];
+    ++figures.Plays[static_cast<int>(mode)];
 }
 
 Mode PickMode(std::mt19937& random) {
@@ -148,9 +148,9 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10))
                                    : std::random_device{}();
     const long plays = argc > 2 ? std::max(2000L, std::atol(argv[2])) : 10000;
-    constexpr long Window = 1000;
+    constexpr long window = 1000;
     std::printf("soak_tonegen: seed %u, %ld plays, driver %s%s\n", seed, plays,
-                std::getenv("SDL_AUDIODRIVER"), SOAK_SANITIZED ? ", sanitizers on" : "");
+                std::getenv("SDL_AUDIODRIVER"), QMV_SOAK_SANITIZED ? ", sanitizers on" : "");
     std::fflush(stdout);
 
     std::mt19937 random(seed);
@@ -167,13 +167,13 @@ int main(int argc, char** argv) {
                 auto other = std::make_unique<TToneGen>(nullptr);
                 Randomise(*other, random);
                 PlayOne(*other, Mode::AsyncReplaced, random, figures);
-                ++figures.secondInstances;
+                ++figures.SecondInstances;
             }
             PlayOne(gen, PickMode(random), random, figures);
             const long rss = StatusKb("VmRSS");
-            if (i < Window) {
+            if (i < window) {
                 firstWindowKb = std::max(firstWindowKb, rss);
-            } else if (i >= plays - Window) {
+            } else if (i >= plays - window) {
                 lastWindowKb = std::max(lastWindowKb, rss);
             }
             if ((i + 1) % 2000 == 0) {
@@ -186,19 +186,19 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     for (int m = 0; m < static_cast<int>(Mode::Count); ++m) {
-        std::printf("  %-15s %6ld plays\n", ModeNames[m], figures.plays[m]);
+        std::printf("  %-15s %6ld plays\n", ModeNames[m], figures.Plays[m]);
     }
     std::printf("  second instances %ld; %.1f s in all; synchronous plays took %.0f ms for %.0f ms "
                 "of tone\n",
-                figures.secondInstances, seconds, figures.syncMs, figures.syncToneMs);
+                figures.SecondInstances, seconds, figures.SyncMs, figures.SyncToneMs);
     const double growth = 100.0 * (static_cast<double>(lastWindowKb) / firstWindowKb - 1.0);
     std::printf("  peak resident: first %ld plays %ld kB, last %ld plays %ld kB (%+.1f %%); "
                 "VmHWM %ld kB\n",
-                Window, firstWindowKb, Window, lastWindowKb, growth, StatusKb("VmHWM"));
+                window, firstWindowKb, window, lastWindowKb, growth, StatusKb("VmHWM"));
 
     bool ok = true;
-    if (figures.wrongState != 0) {
-        std::printf("FAIL: %ld plays did not end as their mode says\n", figures.wrongState);
+    if (figures.WrongState != 0) {
+        std::printf("FAIL: %ld plays did not end as their mode says\n", figures.WrongState);
         ok = false;
     }
     if (TToneGen::InstanceCount() != 0) {
@@ -206,11 +206,11 @@ int main(int argc, char** argv) {
         ok = false;
     }
     // A synchronous play waits for the output; with the dummy driver that is real time too.
-    if (figures.syncMs < 0.5 * figures.syncToneMs) {
+    if (figures.SyncMs < 0.5 * figures.SyncToneMs) {
         std::printf("FAIL: synchronous plays returned before their tones had been taken\n");
         ok = false;
     }
-    if (!SOAK_SANITIZED && growth > 5.0) {
+    if (!QMV_SOAK_SANITIZED && growth > 5.0) {
         std::printf("FAIL: resident size grew by more than 5 %%\n");
         ok = false;
     }

@@ -14,9 +14,9 @@ using Rows = std::vector<std::vector<std::uint8_t>>;
 TEST(BlockText, CopiesTheSelectedStepsLineByTrackWithEndMarksAsRests) {
     const TSongPatterns song = Sketch({"0:1,3,0,9 247:5,6,7", "0:0,0,5 249:41", "0:200,254", ""});
     struct Case {
-        const char* name;
-        StepSelection selection;
-        const char* text;
+        const char* Name;
+        StepSelection Selection;
+        const char* Text;
     } cases[] = {
         {"one cell at step 0", StepSelection::Cell(0, 0), "1"},
         {"two tracks of three steps", {0, 1, 0, 2}, "1,3,0\n0,0,5"},
@@ -26,15 +26,16 @@ TEST(BlockText, CopiesTheSelectedStepsLineByTrackWithEndMarksAsRests) {
         {"the last steps", {0, 1, 248, 249}, "6,7\n0,41"},
         {"all four tracks", {0, 3, 3, 3}, "9\n0\n0\n0"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(BlockToText(song, c.selection), c.text) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(BlockToText(song, c.Selection), c.Text) << c.Name;
+    }
 }
 
 TEST(BlockText, ReadsBlocksAsCopiedOrAsATextEditorSavesThem) {
     struct Case {
-        const char* name;
-        const char* text;
-        Rows rows;
+        const char* Name;
+        const char* Text;
+        Rows Expected;
     } cases[] = {
         {"one step", "7", {{7}}},
         {"two lines", "1,3,0\n0,0,5", {{1, 3, 0}, {0, 0, 5}}},
@@ -48,27 +49,30 @@ TEST(BlockText, ReadsBlocksAsCopiedOrAsATextEditorSavesThem) {
         {"a whole track", nullptr, {std::vector<std::uint8_t>(SongLength, 9)}},
     };
     for (const Case& c : cases) {
-        std::string text = c.text != nullptr ? c.text : "";
-        if (c.text == nullptr)
-            for (int i = 0; i < SongLength; ++i)
+        std::string text = c.Text != nullptr ? c.Text : "";
+        if (c.Text == nullptr) {
+            for (int i = 0; i < SongLength; ++i) {
                 text += (i > 0 ? ",9" : "9");
+            }
+        }
         const BlockTextResult result = ParseBlockText(text);
-        EXPECT_EQ(result.Error, BlockTextError::None) << c.name;
-        EXPECT_EQ(result.Block.Rows, c.rows) << c.name;
+        EXPECT_EQ(result.Error, BlockTextError::None) << c.Name;
+        EXPECT_EQ(result.Block.Rows, c.Expected) << c.Name;
     }
 }
 
 TEST(BlockText, RefusesTextsThatAreNoBlockAndSaysWhere) {
     std::string longLine = "1";
-    for (int i = 1; i <= SongLength; ++i)
+    for (int i = 1; i <= SongLength; ++i) {
         longLine += ",1";
+    }
     struct Case {
-        const char* name;
-        std::string text;
-        BlockTextError error;
-        int line;
-        int field;
-        const char* field_text;
+        const char* Name;
+        std::string Text;
+        BlockTextError Error;
+        int Line;
+        int Field;
+        const char* FieldText;
     } cases[] = {
         {"an empty clipboard", "", BlockTextError::Empty, 0, 0, ""},
         {"only white space", " \n\t\r\n", BlockTextError::Empty, 0, 0, ""},
@@ -99,12 +103,12 @@ TEST(BlockText, RefusesTextsThatAreNoBlockAndSaysWhere) {
         {"more steps than a track", longLine, BlockTextError::TooManySteps, 1, 0, ""},
     };
     for (const Case& c : cases) {
-        const BlockTextResult result = ParseBlockText(c.text);
-        EXPECT_EQ(result.Error, c.error) << c.name;
-        EXPECT_EQ(result.Line, c.line) << c.name;
-        EXPECT_EQ(result.Field, c.field) << c.name;
-        EXPECT_EQ(result.Text, c.field_text) << c.name;
-        EXPECT_TRUE(result.Block.Rows.empty()) << c.name;
+        const BlockTextResult result = ParseBlockText(c.Text);
+        EXPECT_EQ(result.Error, c.Error) << c.Name;
+        EXPECT_EQ(result.Line, c.Line) << c.Name;
+        EXPECT_EQ(result.Field, c.Field) << c.Name;
+        EXPECT_EQ(result.Text, c.FieldText) << c.Name;
+        EXPECT_TRUE(result.Block.Rows.empty()) << c.Name;
     }
 }
 
@@ -116,7 +120,7 @@ TEST(BlockText, ACopiedBlockReadsBackAsItsSteps) {
         ASSERT_EQ(result.Error, BlockTextError::None);
         ASSERT_EQ(result.Block.Tracks(), selection.Tracks());
         ASSERT_EQ(result.Block.Steps(), selection.Steps());
-        for (int t = 0; t < selection.Tracks(); ++t)
+        for (int t = 0; t < selection.Tracks(); ++t) {
             for (int i = 0; i < selection.Steps(); ++i) {
                 const std::uint8_t step = song[static_cast<std::size_t>(selection.FirstTrack + t)]
                                               [static_cast<std::size_t>(selection.FirstStep + i)];
@@ -125,6 +129,7 @@ TEST(BlockText, ACopiedBlockReadsBackAsItsSteps) {
                     step == EndMark ? RestStep : step)
                     << "track " << selection.FirstTrack + t << " step " << selection.FirstStep + i;
             }
+        }
     }
 }
 

@@ -16,8 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const Bytes& part : parts)
+    for (const Bytes& part : parts) {
         all.insert(all.end(), part.begin(), part.end());
+    }
     return all;
 }
 
@@ -41,8 +42,9 @@ Bytes Header(std::uint16_t format, std::uint16_t tracks, std::uint16_t division 
 Bytes Chunk(const char (&type)[5], const Bytes& body) {
     const auto size = static_cast<std::uint32_t>(body.size());
     Bytes chunk(type, type + 4);
-    for (int shift = 24; shift >= 0; shift -= 8)
+    for (int shift = 24; shift >= 0; shift -= 8) {
         chunk.push_back(static_cast<std::uint8_t>(size >> shift));
+    }
     chunk.insert(chunk.end(), body.begin(), body.end());
     return chunk;
 }
@@ -63,8 +65,8 @@ TMidiEvent Note(std::uint64_t tick, bool on, std::uint8_t channel, std::uint8_t 
 // The standard's own examples of variable-length numbers, as the delta time of one event.
 TEST(MidiWriter, WritesDeltaTimesAsVariableLengthNumbers) {
     const struct {
-        std::uint64_t delta;
-        Bytes number;
+        std::uint64_t Delta;
+        Bytes Number;
     } cases[] = {
         {0x00, {0x00}},
         {0x40, {0x40}},
@@ -79,19 +81,19 @@ TEST(MidiWriter, WritesDeltaTimesAsVariableLengthNumbers) {
     };
     for (const auto& c : cases) {
         TMidiFile file;
-        file.Tracks.push_back({{Note(c.delta, true, 0, 60, 1)}, c.delta});
+        file.Tracks.push_back({{Note(c.Delta, true, 0, 60, 1)}, c.Delta});
         const Bytes expected =
             Concat({Header(1, 1, 480),
-                    Chunk("MTrk", Concat({c.number, {0x90, 60, 1}, {0x00, 0xFF, 0x2F, 0x00}}))});
-        EXPECT_EQ(MidiFileBytes(file), expected) << "delta " << c.delta;
-        EXPECT_EQ(ReadMidiFile(expected), file) << "delta " << c.delta;
+                    Chunk("MTrk", Concat({c.Number, {0x90, 60, 1}, {0x00, 0xFF, 0x2F, 0x00}}))});
+        EXPECT_EQ(MidiFileBytes(file), expected) << "delta " << c.Delta;
+        EXPECT_EQ(ReadMidiFile(expected), file) << "delta " << c.Delta;
     }
 }
 
 TEST(MidiWriter, RefusesWhatTheFileCannotSay) {
     const struct {
-        const char* what;
-        TMidiTrack track;
+        const char* What;
+        TMidiTrack Track;
     } cases[] = {
         {"an event before the one ahead of it",
          {{Note(10, true, 0, 60, 1), Note(9, false, 0, 60, 0)}, 10}},
@@ -102,8 +104,8 @@ TEST(MidiWriter, RefusesWhatTheFileCannotSay) {
     };
     for (const auto& c : cases) {
         TMidiFile file;
-        file.Tracks.push_back(c.track);
-        EXPECT_THROW(MidiFileBytes(file), std::invalid_argument) << c.what;
+        file.Tracks.push_back(c.Track);
+        EXPECT_THROW(MidiFileBytes(file), std::invalid_argument) << c.What;
     }
 }
 
@@ -156,10 +158,10 @@ TEST(MidiReader, FollowsTheGrammarOfTrackEvents) {
     named.Kind = TMidiEventKind::TrackName;
     named.Text = "x";
     const struct {
-        const char* what;
-        Bytes file;
-        std::vector<TMidiEvent> events;
-        std::uint64_t end;
+        const char* What;
+        Bytes File;
+        std::vector<TMidiEvent> Events;
+        std::uint64_t End;
     } cases[] = {
         {"running status, and a note-on of velocity 0 as a note-off",
          Concat({Header(0, 1),
@@ -193,20 +195,20 @@ TEST(MidiReader, FollowsTheGrammarOfTrackEvents) {
          0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const TMidiFile file = ReadMidiFile(c.file);
-        ASSERT_EQ(file.Tracks.size(), 1u) << c.what;
-        EXPECT_EQ(file.Tracks[0].Events, c.events) << c.what;
-        EXPECT_EQ(file.Tracks[0].EndTick, c.end) << c.what;
+        SCOPED_TRACE(c.What);
+        const TMidiFile file = ReadMidiFile(c.File);
+        ASSERT_EQ(file.Tracks.size(), 1u) << c.What;
+        EXPECT_EQ(file.Tracks[0].Events, c.Events) << c.What;
+        EXPECT_EQ(file.Tracks[0].EndTick, c.End) << c.What;
     }
 }
 
 TEST(MidiReader, RefusesDamagedFilesNamingTheProblem) {
     const Bytes end = {0, 0xFF, 0x2F, 0};
     const struct {
-        const char* what;
-        Bytes file;
-        std::string message;
+        const char* What;
+        Bytes File;
+        std::string Message;
     } cases[] = {
         {"a sound file",
          {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
@@ -260,10 +262,10 @@ TEST(MidiReader, RefusesDamagedFilesNamingTheProblem) {
     };
     for (const auto& c : cases) {
         try {
-            ReadMidiFile(c.file);
-            ADD_FAILURE() << c.what << " was read";
+            ReadMidiFile(c.File);
+            ADD_FAILURE() << c.What << " was read";
         } catch (const MidiFileError& error) {
-            EXPECT_EQ(std::string(error.what()), c.message) << c.what;
+            EXPECT_EQ(std::string(error.what()), c.Message) << c.What;
         }
     }
 }

@@ -57,10 +57,11 @@ TMidiTrack Joined(TMidiTrack a, const TMidiTrack& b) {
 // "track/channel name [instrument] notes", channels counted as the file's player counts them.
 std::vector<std::string> Listing(const std::vector<TMidiNoteTrack>& tracks) {
     std::vector<std::string> lines;
-    for (const TMidiNoteTrack& t : tracks)
+    for (const TMidiNoteTrack& t : tracks) {
         lines.push_back(std::to_string(t.Track) + "/" + std::to_string(t.Channel + 1) + " " +
                         t.Name + " [" + t.Instrument + "] " + std::to_string(t.Notes) +
                         (t.Drums() ? " drums" : ""));
+    }
     return lines;
 }
 
@@ -93,8 +94,9 @@ TEST(MidiNoteTracks, ListsTheNoteTracksAndTakesTheFirstFourThatAreNotDrums) {
     TMidiFile exported = SongToMidi(
         [] {
             TSongPatterns song{};
-            for (auto& track : song)
+            for (auto& track : song) {
                 track.fill(EndMark);
+            }
             song[0][0] = 1;
             song[1].fill(RestStep);
             song[2][0] = 2;
@@ -102,11 +104,11 @@ TEST(MidiNoteTracks, ListsTheNoteTracksAndTakesTheFirstFourThatAreNotDrums) {
         }(),
         "Front");
     const struct {
-        const char* what;
-        TMidiFile file;
-        std::vector<std::string> listing;
-        TMidiTrackChoice choice;
-        bool needed;
+        const char* What;
+        TMidiFile File;
+        std::vector<std::string> Listing;
+        TMidiTrackChoice Choice;
+        bool Needed;
     } cases[] = {
         {"format 1: drums and six melodic tracks, one holding two channels",
          DrumsAndSix(),
@@ -151,10 +153,10 @@ TEST(MidiNoteTracks, ListsTheNoteTracksAndTakesTheFirstFourThatAreNotDrums) {
          false},
     };
     for (const auto& c : cases) {
-        const std::vector<TMidiNoteTrack> tracks = MidiNoteTracks(c.file);
-        EXPECT_EQ(Listing(tracks), c.listing) << c.what;
-        EXPECT_EQ(DefaultMidiTrackChoice(tracks), c.choice) << c.what;
-        EXPECT_EQ(MidiTrackChoiceNeeded(tracks), c.needed) << c.what;
+        const std::vector<TMidiNoteTrack> tracks = MidiNoteTracks(c.File);
+        EXPECT_EQ(Listing(tracks), c.Listing) << c.What;
+        EXPECT_EQ(DefaultMidiTrackChoice(tracks), c.Choice) << c.What;
+        EXPECT_EQ(MidiTrackChoiceNeeded(tracks), c.Needed) << c.What;
     }
 }
 
@@ -162,9 +164,10 @@ TEST(MidiNoteTracks, TheSongTakesTheChosenTracksAndNamesTheOthers) {
     const TMidiFile file = DrumsAndSix();
     const auto names = [](const TMidiImport& imported) {
         std::vector<std::string> lines;
-        for (const TMidiNoteTrack& t : imported.LeftOut)
+        for (const TMidiNoteTrack& t : imported.LeftOut) {
             lines.push_back(std::to_string(t.Track) + "/" + std::to_string(t.Channel + 1) + " " +
                             std::to_string(t.Notes));
+        }
         return lines;
     };
     // Key 60 is note 1; a note is five steps long at the default tempo.

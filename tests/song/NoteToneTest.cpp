@@ -59,8 +59,9 @@ std::vector<SoundCase> Sounds() {
     crowded.Attack = 5;
     crowded.Sustain = 100;
     crowded.Release = 60;
-    for (AMLevelSound& level : crowded.AMLevels)
+    for (AMLevelSound& level : crowded.AMLevels) {
         level.Amplitude = 30; // more than 100 % in all: the levels are scaled down
+    }
     return {
         {"the window's own sound", TrackSound{}},
         {"sine", WithWave(tgSine)},
@@ -92,10 +93,11 @@ std::vector<std::uint8_t> PreviewImage(const TrackSound& sound, std::uint8_t not
     ApplyToneGen1Layout(gen);
     const tonegen::ToneSpec tone = NoteTone(sound, note, StepDuration);
     ApplyTone(gen, tone);
-    if (tone.Envelope)
+    if (tone.Envelope) {
         gen.PrepareADSR();
-    else
+    } else {
         gen.Prepare();
+    }
     TWaveHeader header{};
     std::memcpy(&header, gen.GetDataBuffer(), sizeof header);
     EXPECT_EQ(header.SampleRate, 96000u);

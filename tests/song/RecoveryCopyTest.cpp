@@ -19,26 +19,29 @@ using testfiles::WriteBytes;
 
 TSongPatterns EmptySong() {
     TSongPatterns song{};
-    for (auto& track : song)
+    for (auto& track : song) {
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    }
     return song;
 }
 
 // A song with a track of its own length in each track: length notes, then the end mark.
 TSongPatterns SongOfLengths(const std::array<int, TrackCount>& lengths) {
     TSongPatterns song = EmptySong();
-    for (int t = 0; t < TrackCount; ++t)
-        for (int i = 0; i < lengths[static_cast<std::size_t>(t)]; ++i)
+    for (int t = 0; t < TrackCount; ++t) {
+        for (int i = 0; i < lengths[static_cast<std::size_t>(t)]; ++i) {
             song[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)] =
                 static_cast<std::uint8_t>((i * 7 + t) % 42);
+        }
+    }
     return song;
 }
 
 struct CopyCase {
-    const char* name;
-    std::array<int, TrackCount> lengths;
-    std::string toneLength;
-    TRecoveryNote note;
+    const char* Name;
+    std::array<int, TrackCount> Lengths;
+    std::string ToneLength;
+    TRecoveryNote Note;
 };
 
 const CopyCase CopyCases[] = {
@@ -74,40 +77,40 @@ TEST(RecoveryCopy, HoldsTheTracksSoundsAsASaveWritesThem) {
 TEST(RecoveryCopy, HoldsWhatASaveWritesAndNamesTheSongAndTheTime) {
     TempFolder folder;
     for (const CopyCase& c : CopyCases) {
-        const TSongPatterns song = SongOfLengths(c.lengths);
-        const std::string copy = folder / (std::string(c.name) + ".snd");
-        const std::string saved = folder / (std::string(c.name) + ".saved.snd");
+        const TSongPatterns song = SongOfLengths(c.Lengths);
+        const std::string copy = folder / (std::string(c.Name) + ".snd");
+        const std::string saved = folder / (std::string(c.Name) + ".saved.snd");
         // Over an older copy of another song, as each write of a running editor is.
         WriteRecoveryCopy(copy, {EmptySong(), "7", TrackSounds{}}, {"/old.snd", "old"});
-        WriteRecoveryCopy(copy, {song, c.toneLength, TrackSounds{}}, c.note);
+        WriteRecoveryCopy(copy, {song, c.ToneLength, TrackSounds{}}, c.Note);
         platform::TIniFile savedIni(saved);
-        SaveSong(savedIni, song, c.toneLength);
+        SaveSong(savedIni, song, c.ToneLength);
 
         const std::string bytes = ReadBytes(copy);
         const std::string save = ReadBytes(saved);
-        EXPECT_EQ(bytes.substr(0, save.size()), save) << c.name << ": a save's bytes first";
-        EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u) << c.name;
-        EXPECT_EQ(bytes.find("old"), std::string::npos) << c.name << ": the older copy is gone";
+        EXPECT_EQ(bytes.substr(0, save.size()), save) << c.Name << ": a save's bytes first";
+        EXPECT_EQ(bytes.substr(save.size()).rfind("[Recovery]\r\n", 0), 0u) << c.Name;
+        EXPECT_EQ(bytes.find("old"), std::string::npos) << c.Name << ": the older copy is gone";
 
         const TRecoveredSong back = ReadRecoveryCopy(copy);
-        EXPECT_EQ(back.Value.Tracks, song) << c.name;
-        EXPECT_EQ(back.Value.ToneLength, c.toneLength) << c.name;
-        EXPECT_EQ(back.Note.SongFile, c.note.SongFile) << c.name;
-        EXPECT_EQ(back.Note.Time, c.note.Time) << c.name;
+        EXPECT_EQ(back.Value.Tracks, song) << c.Name;
+        EXPECT_EQ(back.Value.ToneLength, c.ToneLength) << c.Name;
+        EXPECT_EQ(back.Note.SongFile, c.Note.SongFile) << c.Name;
+        EXPECT_EQ(back.Note.Time, c.Note.Time) << c.Name;
 
         // Load From File reads the copy as any song.
         TSongPatterns loaded = EmptySong();
-        EXPECT_EQ(LoadSong(platform::TIniFile(copy), loaded, {}), std::stoi(c.toneLength));
-        EXPECT_EQ(loaded, song) << c.name;
+        EXPECT_EQ(LoadSong(platform::TIniFile(copy), loaded, {}), std::stoi(c.ToneLength));
+        EXPECT_EQ(loaded, song) << c.Name;
     }
 }
 
 TEST(RecoveryCopy, DamagedOrUnreadableCopiesRaiseAndGiveNothing) {
     TempFolder folder;
     const struct {
-        const char* name;
-        std::string bytes; // none: the copy is missing
-        bool exists;
+        const char* Name;
+        std::string Bytes; // none: the copy is missing
+        bool Exists;
     } cases[] = {
         {"empty", "", true},
         {"no song in it", "[Recovery]\r\nFile=\"\"\r\nTime=t\r\n", true},
@@ -120,18 +123,20 @@ TEST(RecoveryCopy, DamagedOrUnreadableCopiesRaiseAndGiveNothing) {
         {"gone", "", false},
     };
     for (const auto& c : cases) {
-        const std::string path = folder / (std::string(c.name) + ".snd");
-        if (c.exists)
-            WriteBytes(path, c.bytes);
-        EXPECT_THROW(ReadRecoveryCopy(path), platform::EConvertError) << c.name;
+        const std::string path = folder / (std::string(c.Name) + ".snd");
+        if (c.Exists) {
+            WriteBytes(path, c.Bytes);
+        }
+        EXPECT_THROW(ReadRecoveryCopy(path), platform::EConvertError) << c.Name;
     }
 }
 
 TEST(RecoveryCopy, ASongNameOfAnyLengthAndAnyBytesComesBackExactly) {
     TempFolder folder;
     std::string allBytes;
-    for (int b = 1; b < 256; ++b)
+    for (int b = 1; b < 256; ++b) {
         allBytes += static_cast<char>(b);
+    }
     const std::string names[] = {
         "/songs/two\nlines.snd",
         "/songs/\r\nends\r.snd",

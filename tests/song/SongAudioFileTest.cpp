@@ -35,21 +35,22 @@ std::string ReadAll(const std::string& path) {
 
 TEST(TracksHeard, SoloedTracksWinOverMutedOnes) {
     const struct {
-        unsigned muted, soloed, heard;
+        unsigned Muted, Soloed, Heard;
     } cases[] = {
         {0b0000, 0b0000, 0b1111}, {0b0010, 0b0000, 0b1101}, {0b1111, 0b0000, 0b0000},
         {0b0010, 0b0100, 0b0100}, {0b0100, 0b0100, 0b0100}, {0b0000, 0b1001, 0b1001},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TracksHeard(HeardTracks(c.muted), HeardTracks(c.soloed)), HeardTracks(c.heard))
-            << c.muted << " muted, " << c.soloed << " soloed";
+    for (const auto& c : cases) {
+        EXPECT_EQ(TracksHeard(HeardTracks(c.Muted), HeardTracks(c.Soloed)), HeardTracks(c.Heard))
+            << c.Muted << " muted, " << c.Soloed << " soloed";
+    }
 }
 
 TEST(TracksHeard, ATrackLeftOutSoundsAsRestsAndTheSongKeepsItsLength) {
     // Right, the longest track, holds a value without a note and runs past the others.
     const TSongPatterns song = Song({{{1, 5, 0, 8}, {25, 27}, {0, 0, 41}, {6, 200, 6, 6, 6, 6}}});
     for (const SongChannels channels :
-         {SongChannels::Mono, SongChannels::Stereo, SongChannels::Four})
+         {SongChannels::Mono, SongChannels::Stereo, SongChannels::Four}) {
         for (unsigned bits = 0; bits < 16; ++bits) {
             const HeardTracks heard(bits);
             const TSongPatterns rests = OnlyTracksHeard(song, heard);
@@ -57,6 +58,7 @@ TEST(TracksHeard, ATrackLeftOutSoundsAsRestsAndTheSongKeepsItsLength) {
             EXPECT_EQ(RenderSong(song, TrackSounds{}, channels, heard), RenderSong(rests, channels))
                 << "tracks " << bits << " in " << static_cast<int>(channels) << " channels";
         }
+    }
     EXPECT_EQ(RenderSong(song, TrackSounds{}, SongChannels::Stereo, AllTracksHeard),
               RenderSong(song, SongChannels::Stereo));
     const TSongPatterns silent = OnlyTracksHeard(song, {});
@@ -67,8 +69,9 @@ TEST(TracksHeard, ATrackLeftOutSoundsAsRestsAndTheSongKeepsItsLength) {
     const std::vector<std::int16_t> four = RenderSong(song, SongChannels::Four);
     for (int t = 0; t < TrackCount; ++t) {
         std::vector<std::int16_t> channel;
-        for (std::size_t i = static_cast<std::size_t>(t); i < four.size(); i += 4)
+        for (std::size_t i = static_cast<std::size_t>(t); i < four.size(); i += 4) {
             channel.push_back(four[i]);
+        }
         EXPECT_EQ(RenderTrack(song, TrackSounds{}, t), channel) << "track " << t;
     }
     EXPECT_TRUE(TrackHoldsNotes(song, 0));
@@ -86,9 +89,10 @@ TEST(SongAudioFile, FormatsAreKnownByNameAndByExtension) {
     EXPECT_EQ(AudioFormatOfPath("folder.flac/song"), std::nullopt);
     EXPECT_EQ(AudioFormatOfPath("song"), std::nullopt);
     for (const AudioFormat format :
-         {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg, AudioFormat::Mp3})
+         {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Ogg, AudioFormat::Mp3}) {
         EXPECT_TRUE(CanEncode(EncodingOf(format), SongChannels::Stereo))
             << EncodingOf(format).Name << ": Debian's libsndfile writes it";
+    }
 }
 
 TEST(SongAudioFile, AnEncoderTheLibraryLacksIsRefusedByNameAndNothingIsWritten) {

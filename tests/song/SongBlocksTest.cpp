@@ -14,13 +14,13 @@ using Tracks = std::array<std::string, TrackCount>;
 // track up to it, with rests.
 TEST(SongBlocks, PasteOverwritesItsRectangleAndFillsTheOtherTracksEmptyStepsWithRests) {
     struct Case {
-        const char* name;
-        Tracks song;
-        std::vector<std::vector<std::uint8_t>> rows;
-        int track;
-        int step;
-        Tracks wanted;
-        int end;
+        const char* Name;
+        Tracks Song;
+        std::vector<std::vector<std::uint8_t>> Rows;
+        int Track;
+        int Step;
+        Tracks Wanted;
+        int End;
     } cases[] = {
         {"one step at step 0 of an empty song", {}, {{5}}, 0, 0, {"0:5", "0:0", "0:0", "0:0"}, 1},
         {"two tracks into Rear and Left",
@@ -88,10 +88,10 @@ TEST(SongBlocks, PasteOverwritesItsRectangleAndFillsTheOtherTracksEmptyStepsWith
          5},
     };
     for (const Case& c : cases) {
-        TSongPatterns song = Sketch(c.song);
-        const int end = PasteBlock(song, StepBlock{c.rows}, c.track, c.step);
-        EXPECT_EQ(Differences(song, Sketch(c.wanted)), "") << c.name;
-        EXPECT_EQ(end, c.end) << c.name;
+        TSongPatterns song = Sketch(c.Song);
+        const int end = PasteBlock(song, StepBlock{c.Rows}, c.Track, c.Step);
+        EXPECT_EQ(Differences(song, Sketch(c.Wanted)), "") << c.Name;
+        EXPECT_EQ(end, c.End) << c.Name;
     }
 }
 
@@ -108,17 +108,17 @@ TEST(SongBlocks, PasteOutsideTheSongChangesNothing) {
 // The commands that act on a selection and nothing else, each with its cases.
 using BlockCommand = void (*)(TSongPatterns&, const StepSelection&);
 struct SelectionCase {
-    const char* name;
-    Tracks song;
-    StepSelection selection;
-    Tracks wanted;
+    const char* Name;
+    Tracks Song;
+    StepSelection Selection;
+    Tracks Wanted;
 };
 
 void RunCases(BlockCommand command, const std::vector<SelectionCase>& cases) {
     for (const SelectionCase& c : cases) {
-        TSongPatterns song = Sketch(c.song);
-        command(song, c.selection);
-        EXPECT_EQ(Differences(song, Sketch(c.wanted)), "") << c.name;
+        TSongPatterns song = Sketch(c.Song);
+        command(song, c.Selection);
+        EXPECT_EQ(Differences(song, Sketch(c.Wanted)), "") << c.Name;
     }
 }
 
@@ -190,15 +190,15 @@ TEST(SongBlocks, RemoveClosesTheGapAndEndsTheTracksEarlier) {
 
 TEST(SongBlocks, TransposeMovesEveryNoteOrRefusesAndChangesNothing) {
     struct Case {
-        const char* name;
-        Tracks song;
-        StepSelection selection;
-        int semitones;
-        Tracks wanted;
-        bool done;
-        int moved;
-        int refusedTrack;
-        int refusedStep;
+        const char* Name;
+        Tracks Song;
+        StepSelection Selection;
+        int Semitones;
+        Tracks Wanted;
+        bool Done;
+        int Moved;
+        int RefusedTrack;
+        int RefusedStep;
     } cases[] = {
         {"a semitone up", {"0:1,13,40"}, {0, 0, 0, 2}, 1, {"0:2,14,41"}, true, 3, -1, -1},
         {"a semitone down", {"0:2,13,41"}, {0, 0, 0, 2}, -1, {"0:1,12,40"}, true, 3, -1, -1},
@@ -230,24 +230,24 @@ TEST(SongBlocks, TransposeMovesEveryNoteOrRefusesAndChangesNothing) {
         {"no notes at all", {"0:0,42"}, {0, 3, 0, 249}, 12, {"0:0,42"}, true, 0, -1, -1},
     };
     for (const Case& c : cases) {
-        TSongPatterns song = Sketch(c.song);
-        const TransposeResult result = TransposeBlock(song, c.selection, c.semitones);
-        EXPECT_EQ(Differences(song, Sketch(c.wanted)), "") << c.name;
-        EXPECT_EQ(result.Done, c.done) << c.name;
-        if (c.done) {
-            EXPECT_EQ(result.Moved, c.moved) << c.name;
+        TSongPatterns song = Sketch(c.Song);
+        const TransposeResult result = TransposeBlock(song, c.Selection, c.Semitones);
+        EXPECT_EQ(Differences(song, Sketch(c.Wanted)), "") << c.Name;
+        EXPECT_EQ(result.Done, c.Done) << c.Name;
+        if (c.Done) {
+            EXPECT_EQ(result.Moved, c.Moved) << c.Name;
         }
-        EXPECT_EQ(result.Track, c.refusedTrack) << c.name;
-        EXPECT_EQ(result.Step, c.refusedStep) << c.name;
+        EXPECT_EQ(result.Track, c.RefusedTrack) << c.Name;
+        EXPECT_EQ(result.Step, c.RefusedStep) << c.Name;
     }
 }
 
 TEST(SongBlocks, TrackAndSongEndAtTheFirstEndMark) {
     struct Case {
-        const char* name;
-        Tracks song;
-        std::array<int, TrackCount> ends;
-        int songEnd;
+        const char* Name;
+        Tracks Song;
+        std::array<int, TrackCount> Ends;
+        int SongEnd;
     } cases[] = {
         {"an empty song", {}, {0, 0, 0, 0}, 0},
         {"tracks of different lengths", {"0:1,2", "0:0*5", "", "0:3"}, {2, 5, 0, 1}, 5},
@@ -255,18 +255,19 @@ TEST(SongBlocks, TrackAndSongEndAtTheFirstEndMark) {
         {"a full track", {"", "0:4*250"}, {0, 250, 0, 0}, 250},
     };
     for (const Case& c : cases) {
-        const TSongPatterns song = Sketch(c.song);
-        for (int t = 0; t < TrackCount; ++t)
-            EXPECT_EQ(TrackEnd(song, t), c.ends[static_cast<std::size_t>(t)])
-                << c.name << ", track " << t;
-        EXPECT_EQ(SongEnd(song), c.songEnd) << c.name;
+        const TSongPatterns song = Sketch(c.Song);
+        for (int t = 0; t < TrackCount; ++t) {
+            EXPECT_EQ(TrackEnd(song, t), c.Ends[static_cast<std::size_t>(t)])
+                << c.Name << ", track " << t;
+        }
+        EXPECT_EQ(SongEnd(song), c.SongEnd) << c.Name;
     }
 }
 
 TEST(StepSelection, SpansTwoCornersInEitherOrderWithinTheSong) {
     struct Case {
-        std::array<int, 4> corners;
-        StepSelection wanted;
+        std::array<int, 4> Corners;
+        StepSelection Wanted;
     } cases[] = {
         {{0, 0, 0, 0}, {0, 0, 0, 0}},
         {{2, 9, 1, 3}, {1, 2, 3, 9}},
@@ -274,11 +275,11 @@ TEST(StepSelection, SpansTwoCornersInEitherOrderWithinTheSong) {
         {{-1, -5, 7, 300}, {0, 3, 0, 249}},
     };
     for (const Case& c : cases) {
-        const auto [a, b, x, y] = c.corners;
+        const auto [a, b, x, y] = c.Corners;
         const StepSelection s = StepSelection::Spanning(a, b, x, y);
-        EXPECT_EQ(s, c.wanted) << a << "," << b << " " << x << "," << y;
-        EXPECT_EQ(s.Tracks(), c.wanted.LastTrack - c.wanted.FirstTrack + 1);
-        EXPECT_EQ(s.Steps(), c.wanted.LastStep - c.wanted.FirstStep + 1);
+        EXPECT_EQ(s, c.Wanted) << a << "," << b << " " << x << "," << y;
+        EXPECT_EQ(s.Tracks(), c.Wanted.LastTrack - c.Wanted.FirstTrack + 1);
+        EXPECT_EQ(s.Steps(), c.Wanted.LastStep - c.Wanted.FirstStep + 1);
         EXPECT_TRUE(s.Contains(s.FirstTrack, s.FirstStep));
         EXPECT_TRUE(s.Contains(s.LastTrack, s.LastStep));
         EXPECT_FALSE(s.Contains(s.LastTrack + 1, s.LastStep));

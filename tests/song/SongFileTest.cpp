@@ -21,8 +21,9 @@ using testfiles::WriteBytes;
 
 TSongPatterns EmptySong() {
     TSongPatterns song{};
-    for (auto& track : song)
+    for (auto& track : song) {
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    }
     return song;
 }
 
@@ -38,10 +39,10 @@ class SongFileTest : public ::testing::Test {
     // Loads path into Song, collecting the cells; returns the error message, empty on success.
     std::string Load(const std::string& path) {
         try {
-            ToneLength = LoadSong(platform::TIniFile(path), Song,
-                                  [this](int c, int r, const std::string& text) {
-                                      Written[{c, r}] = text;
-                                  });
+            FToneLength = LoadSong(platform::TIniFile(path), FSong,
+                                   [this](int c, int r, const std::string& text) {
+                                       FWritten[{c, r}] = text;
+                                   });
         } catch (const platform::EConvertError& error) {
             return error.what();
         }
@@ -55,14 +56,14 @@ class SongFileTest : public ::testing::Test {
     }
 
     std::string WrittenAt(int c, int r) const {
-        const auto cell = Written.find({c, r});
-        return cell != Written.end() ? cell->second : "(not written)";
+        const auto cell = FWritten.find({c, r});
+        return cell != FWritten.end() ? cell->second : "(not written)";
     }
 
     QTemporaryDir FFolder;
-    TSongPatterns Song = EmptySong();
-    Cells Written;
-    std::uint16_t ToneLength = 0;
+    TSongPatterns FSong = EmptySong();
+    Cells FWritten;
+    std::uint16_t FToneLength = 0;
 };
 
 } // namespace
@@ -70,8 +71,9 @@ class SongFileTest : public ::testing::Test {
 TEST_F(SongFileTest, WorkedExamplesAreWrittenByteForByte) {
     TSongPatterns song = EmptySong();
     const std::uint8_t tracks[4][3] = {{1, 5, 8}, {25, 27, 29}, {0, 0, 0}, {0, 0, 0}};
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 4; ++t) {
         std::copy(std::begin(tracks[t]), std::end(tracks[t]), song[t].begin());
+    }
     // Steps 250..254 and everything after an end mark stay out of the file.
     song[0][4] = 12;
     song[1][252] = 3;
@@ -98,29 +100,31 @@ TEST_F(SongFileTest, WorkedExamplesAreWrittenByteForByte) {
 
 TEST_F(SongFileTest, SaveThenLoadGivesTheSongBack) {
     TSongPatterns song = EmptySong();
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         song[0][i] = static_cast<std::uint8_t>(i % 42);
+    }
     song[1][0] = 41;
     song[2].fill(7); // no end mark at all
     song[3][0] = 255;
     platform::TIniFile ini(Path("round.snd"));
     SaveSong(ini, song, "1234");
 
-    Song.fill({});
+    FSong.fill({});
     ASSERT_EQ(Load(Path("round.snd")), "");
-    EXPECT_EQ(ToneLength, 1234);
+    EXPECT_EQ(FToneLength, 1234);
     for (int t = 0; t < 4; ++t) {
         for (int i = 0; i < SongLength; ++i) {
-            ASSERT_EQ(Song[t][i], song[t][i]) << "track " << t << " step " << i;
+            ASSERT_EQ(FSong[t][i], song[t][i]) << "track " << t << " step " << i;
             ASSERT_EQ(WrittenAt(i + 1, t + 1), StepText(song[t][i]))
                 << "track " << t << " step " << i;
-            if (song[t][i] == EndMark)
+            if (song[t][i] == EndMark) {
                 break;
+            }
         }
     }
-    EXPECT_EQ(Song[0][41], 0) << "after the end mark nothing was read";
-    EXPECT_EQ(Song[2][250], 0) << "a track without end mark stops after 250 steps";
-    EXPECT_EQ(Written.count(std::make_pair(251, 3)), 0u);
+    EXPECT_EQ(FSong[0][41], 0) << "after the end mark nothing was read";
+    EXPECT_EQ(FSong[2][250], 0) << "a track without end mark stops after 250 steps";
+    EXPECT_EQ(FWritten.count(std::make_pair(251, 3)), 0u);
 }
 
 TEST_F(SongFileTest, TrackOf250StepsHasNoEndMark) {
@@ -131,24 +135,27 @@ TEST_F(SongFileTest, TrackOf250StepsHasNoEndMark) {
     const std::string value =
         platform::TIniFile(Path("full.snd")).ReadString("Patterns", "pattern_1", "");
     std::string expected = "512";
-    for (int i = 0; i < 250; ++i)
+    for (int i = 0; i < 250; ++i) {
         expected += ",3";
+    }
     EXPECT_EQ(value, expected);
 
-    Song[1].fill(99);
+    FSong[1].fill(99);
     ASSERT_EQ(Load(Path("full.snd")), "");
-    for (int i = 0; i < 250; ++i)
-        ASSERT_EQ(Song[1][i], 3) << i;
-    for (int i = 250; i < 255; ++i)
-        EXPECT_EQ(Song[1][i], 99) << i;
+    for (int i = 0; i < 250; ++i) {
+        ASSERT_EQ(FSong[1][i], 3) << i;
+    }
+    for (int i = 250; i < 255; ++i) {
+        EXPECT_EQ(FSong[1][i], 99) << i;
+    }
 }
 
 TEST_F(SongFileTest, ToneLengthIsSavedAsTypedAndLoadedAs16Bits) {
     struct Case {
-        const char* text;
-        const char* error; // of the load, empty when it loads
-        std::uint16_t toneLength;
-        std::uint8_t firstStep;
+        const char* Text;
+        const char* Error; // of the load, empty when it loads
+        std::uint16_t ToneLength;
+        std::uint8_t FirstStep;
     };
     const Case cases[] = {
         {"512", "", 512, 255},
@@ -163,32 +170,32 @@ TEST_F(SongFileTest, ToneLengthIsSavedAsTypedAndLoadedAs16Bits) {
     for (const Case& c : cases) {
         const std::string path = Path(std::string("tone-") + std::to_string(&c - cases) + ".snd");
         platform::TIniFile ini(path);
-        EXPECT_NO_THROW(SaveSong(ini, EmptySong(), c.text)) << c.text;
-        EXPECT_EQ(ini.ReadString("Patterns", "pattern_0", ""), std::string(c.text) + ",255")
-            << c.text;
-        Song = EmptySong();
-        Song[0][0] = 77;
-        Written.clear();
-        ToneLength = 9;
-        EXPECT_EQ(Load(path), c.error) << c.text;
-        if (*c.error != '\0') {
-            EXPECT_EQ(Song[0][0], 77) << c.text << ": nothing changed";
-            EXPECT_TRUE(Written.empty()) << c.text;
-            EXPECT_EQ(ToneLength, 9) << c.text;
+        EXPECT_NO_THROW(SaveSong(ini, EmptySong(), c.Text)) << c.Text;
+        EXPECT_EQ(ini.ReadString("Patterns", "pattern_0", ""), std::string(c.Text) + ",255")
+            << c.Text;
+        FSong = EmptySong();
+        FSong[0][0] = 77;
+        FWritten.clear();
+        FToneLength = 9;
+        EXPECT_EQ(Load(path), c.Error) << c.Text;
+        if (*c.Error != '\0') {
+            EXPECT_EQ(FSong[0][0], 77) << c.Text << ": nothing changed";
+            EXPECT_TRUE(FWritten.empty()) << c.Text;
+            EXPECT_EQ(FToneLength, 9) << c.Text;
             continue;
         }
-        EXPECT_EQ(ToneLength, c.toneLength) << c.text;
-        EXPECT_EQ(Song[0][0], c.firstStep) << c.text;
+        EXPECT_EQ(FToneLength, c.ToneLength) << c.Text;
+        EXPECT_EQ(FSong[0][0], c.FirstStep) << c.Text;
     }
 }
 
 TEST_F(SongFileTest, BadValuesStopTheLoadWhereTheyStand) {
     struct Case {
-        const char* name;
-        std::string content;
-        std::string error;
-        std::vector<std::pair<int, std::vector<std::uint8_t>>> loaded; // track, its first steps
-        int untouchedFrom;                                             // first track left as it was
+        const char* Name;
+        std::string Content;
+        std::string Error;
+        std::vector<std::pair<int, std::vector<std::uint8_t>>> Loaded; // track, its first steps
+        int UntouchedFrom;                                             // first track left as it was
     };
     const std::string good = "\"512,1,2,255\"";
     const Case cases[] = {
@@ -231,23 +238,25 @@ TEST_F(SongFileTest, BadValuesStopTheLoadWhereTheyStand) {
          0},
     };
     for (const Case& c : cases) {
-        Song = EmptySong();
-        Song[0][1] = 88;
-        Song[1][2] = 88;
-        Written.clear();
-        const TSongPatterns before = Song;
-        EXPECT_EQ(LoadText(c.content), c.error) << c.name;
-        for (const auto& [t, steps] : c.loaded) {
+        FSong = EmptySong();
+        FSong[0][1] = 88;
+        FSong[1][2] = 88;
+        FWritten.clear();
+        const TSongPatterns before = FSong;
+        EXPECT_EQ(LoadText(c.Content), c.Error) << c.Name;
+        for (const auto& [t, steps] : c.Loaded) {
             for (std::size_t i = 0; i < steps.size(); ++i) {
-                EXPECT_EQ(Song[t][i], steps[i]) << c.name << " track " << t << " step " << i;
+                EXPECT_EQ(FSong[t][i], steps[i]) << c.Name << " track " << t << " step " << i;
                 EXPECT_EQ(WrittenAt(static_cast<int>(i) + 1, t + 1), StepText(steps[i]))
-                    << c.name << " track " << t << " step " << i;
+                    << c.Name << " track " << t << " step " << i;
             }
-            for (std::size_t i = steps.size(); i < 255; ++i)
-                EXPECT_EQ(Song[t][i], before[t][i]) << c.name << " track " << t << " step " << i;
+            for (std::size_t i = steps.size(); i < 255; ++i) {
+                EXPECT_EQ(FSong[t][i], before[t][i]) << c.Name << " track " << t << " step " << i;
+            }
         }
-        for (int t = c.untouchedFrom; t < 4; ++t)
-            EXPECT_EQ(Song[t], before[t]) << c.name << " track " << t;
+        for (int t = c.UntouchedFrom; t < 4; ++t) {
+            EXPECT_EQ(FSong[t], before[t]) << c.Name << " track " << t;
+        }
     }
     EXPECT_EQ(Load(Path("no-such-file.snd")), "'' is not a valid integer value");
 }
@@ -259,41 +268,43 @@ TEST_F(SongFileTest, FieldsAreCutToEightBits) {
                        "pattern_2=\"512, 7,255\"\r\n"
                        "pattern_3=\"512,255\"\r\n"),
               "");
-    EXPECT_EQ(Song[0][0], 0) << "256 is a rest";
-    EXPECT_EQ(Song[0][1], 44);
+    EXPECT_EQ(FSong[0][0], 0) << "256 is a rest";
+    EXPECT_EQ(FSong[0][1], 44);
     EXPECT_EQ(WrittenAt(2, 1), "44");
-    EXPECT_EQ(Song[0][2], 255) << "-1 is an end mark";
+    EXPECT_EQ(FSong[0][2], 255) << "-1 is an end mark";
     EXPECT_EQ(WrittenAt(3, 1), "255");
-    EXPECT_EQ(Song[0][3], 255) << "nothing after the end mark was read";
-    EXPECT_EQ(Song[1][0], 10) << "a value without quotes";
-    EXPECT_EQ(Song[1][1], 41) << "hexadecimal";
+    EXPECT_EQ(FSong[0][3], 255) << "nothing after the end mark was read";
+    EXPECT_EQ(FSong[1][0], 10) << "a value without quotes";
+    EXPECT_EQ(FSong[1][1], 41) << "hexadecimal";
     EXPECT_EQ(WrittenAt(2, 2), "e''");
-    EXPECT_EQ(Song[2][0], 7) << "a leading blank";
+    EXPECT_EQ(FSong[2][0], 7) << "a leading blank";
 }
 
 TEST_F(SongFileTest, LastFieldWithoutEndMarkEndsTheTrack) {
-    Song[0].fill(66);
+    FSong[0].fill(66);
     ASSERT_EQ(LoadText("[Patterns]\r\npattern_0=\"512,1,2\"\r\npattern_1=\"512,255\"\r\n"
                        "pattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n"),
               "");
-    EXPECT_EQ(Song[0][0], 1);
-    EXPECT_EQ(Song[0][1], 2);
-    for (int i = 2; i < 255; ++i)
-        ASSERT_EQ(Song[0][i], 66) << "step " << i << " kept its value";
-    EXPECT_EQ(Written.count(std::make_pair(3, 1)), 0u);
+    EXPECT_EQ(FSong[0][0], 1);
+    EXPECT_EQ(FSong[0][1], 2);
+    for (int i = 2; i < 255; ++i) {
+        ASSERT_EQ(FSong[0][i], 66) << "step " << i << " kept its value";
+    }
+    EXPECT_EQ(FWritten.count(std::make_pair(3, 1)), 0u);
 }
 
 TEST_F(SongFileTest, LongTrackValueStopsAfter250Fields) {
     std::string value = "\"512";
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
         value += ",5";
+    }
     value += "\"";
     ASSERT_EQ(LoadText("[Patterns]\r\npattern_0=" + value +
                        "\r\npattern_1=\"1,255\"\r\npattern_2=\"1,255\"\r\npattern_3=\"3,255\"\r\n"),
               "");
-    EXPECT_EQ(Song[0][249], 5);
-    EXPECT_EQ(Song[0][250], 0);
-    EXPECT_EQ(ToneLength, 3) << "the tone length of the last track";
+    EXPECT_EQ(FSong[0][249], 5);
+    EXPECT_EQ(FSong[0][250], 0);
+    EXPECT_EQ(FToneLength, 3) << "the tone length of the last track";
 }
 
 TEST_F(SongFileTest, SavingKeepsTheRestOfAnExistingFile) {
@@ -326,46 +337,48 @@ TEST_F(SongFileTest, FailedWriteNamesThePath) {
 // the four key lines, each now ending CR LF, so the file keeps its mark and its encoding, and
 // every other line keeps its bytes and its line end.
 TEST_F(SongFileTest, HandMadeFilesLoadAndKeepTheirKindWhenSavedOver) {
-    enum class Kind { Utf8Mark, Utf16, Plain };
+    enum class FileKind { Utf8Mark, Utf16, Plain };
     struct Case {
-        const char* name;
-        Kind kind;
-        std::array<const char*, 6> endsBefore; // of the header, the four keys, and [Other]
-        std::array<const char*, 6> endsAfter;
+        const char* Name;
+        FileKind Kind;
+        std::array<const char*, 6> EndsBefore; // of the header, the four keys, and [Other]
+        std::array<const char*, 6> EndsAfter;
     };
     const Case cases[] = {
         {"UTF-8 with its mark",
-         Kind::Utf8Mark,
+         FileKind::Utf8Mark,
          {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"},
          {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}},
         {"UTF-16 LE with its mark",
-         Kind::Utf16,
+         FileKind::Utf16,
          {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"},
          {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}},
         {"CR-only line ends",
-         Kind::Plain,
+         FileKind::Plain,
          {"\r", "\r", "\r", "\r", "\r", "\r"},
          {"\r", "\r\n", "\r\n", "\r\n", "\r\n", "\r"}},
         {"CR CR LF line ends",
-         Kind::Plain,
+         FileKind::Plain,
          {"\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n", "\r\r\n"},
          {"\r\r\n", "\r\n\r\n", "\r\n\r\n", "\r\n\r\n", "\r\n\r\n", "\r\r\n"}},
         {"one stray CR between two lines",
-         Kind::Plain,
+         FileKind::Plain,
          {"\r\n", "\r\n", "\r", "\r\n", "\r\n", "\r\n"},
          {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}},
     };
     // The file of a song whose tracks have the given values, with the given line ends.
-    const auto file = [](Kind kind, const std::array<std::string, 4>& values,
+    const auto file = [](FileKind kind, const std::array<std::string, 4>& values,
                          const std::array<const char*, 6>& ends) {
         std::string text = std::string("[Patterns]") + ends[0];
-        for (int t = 0; t < 4; ++t)
+        for (int t = 0; t < 4; ++t) {
             text += "pattern_" + std::to_string(t) + "=\"" + values[t] + "\"" + ends[t + 1];
+        }
         text += std::string("[Other]") + ends[5] + "keep=";
         // The value of the other key is an "ä", in the file's own encoding.
-        if (kind == Kind::Utf16)
+        if (kind == FileKind::Utf16) {
             return testfiles::Utf16LeFile(std::u32string(text.begin(), text.end()) + U"\u00e4");
-        return (kind == Kind::Utf8Mark ? "\xEF\xBB\xBF" : "") + text + "\xC3\xA4";
+        }
+        return (kind == FileKind::Utf8Mark ? "\xEF\xBB\xBF" : "") + text + "\xC3\xA4";
     };
     const std::array<std::string, 4> before = {"512,1,5,8,255", "512,25,27,29,255", "512,0,0,0,255",
                                                "512,0,0,0,255"};
@@ -373,26 +386,27 @@ TEST_F(SongFileTest, HandMadeFilesLoadAndKeepTheirKindWhenSavedOver) {
                                               "600,0,0,0,255"};
     for (const Case& c : cases) {
         const std::string path = Path("hand-made.snd");
-        WriteBytes(path, file(c.kind, before, c.endsBefore));
-        Song = EmptySong();
-        ASSERT_EQ(Load(path), "") << c.name;
-        EXPECT_EQ(ToneLength, 512) << c.name;
+        WriteBytes(path, file(c.Kind, before, c.EndsBefore));
+        FSong = EmptySong();
+        ASSERT_EQ(Load(path), "") << c.Name;
+        EXPECT_EQ(FToneLength, 512) << c.Name;
         const std::uint8_t front[] = {1, 5, 8, 255};
         const std::uint8_t rear[] = {25, 27, 29, 255};
-        EXPECT_TRUE(std::equal(std::begin(front), std::end(front), Song[0].begin())) << c.name;
-        EXPECT_TRUE(std::equal(std::begin(rear), std::end(rear), Song[1].begin())) << c.name;
+        EXPECT_TRUE(std::equal(std::begin(front), std::end(front), FSong[0].begin())) << c.Name;
+        EXPECT_TRUE(std::equal(std::begin(rear), std::end(rear), FSong[1].begin())) << c.Name;
 
-        TSongPatterns changed = Song;
+        TSongPatterns changed = FSong;
         changed[0][1] = 12;
         platform::TIniFile ini(path);
         SaveSong(ini, changed, "600");
-        EXPECT_EQ(ReadBytes(path), file(c.kind, after, c.endsAfter)) << c.name;
+        EXPECT_EQ(ReadBytes(path), file(c.Kind, after, c.EndsAfter)) << c.Name;
 
-        Song = EmptySong();
-        ASSERT_EQ(Load(path), "") << c.name;
-        EXPECT_EQ(ToneLength, 600) << c.name;
-        for (int t = 0; t < 4; ++t)
-            EXPECT_TRUE(std::equal(changed[t].begin(), changed[t].begin() + 4, Song[t].begin()))
-                << c.name << " track " << t;
+        FSong = EmptySong();
+        ASSERT_EQ(Load(path), "") << c.Name;
+        EXPECT_EQ(FToneLength, 600) << c.Name;
+        for (int t = 0; t < 4; ++t) {
+            EXPECT_TRUE(std::equal(changed[t].begin(), changed[t].begin() + 4, FSong[t].begin()))
+                << c.Name << " track " << t;
+        }
     }
 }

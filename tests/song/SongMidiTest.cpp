@@ -59,8 +59,9 @@ def track(f, notes=(), name=None, end=None, metas=(), off='zero'):
 
 TSongPatterns EmptySong() {
     TSongPatterns song;
-    for (auto& track : song)
+    for (auto& track : song) {
         track.fill(EndMark);
+    }
     return song;
 }
 
@@ -68,8 +69,9 @@ TSongPatterns EmptySong() {
 std::array<std::uint8_t, StepCount> Track(const std::vector<int>& steps) {
     std::array<std::uint8_t, StepCount> track;
     track.fill(EndMark);
-    for (std::size_t i = 0; i < steps.size(); ++i)
+    for (std::size_t i = 0; i < steps.size(); ++i) {
         track[i] = static_cast<std::uint8_t>(steps[i]);
+    }
     return track;
 }
 
@@ -86,8 +88,9 @@ std::string Steps(const std::array<std::uint8_t, StepCount>& track) {
     std::string text;
     for (int i = 0; i < SongLength; ++i) {
         text += std::to_string(track[static_cast<std::size_t>(i)]) + " ";
-        if (track[static_cast<std::size_t>(i)] == EndMark)
+        if (track[static_cast<std::size_t>(i)] == EndMark) {
             break;
+        }
     }
     return text;
 }
@@ -135,10 +138,11 @@ std::string ExpectedListing(const TSongPatterns& song, const std::string& name,
 // The note tracks that an import left out, a line each.
 std::vector<std::string> LeftOut(const TMidiImport& imported) {
     std::vector<std::string> lines;
-    for (const TMidiNoteTrack& track : imported.LeftOut)
+    for (const TMidiNoteTrack& track : imported.LeftOut) {
         lines.push_back("track " + std::to_string(track.Track) + " channel " +
                         std::to_string(track.Channel) + ": " + std::to_string(track.Notes) +
                         " notes" + (track.Name.empty() ? "" : " " + track.Name));
+    }
     return lines;
 }
 
@@ -146,9 +150,10 @@ TSongPatterns RandomSong(std::mt19937& random) {
     TSongPatterns song = EmptySong();
     for (auto& track : song) {
         const int length = std::uniform_int_distribution<int>(0, 250)(random);
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < length; ++i) {
             track[static_cast<std::size_t>(i)] =
                 static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 41)(random));
+        }
     }
     return song;
 }
@@ -182,35 +187,36 @@ TEST_F(SongMidi, MidoReadsTheExportAsLaidOut) {
     ragged[1] = Track({25, 27});
     ragged[2] = Track({0, 0, 0});
     TSongPatterns full = EmptySong();
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 4; ++t) {
         full[static_cast<std::size_t>(t)] = Track(Repeat(1 + t * 10, 250));
+    }
     // Steps after an end mark are not the song's.
     full[3][5] = EndMark;
     const struct {
-        const char* file;
-        TSongPatterns song;
-        TTrackPrograms programs;
+        const char* File;
+        TSongPatterns Song;
+        TTrackPrograms Programs;
     } cases[] = {
         {"empty.mid", EmptySong(), SquareLeadPrograms},
         {"ragged.mid", ragged, SquareLeadPrograms},
         {"full.mid", full, {0, 1, 2, 127}},
     };
     for (const auto& c : cases) {
-        const std::string path = In(c.file);
+        const std::string path = In(c.File);
         const std::string name = SongMidiName(path);
-        ExportSongMidi(path, c.song, name, c.programs);
-        EXPECT_EQ(List(path), ExpectedListing(c.song, name, c.programs)) << c.file;
+        ExportSongMidi(path, c.Song, name, c.Programs);
+        EXPECT_EQ(List(path), ExpectedListing(c.Song, name, c.Programs)) << c.File;
     }
 }
 
 TEST_F(SongMidi, ImportsFilesThatMidoWrote) {
     const std::string tempoMeta = "mido.MetaMessage('set_tempo', tempo=";
     const struct {
-        const char* what;
-        std::string body;
-        std::array<std::vector<int>, 4> tracks;
-        int dropped, moved, cut;
-        std::vector<std::string> leftOut;
+        const char* What;
+        std::string Body;
+        std::array<std::vector<int>, 4> Tracks;
+        int Dropped, Moved, Cut;
+        std::vector<std::string> LeftOut;
     } cases[] = {
         {"format 0: the first four channels with notes but the drums, at 120 quarter notes a "
          "minute",
@@ -259,33 +265,34 @@ TEST_F(SongMidi, ImportsFilesThatMidoWrote) {
     };
     for (const auto& c : cases) {
         const std::string path = In("import.mid");
-        Write(c.body, path);
+        Write(c.Body, path);
         const TMidiImport imported = ImportSongMidi(path);
         for (int t = 0; t < 4; ++t) {
             EXPECT_EQ(Steps(imported.Song[static_cast<std::size_t>(t)]),
-                      Steps(Track(c.tracks[static_cast<std::size_t>(t)])))
-                << c.what << ", track " << t;
+                      Steps(Track(c.Tracks[static_cast<std::size_t>(t)])))
+                << c.What << ", track " << t;
             EXPECT_TRUE(std::all_of(
                 imported.Song[static_cast<std::size_t>(t)].begin() +
                     std::min<std::ptrdiff_t>(
-                        static_cast<std::ptrdiff_t>(c.tracks[static_cast<std::size_t>(t)].size()),
+                        static_cast<std::ptrdiff_t>(c.Tracks[static_cast<std::size_t>(t)].size()),
                         SongLength),
                 imported.Song[static_cast<std::size_t>(t)].end(),
                 [](std::uint8_t v) { return v == EndMark; }))
-                << c.what << ", track " << t << ": end marks after the end";
+                << c.What << ", track " << t << ": end marks after the end";
         }
-        EXPECT_EQ(imported.Dropped, c.dropped) << c.what;
-        EXPECT_EQ(imported.Moved, c.moved) << c.what;
-        EXPECT_EQ(imported.Cut, c.cut) << c.what;
-        EXPECT_EQ(LeftOut(imported), c.leftOut) << c.what;
+        EXPECT_EQ(imported.Dropped, c.Dropped) << c.What;
+        EXPECT_EQ(imported.Moved, c.Moved) << c.What;
+        EXPECT_EQ(imported.Cut, c.Cut) << c.What;
+        EXPECT_EQ(LeftOut(imported), c.LeftOut) << c.What;
     }
 }
 
 TEST_F(SongMidi, SongsComeBackStepForStep) {
     std::mt19937 random(22);
     std::vector<TSongPatterns> songs = {EmptySong()};
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
         songs.push_back(RandomSong(random));
+    }
     for (std::size_t s = 0; s < songs.size(); ++s) {
         const std::string ours = In("ours.mid");
         const std::string again = In("again.mid");
@@ -299,10 +306,11 @@ TEST_F(SongMidi, SongsComeBackStepForStep) {
         ASSERT_EQ(resaved.Status, 0) << resaved.Err;
         for (const std::string& path : {ours, again}) {
             const TMidiImport imported = ImportSongMidi(path);
-            for (int t = 0; t < 4; ++t)
+            for (int t = 0; t < 4; ++t) {
                 EXPECT_EQ(Steps(imported.Song[static_cast<std::size_t>(t)]),
                           Steps(songs[s][static_cast<std::size_t>(t)]))
                     << "song " << s << ", track " << t << ", " << path;
+            }
             EXPECT_EQ(imported.Dropped + imported.Moved + imported.Cut, 0) << "song " << s;
         }
     }
@@ -310,10 +318,10 @@ TEST_F(SongMidi, SongsComeBackStepForStep) {
 
 TEST_F(SongMidi, RefusesFilesItCannotRead) {
     const struct {
-        const char* what;
-        std::string bytes; // nothing: no file at all
-        bool exists;
-        std::string message;
+        const char* What;
+        std::string Bytes; // nothing: no file at all
+        bool Exists;
+        std::string Message;
     } cases[] = {
         {"a missing file", "", false,
          "cannot read '" + In("x.mid") + "': No such file or directory"},
@@ -322,13 +330,14 @@ TEST_F(SongMidi, RefusesFilesItCannotRead) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(In("x.mid"));
-        if (c.exists)
-            std::ofstream(In("x.mid"), std::ios::binary) << c.bytes;
+        if (c.Exists) {
+            std::ofstream(In("x.mid"), std::ios::binary) << c.Bytes;
+        }
         try {
             ImportSongMidi(In("x.mid"));
-            ADD_FAILURE() << c.what << " was imported";
+            ADD_FAILURE() << c.What << " was imported";
         } catch (const std::exception& error) {
-            EXPECT_EQ(std::string(error.what()), c.message) << c.what;
+            EXPECT_EQ(std::string(error.what()), c.Message) << c.What;
         }
     }
 }

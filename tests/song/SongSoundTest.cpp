@@ -53,10 +53,12 @@ std::vector<std::int16_t> TrackSamples(const std::array<std::uint8_t, StepCount>
 
 TSongPatterns Song(std::vector<std::vector<std::uint8_t>> tracks) {
     TSongPatterns song{};
-    for (auto& track : song)
+    for (auto& track : song) {
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
-    for (std::size_t t = 0; t < tracks.size(); ++t)
+    }
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
         std::copy(tracks[t].begin(), tracks[t].end(), song[t].begin());
+    }
     return song;
 }
 
@@ -65,20 +67,22 @@ std::vector<std::uint8_t> Repeat(std::uint8_t value, int count) {
 }
 
 struct SongCase {
-    const char* name;
-    TSongPatterns song;
-    int steps;
+    const char* Name;
+    TSongPatterns Song;
+    int Steps;
 };
 
 std::vector<SongCase> Cases() {
     std::vector<std::uint8_t> full(255);
-    for (int i = 0; i < 255; ++i)
+    for (int i = 0; i < 255; ++i) {
         full[i] = static_cast<std::uint8_t>(1 + i % 41);
+    }
     std::vector<std::uint8_t> beyond = Repeat(0, 250);
     beyond.insert(beyond.end(), {10, 10, 10, 10, 10}); // steps 250..254 never sound
     std::vector<std::uint8_t> noNotes;
-    for (int v = 42; v <= 254; ++v)
+    for (int v = 42; v <= 254; ++v) {
         noNotes.push_back(static_cast<std::uint8_t>(v));
+    }
     return {
         {"empty song", Song({}), 0},
         {"one note", Song({{10}}), 1},
@@ -95,29 +99,31 @@ std::vector<SongCase> Cases() {
 TEST(SongSound, RenderIsTheGeneratorsImagesMixedByTheRule) {
     bool truncatedANegativeSum = false;
     for (const SongCase& c : Cases()) {
-        ASSERT_EQ(SongSteps(c.song), c.steps) << c.name;
+        ASSERT_EQ(SongSteps(c.Song), c.Steps) << c.Name;
         std::array<std::vector<std::int16_t>, 4> tracks;
-        for (int t = 0; t < 4; ++t)
-            tracks[t] = TrackSamples(c.song[t], c.steps);
-        const std::size_t frames = static_cast<std::size_t>(c.steps) * 9600;
+        for (int t = 0; t < 4; ++t) {
+            tracks[t] = TrackSamples(c.Song[t], c.Steps);
+        }
+        const std::size_t frames = static_cast<std::size_t>(c.Steps) * 9600;
 
-        const std::vector<std::int16_t> four = RenderSong(c.song, SongChannels::Four);
-        const std::vector<std::int16_t> stereo = RenderSong(c.song, SongChannels::Stereo);
-        const std::vector<std::int16_t> mono = RenderSong(c.song, SongChannels::Mono);
-        ASSERT_EQ(four.size(), frames * 4) << c.name;
-        ASSERT_EQ(stereo.size(), frames * 2) << c.name;
-        ASSERT_EQ(mono.size(), frames) << c.name;
+        const std::vector<std::int16_t> four = RenderSong(c.Song, SongChannels::Four);
+        const std::vector<std::int16_t> stereo = RenderSong(c.Song, SongChannels::Stereo);
+        const std::vector<std::int16_t> mono = RenderSong(c.Song, SongChannels::Mono);
+        ASSERT_EQ(four.size(), frames * 4) << c.Name;
+        ASSERT_EQ(stereo.size(), frames * 2) << c.Name;
+        ASSERT_EQ(mono.size(), frames) << c.Name;
         for (std::size_t i = 0; i < frames; ++i) {
             const std::int32_t front = tracks[0][i], rear = tracks[1][i], left = tracks[2][i],
                                right = tracks[3][i];
-            for (int t = 0; t < 4; ++t)
+            for (int t = 0; t < 4; ++t) {
                 ASSERT_EQ(four[4 * i + t], tracks[t][i])
-                    << c.name << ", track " << t << ", frame " << i;
-            ASSERT_EQ(stereo[2 * i], (2 * left + front + rear) / 4) << c.name << ", frame " << i;
+                    << c.Name << ", track " << t << ", frame " << i;
+            }
+            ASSERT_EQ(stereo[2 * i], (2 * left + front + rear) / 4) << c.Name << ", frame " << i;
             ASSERT_EQ(stereo[2 * i + 1], (2 * right + front + rear) / 4)
-                << c.name << ", frame " << i;
+                << c.Name << ", frame " << i;
             const std::int32_t sum = front + rear + left + right;
-            ASSERT_EQ(mono[i], sum / 4) << c.name << ", frame " << i;
+            ASSERT_EQ(mono[i], sum / 4) << c.Name << ", frame " << i;
             truncatedANegativeSum = truncatedANegativeSum || (sum < 0 && sum % 4 != 0);
         }
     }
@@ -152,8 +158,9 @@ TEST(SongSound, MakingFramesLeavesAPlayingSoundAlone) {
     const std::uint32_t level = 0x12345678;
     ASSERT_EQ(platform::waveOutSetVolume(0, level), 0u);
     std::vector<std::uint8_t> every;
-    for (int v = 0; v < SongLength; ++v)
+    for (int v = 0; v < SongLength; ++v) {
         every.push_back(static_cast<std::uint8_t>(v));
+    }
     // The process's notes are first built here, while the stream plays, and once more afresh.
     const std::vector<std::int16_t> frames =
         RenderSong(Song({every, every, every, every}), SongChannels::Four);

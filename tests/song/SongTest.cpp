@@ -22,8 +22,9 @@ using testsongs::Sketch;
 
 // The song without the hidden steps 250..254, which no file holds.
 Song Shown(Song song) {
-    for (auto& track : song.Tracks)
+    for (auto& track : song.Tracks) {
         std::fill(track.begin() + SongLength, track.end(), RestStep);
+    }
     return song;
 }
 
@@ -36,8 +37,9 @@ TEST(Song, AReadBuildsTheFilesWholeSong) {
     const SongRead read = ReadSong(platform::TIniFile(path));
     Song wanted;
     wanted.Tracks = Sketch({"0:1,2,3", "0:4", "", "0:0,41"});
-    for (auto& track : wanted.Tracks)
+    for (auto& track : wanted.Tracks) {
         std::fill(track.begin() + SongLength, track.end(), RestStep);
+    }
     wanted.ToneLength = "32";
     wanted.Sounds[1].Waveform = tgSine;
     EXPECT_EQ(read.Value.Tracks, wanted.Tracks) << "end marks after each track's end";
@@ -57,8 +59,9 @@ TEST(Song, AWriteReadsBackAndKeepsTheBytesOfASave) {
         Song song;
         for (auto& track : song.Tracks) {
             const int length = round % 10 == 0 ? SongLength : pick(0, 60);
-            for (int i = 0; i < length; ++i)
+            for (int i = 0; i < length; ++i) {
                 track[i] = static_cast<std::uint8_t>(pick(0, 254));
+            }
         }
         song.ToneLength = std::to_string(pick(0, 65535));
         song.Sounds[pick(0, 3)].Envelope = pick(0, 1) == 1;
@@ -76,10 +79,10 @@ TEST(Song, AWriteReadsBackAndKeepsTheBytesOfASave) {
 TEST(Song, AFileThatIsNoSongSaysWhatItIs) {
     TempFolder folder;
     const struct {
-        const char* name;
-        std::string bytes; // empty: no file
-        SongReadError::Kind kind;
-        std::string message;
+        const char* Name;
+        std::string Bytes; // empty: no file
+        SongReadError::Kind Kind;
+        std::string Message;
     } cases[] = {
         {"sun.snd", std::string(".snd\0\0\0\x18\0\0\0\x10\0\0\0\x02\0\0\x1f\x40\0\0\0\x01", 24),
          SongReadError::Kind::SunAudio,
@@ -95,26 +98,27 @@ TEST(Song, AFileThatIsNoSongSaysWhatItIs) {
          "bad.snd: pattern_1, value 3: 'x' is not a valid integer value"},
     };
     for (const auto& c : cases) {
-        const std::string path = folder / c.name;
-        if (!c.bytes.empty())
-            WriteBytes(path, c.bytes);
+        const std::string path = folder / c.Name;
+        if (!c.Bytes.empty()) {
+            WriteBytes(path, c.Bytes);
+        }
         try {
             ReadSong(platform::TIniFile(path));
-            ADD_FAILURE() << c.name << " was read";
+            ADD_FAILURE() << c.Name << " was read";
         } catch (const SongReadError& error) {
-            EXPECT_EQ(error.What(), c.kind) << c.name;
-            EXPECT_EQ(error.what(), c.message) << c.name;
-            EXPECT_EQ(error.Describe(path), path + c.message.substr(std::string(c.name).size()));
+            EXPECT_EQ(error.What(), c.Kind) << c.Name;
+            EXPECT_EQ(error.what(), c.Message) << c.Name;
+            EXPECT_EQ(error.Describe(path), path + c.Message.substr(std::string(c.Name).size()));
         }
     }
 }
 
 TEST(Song, ATrackEndsAtItsFirstEndMark) {
     const struct {
-        const char* name;
-        std::array<std::string, TrackCount> song;
-        bool ends;
-        std::array<std::string, TrackCount> closed;
+        const char* Name;
+        std::array<std::string, TrackCount> Song;
+        bool Ends;
+        std::array<std::string, TrackCount> Closed;
     } cases[] = {
         {"empty tracks", {}, true, {}},
         {"full tracks", {"0:1*250", "0:0*250"}, true, {"0:1*250", "0:0*250"}},
@@ -123,11 +127,11 @@ TEST(Song, ATrackEndsAtItsFirstEndMark) {
         {"an end mark between notes", {"0:1,255,3"}, false, {"0:1,0,3"}},
     };
     for (const auto& c : cases) {
-        TSongPatterns tracks = Sketch(c.song);
-        EXPECT_EQ(TracksEndAtFirstMark(tracks), c.ends) << c.name;
-        EXPECT_EQ(CloseTrackGaps(tracks), !c.ends) << c.name;
-        EXPECT_EQ(tracks, Sketch(c.closed)) << c.name << ": the hidden steps stay";
-        EXPECT_TRUE(TracksEndAtFirstMark(tracks)) << c.name;
+        TSongPatterns tracks = Sketch(c.Song);
+        EXPECT_EQ(TracksEndAtFirstMark(tracks), c.Ends) << c.Name;
+        EXPECT_EQ(CloseTrackGaps(tracks), !c.Ends) << c.Name;
+        EXPECT_EQ(tracks, Sketch(c.Closed)) << c.Name << ": the hidden steps stay";
+        EXPECT_TRUE(TracksEndAtFirstMark(tracks)) << c.Name;
     }
 }
 

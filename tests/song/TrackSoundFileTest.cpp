@@ -23,11 +23,13 @@ using testfiles::WriteBytes;
 
 TSongPatterns ShortSong() {
     TSongPatterns song{};
-    for (auto& track : song)
+    for (auto& track : song) {
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    }
     const std::uint8_t notes[TrackCount][3] = {{1, 5, 8}, {25, 27, 29}, {0, 0, 0}, {41, 0, 13}};
-    for (std::size_t t = 0; t < TrackCount; ++t)
+    for (std::size_t t = 0; t < TrackCount; ++t) {
         std::copy(std::begin(notes[t]), std::end(notes[t]), song[t].begin());
+    }
     return song;
 }
 
@@ -62,8 +64,8 @@ class TrackSoundFileTest : public ::testing::Test {
 TEST_F(TrackSoundFileTest, SoundsComeBackAndThePatternsReadAsWithoutThem) {
     const TrackSound defaults;
     const struct {
-        const char* name;
-        TrackSounds sounds;
+        const char* Name;
+        TrackSounds Sounds;
     } cases[] = {
         {"one track", {defaults, Shaped(tgSine, true, 10, 50), defaults, defaults}},
         {"every waveform and the table",
@@ -73,33 +75,36 @@ TEST_F(TrackSoundFileTest, SoundsComeBackAndThePatternsReadAsWithoutThem) {
     };
     const TSongPatterns song = ShortSong();
     for (const auto& c : cases) {
-        const std::string path = Path(std::string(c.name) + ".snd");
+        const std::string path = Path(std::string(c.Name) + ".snd");
         platform::TIniFile ini(path);
-        SaveSong(ini, song, "512", c.sounds);
+        SaveSong(ini, song, "512", c.Sounds);
 
         const LoadedSounds loaded = LoadTrackSounds(platform::TIniFile(path));
-        EXPECT_TRUE(loaded.Problems.empty()) << c.name;
-        for (int t = 0; t < TrackCount; ++t)
+        EXPECT_TRUE(loaded.Problems.empty()) << c.Name;
+        for (int t = 0; t < TrackCount; ++t) {
             EXPECT_EQ(loaded.Sounds[static_cast<std::size_t>(t)],
-                      c.sounds[static_cast<std::size_t>(t)])
-                << c.name << ", track " << t;
+                      c.Sounds[static_cast<std::size_t>(t)])
+                << c.Name << ", track " << t;
+        }
 
         // The pattern rules alone, which know nothing of sounds, read the same song.
         TSongPatterns read = ShortSong();
-        for (auto& track : read)
+        for (auto& track : read) {
             std::fill(track.begin(), track.end(), 77);
-        EXPECT_EQ(LoadSong(platform::TIniFile(path), read, nullptr), 512) << c.name;
-        for (std::size_t t = 0; t < TrackCount; ++t)
+        }
+        EXPECT_EQ(LoadSong(platform::TIniFile(path), read, nullptr), 512) << c.Name;
+        for (std::size_t t = 0; t < TrackCount; ++t) {
             EXPECT_TRUE(std::equal(song[t].begin(), song[t].begin() + 4, read[t].begin()))
-                << c.name << ", track " << t;
+                << c.Name << ", track " << t;
+        }
 
         // One section for each track whose sound is its own, after the patterns.
         const std::string text = ReadBytes(path);
-        EXPECT_EQ(text.find("[Patterns]\r\n"), 0u) << c.name;
+        EXPECT_EQ(text.find("[Patterns]\r\n"), 0u) << c.Name;
         for (int t = 0; t < TrackCount; ++t) {
-            const bool own = c.sounds[static_cast<std::size_t>(t)] != defaults;
+            const bool own = c.Sounds[static_cast<std::size_t>(t)] != defaults;
             EXPECT_EQ(text.find("[" + SoundSection(t) + "]\r\n") != std::string::npos, own)
-                << c.name << ", track " << t;
+                << c.Name << ", track " << t;
         }
     }
 }
@@ -177,8 +182,8 @@ TEST_F(TrackSoundFileTest, ASaveOverAnOlderOneDropsTheSectionsOfDefaultSounds) {
     shaped[1] = WithLevels(Shaped(tgSine, true, 20, 60), true);
     shaped[3] = Shaped(tgNoise, true, 5, 80);
     const struct {
-        const char* name;
-        std::vector<int> setBack;
+        const char* Name;
+        std::vector<int> SetBack;
     } cases[] = {
         {"the first", {0}}, {"one in the middle", {1}}, {"the last", {3}}, {"all", {0, 1, 3}}};
     for (const auto& c : cases) {
@@ -187,24 +192,25 @@ TEST_F(TrackSoundFileTest, ASaveOverAnOlderOneDropsTheSectionsOfDefaultSounds) {
         platform::TIniFile ini(path);
         TrackSounds sounds = shaped;
         SaveSong(ini, ShortSong(), "512", sounds);
-        for (const int t : c.setBack)
+        for (const int t : c.SetBack) {
             sounds[static_cast<std::size_t>(t)] = TrackSound{};
+        }
         SaveSong(ini, ShortSong(), "512", sounds);
 
         const std::string text = ReadBytes(path);
         for (int t = 0; t < TrackCount; ++t) {
             const bool own = sounds[static_cast<std::size_t>(t)] != TrackSound{};
             EXPECT_EQ(text.find("[" + SoundSection(t) + "]") != std::string::npos, own)
-                << c.name << ", track " << t;
+                << c.Name << ", track " << t;
         }
-        EXPECT_EQ(LoadTrackSounds(platform::TIniFile(path)).Sounds, sounds) << c.name;
-        EXPECT_NE(text.find("[Window]\r\nTop=3\r\n[Patterns]\r\n"), std::string::npos) << c.name;
+        EXPECT_EQ(LoadTrackSounds(platform::TIniFile(path)).Sounds, sounds) << c.Name;
+        EXPECT_NE(text.find("[Window]\r\nTop=3\r\n[Patterns]\r\n"), std::string::npos) << c.Name;
         if (sounds == TrackSounds{}) {
             const std::string plain = Path("plain.snd");
             WriteBytes(plain, other);
             platform::TIniFile plainIni(plain);
             SaveSong(plainIni, ShortSong(), "512");
-            EXPECT_EQ(text, ReadBytes(plain)) << c.name;
+            EXPECT_EQ(text, ReadBytes(plain)) << c.Name;
         }
     }
 }
@@ -220,8 +226,9 @@ TEST_F(TrackSoundFileTest, BadValuesAreNamedAndKeepTheDefaultWhileTheRestLoads) 
     std::array<AMBlockLevel, 8> huge = ToneGen1Levels();
     huge[0].Frequency = 1e20f;
     std::array<AMBlockLevel, 8> three = ToneGen1Levels();
-    for (auto& level : three)
+    for (auto& level : three) {
         level = {40, tgTriangle, 7.0f};
+    }
     const std::string good = HexText(AMBlock(ToneGen1Levels()));
 
     // What the section says, whether a problem is named, and the sound that results.
@@ -232,9 +239,9 @@ TEST_F(TrackSoundFileTest, BadValuesAreNamedAndKeepTheDefaultWhileTheRestLoads) 
         return sound;
     };
     const struct {
-        std::string lines;
-        bool problem;
-        TrackSound sound;
+        std::string Lines;
+        bool Problem;
+        TrackSound Sound;
     } cases[] = {
         {"Waveform=organ", true, defaults},
         {"Waveform=", true, defaults},
@@ -265,8 +272,9 @@ TEST_F(TrackSoundFileTest, BadValuesAreNamedAndKeepTheDefaultWhileTheRestLoads) 
         // A shorter table fills its first levels, as the generator reads one; a negative count
         // leaves the table alone.
         {"AMArrayData=" + HexText(AMBlock(three, 2)), false, with([](TrackSound& s) {
-             for (int k = 0; k <= 2; ++k)
+             for (int k = 0; k <= 2; ++k) {
                  s.AMLevels[static_cast<std::size_t>(k)] = {40, tgTriangle, 7.0f};
+             }
          })},
         {"AMArrayData=" + HexText(AMBlock(three, -1)), false, defaults},
     };
@@ -274,22 +282,22 @@ TEST_F(TrackSoundFileTest, BadValuesAreNamedAndKeepTheDefaultWhileTheRestLoads) 
         const std::string path = Path("bad.snd");
         WriteBytes(path, "[Patterns]\r\npattern_0=\"512,1,255\"\r\npattern_1=\"512,255\"\r\n"
                          "pattern_2=\"512,255\"\r\npattern_3=\"512,2,255\"\r\n[sound right]\r\n" +
-                             c.lines + "\r\n");
+                             c.Lines + "\r\n");
         const platform::TIniFile ini(path);
         const LoadedSounds loaded = LoadTrackSounds(ini);
-        EXPECT_EQ(loaded.Sounds[3], c.sound) << c.lines;
-        EXPECT_EQ(loaded.Sounds[0], defaults) << c.lines;
-        ASSERT_EQ(loaded.Problems.size(), c.problem ? 1u : 0u) << c.lines;
-        if (c.problem) {
-            const std::string key = c.lines.substr(0, c.lines.find('='));
-            const std::string value = c.lines.substr(c.lines.find('=') + 1);
-            EXPECT_EQ(loaded.Problems[0], (SoundProblem{3, key, value})) << c.lines;
+        EXPECT_EQ(loaded.Sounds[3], c.Sound) << c.Lines;
+        EXPECT_EQ(loaded.Sounds[0], defaults) << c.Lines;
+        ASSERT_EQ(loaded.Problems.size(), c.Problem ? 1u : 0u) << c.Lines;
+        if (c.Problem) {
+            const std::string key = c.Lines.substr(0, c.Lines.find('='));
+            const std::string value = c.Lines.substr(c.Lines.find('=') + 1);
+            EXPECT_EQ(loaded.Problems[0], (SoundProblem{3, key, value})) << c.Lines;
             EXPECT_EQ(SoundProblemText(loaded.Problems[0]),
                       "Sound Right: " + key + " \"" + value + "\"");
         }
         TSongPatterns song = ShortSong();
-        EXPECT_EQ(LoadSong(ini, song, nullptr), 512) << c.lines;
-        EXPECT_EQ(song[3][0], 2) << c.lines;
+        EXPECT_EQ(LoadSong(ini, song, nullptr), 512) << c.Lines;
+        EXPECT_EQ(song[3][0], 2) << c.Lines;
     }
 }
 

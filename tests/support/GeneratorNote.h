@@ -47,13 +47,21 @@ inline std::vector<std::int16_t> GeneratorNote(const GeneratorShape& shape, bool
                                                std::uint8_t note) {
     TToneGen gen(nullptr);
     ApplyToneGen1Layout(gen);
-    if (shape)
-        shape(gen);
+    if (shape) {
+        {
+            { shape(gen); }
+        }
+    }
     gen.SetFrequency(NoteFrequencies[note]);
     gen.SetDuration(100);
-    if (envelope)
-        gen.PrepareADSR();
-    else
-        gen.Prepare();
+    if (envelope) {
+        {
+            { gen.PrepareADSR(); }
+        }
+    } else {
+        {
+            { gen.Prepare(); }
+        }
+    }
     return ImageSamples(gen);
 }

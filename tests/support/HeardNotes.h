@@ -18,15 +18,20 @@ inline std::vector<int> HeardNotes(const std::vector<std::int16_t>& stereo, int 
     for (std::size_t frame = 1; frame < stereo.size() / 2; ++frame) {
         const std::int16_t before = stereo[2 * (frame - 1)];
         const std::int16_t now = stereo[2 * frame];
-        if (!(before < 0 && now >= 0))
-            continue;
+        if (!(before < 0 && now >= 0)) {
+            { continue; }
+        }
         if (haveRise) {
             const double hz = double(platform::kDeviceRate) / double(frame - lastRise);
             int note = -1;
-            for (int n = 1; n < NoteCount; ++n)
-                if (std::abs(hz - NoteFrequencies[static_cast<std::size_t>(n)]) <
-                    0.03 * NoteFrequencies[static_cast<std::size_t>(n)])
-                    note = n;
+            for (int n = 1; n < NoteCount; ++n) {
+                {
+                    if (std::abs(hz - NoteFrequencies[static_cast<std::size_t>(n)]) <
+                        0.03 * NoteFrequencies[static_cast<std::size_t>(n)]) {
+                        { note = n; }
+                    }
+                }
+            }
             periodsNote.push_back(note);
         }
         lastRise = frame;
@@ -35,11 +40,13 @@ inline std::vector<int> HeardNotes(const std::vector<std::int16_t>& stereo, int 
     std::vector<int> heard;
     for (std::size_t k = 0; k < periodsNote.size();) {
         std::size_t end = k;
-        while (end < periodsNote.size() && periodsNote[end] == periodsNote[k])
-            ++end;
+        while (end < periodsNote.size() && periodsNote[end] == periodsNote[k]) {
+            { ++end; }
+        }
         if (periodsNote[k] > 0 && end - k >= static_cast<std::size_t>(minPeriods) &&
-            (heard.empty() || heard.back() != periodsNote[k]))
-            heard.push_back(periodsNote[k]);
+            (heard.empty() || heard.back() != periodsNote[k])) {
+            { heard.push_back(periodsNote[k]); }
+        }
         k = end;
     }
     return heard;

@@ -39,8 +39,9 @@ class TJackServer {
     }
     ~TJackServer() {
         Stop();
-        if (FLock >= 0)
-            close(FLock);
+        if (FLock >= 0) {
+            { close(FLock); }
+        }
     }
     TJackServer(const TJackServer&) = delete;
     TJackServer& operator=(const TJackServer&) = delete;
@@ -53,17 +54,20 @@ class TJackServer {
     // it and waits until a client can open, 10 s at most.
     bool Start() {
         Stop();
-        if (!FName.empty() && StartAs(FName))
-            return true;
+        if (!FName.empty() && StartAs(FName)) {
+            { return true; }
+        }
         // Tests run side by side (ctest -j) may hold every name for a while: wait for one.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
         while (std::chrono::steady_clock::now() < limit) {
             for (int k = 0; k < NameCount; ++k) {
                 const std::string name = "qmv-test-" + std::to_string(k);
-                if (name == FName || !Lock(name))
-                    continue;
-                if (!Answers(name) && StartAs(name))
-                    return true;
+                if (name == FName || !Lock(name)) {
+                    { continue; }
+                }
+                if (!Answers(name) && StartAs(name)) {
+                    { return true; }
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -86,14 +90,16 @@ class TJackServer {
         const std::string path =
             std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/" + name + ".lock";
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
+        if (fd < 0) {
+            { return false; }
+        }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             close(fd);
             return false;
         }
-        if (FLock >= 0)
-            close(FLock);
+        if (FLock >= 0) {
+            { close(FLock); }
+        }
         FLock = fd;
         return true;
     }
@@ -101,15 +107,17 @@ class TJackServer {
     static bool Answers(const std::string& name) {
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr);
-        if (probe != nullptr)
-            jack_client_close(probe);
+        if (probe != nullptr) {
+            { jack_client_close(probe); }
+        }
         return probe != nullptr;
     }
 
     bool Exited() {
         int status = 0;
-        if (FPid > 0 && waitpid(FPid, &status, WNOHANG) == FPid)
-            FPid = -1;
+        if (FPid > 0 && waitpid(FPid, &status, WNOHANG) == FPid) {
+            { FPid = -1; }
+        }
         return FPid <= 0;
     }
 
@@ -120,8 +128,9 @@ class TJackServer {
         std::vector<std::string> words{"jackd", "-n",    name, "-r",    "-S", "-t",  "10000",
                                        "-d",    "dummy", "-r", "48000", "-p", "1024"};
         std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
+        for (std::string& word : words) {
+            { argv.push_back(word.data()); }
+        }
         argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
@@ -137,8 +146,9 @@ class TJackServer {
         while (std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             // A server of that name running already makes this one give up at once.
-            if (Exited())
-                return false;
+            if (Exited()) {
+                { return false; }
+            }
             if (Answers(name) && !Exited()) {
                 FName = name;
                 return true;
@@ -149,8 +159,9 @@ class TJackServer {
     }
 
     void End(int signal) {
-        if (FPid <= 0)
-            return;
+        if (FPid <= 0) {
+            { return; }
+        }
         kill(FPid, signal);
         int status = 0;
         waitpid(FPid, &status, 0);
@@ -172,11 +183,13 @@ class TJackKeyboard {
             jack_status_t status{};
             FClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
             FStatus = static_cast<int>(status);
-            if (FClient == nullptr)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (FClient == nullptr) {
+                { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+            }
         } while (FClient == nullptr && std::chrono::steady_clock::now() < limit);
-        if (FClient == nullptr)
-            return;
+        if (FClient == nullptr) {
+            { return; }
+        }
         FPort =
             jack_port_register(FClient, port.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         jack_set_process_callback(FClient, Process, this);
@@ -190,8 +203,9 @@ class TJackKeyboard {
     // What jack_client_open said (jack_status_t), for a failure's message.
     int OpenStatus() const { return FStatus; }
     void Close() {
-        if (FClient != nullptr)
-            jack_client_close(FClient);
+        if (FClient != nullptr) {
+            { jack_client_close(FClient); }
+        }
         FClient = nullptr;
         FPort = nullptr;
     }
@@ -225,11 +239,16 @@ class TJackKeyboard {
         void* buffer = jack_port_get_buffer(keyboard.FPort, frames);
         jack_midi_clear_buffer(buffer);
         std::unique_lock<std::mutex> lock(keyboard.FMutex, std::try_to_lock);
-        if (!lock.owns_lock() || keyboard.FPending.empty())
-            return 0;
+        if (!lock.owns_lock() || keyboard.FPending.empty()) {
+            { return 0; }
+        }
         jack_nframes_t at = 0;
-        for (const std::vector<std::uint8_t>& bytes : keyboard.FPending)
-            jack_midi_event_write(buffer, std::min(at++, frames - 1), bytes.data(), bytes.size());
+        for (const std::vector<std::uint8_t>& bytes : keyboard.FPending) {
+            {
+                jack_midi_event_write(buffer, std::min(at++, frames - 1), bytes.data(),
+                                      bytes.size());
+            }
+        }
         keyboard.FPending.clear();
         keyboard.FLastSentNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())

@@ -4,19 +4,19 @@
 #include "Reference.h"
 #include "ToneGenProbe.h"
 
-inline tonegen::reference::Build ReferenceBuildOf(const TToneGenProbe& Tone, bool Envelope) {
-    tonegen::reference::Build Build;
-    Build.Resolution = Tone.Resolution();
-    Build.Quality = Tone.Quality();
-    Build.Stereo = Tone.Stereo();
-    Build.Duration = Tone.Duration();
-    Build.Tone.Frequency = Tone.Frequency();
-    Build.Tone.Waveform = Tone.Waveform();
-    Build.Tone.AMAmplitudes = Tone.FAMAmplitudes;
-    Build.Tone.AMWaveforms = Tone.FAMWaveforms;
-    Build.Tone.AMFrequencies = Tone.FAMFrequencies;
-    Build.Tone.AMUseMultiplier = Tone.AMUseMultiplier();
-    Build.Envelope = Envelope;
-    Build.Shape = {Tone.Attack(), Tone.Hold(), Tone.Decay(), Tone.Sustain(), Tone.Release()};
-    return Build;
+inline tonegen::reference::Build ReferenceBuildOf(const TToneGenProbe& tone, bool envelope) {
+    tonegen::reference::Build build;
+    build.Resolution = tone.Resolution();
+    build.Quality = tone.Quality();
+    build.Stereo = tone.Stereo();
+    build.Duration = tone.Duration();
+    build.Tone.Frequency = tone.Frequency();
+    build.Tone.Waveform = tone.Waveform();
+    build.Tone.AMAmplitudes = tone.FAMAmplitudes;
+    build.Tone.AMWaveforms = tone.FAMWaveforms;
+    build.Tone.AMFrequencies = tone.FAMFrequencies;
+    build.Tone.AMUseMultiplier = tone.AMUseMultiplier();
+    build.Envelope = envelope;
+    build.Shape = {tone.Attack(), tone.Hold(), tone.Decay(), tone.Sustain(), tone.Release()};
+    return build;
 }

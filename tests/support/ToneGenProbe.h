@@ -9,7 +9,7 @@
 
 class TToneGenProbe : public TToneGen {
   public:
-    explicit TToneGenProbe(platform::TComponent* Owner = nullptr) : TToneGen(Owner) {}
+    explicit TToneGenProbe(platform::TComponent* owner = nullptr) : TToneGen(owner) {}
 
     using TToneGen::ADSRWaveform;
     using TToneGen::CreateWaveform;
@@ -39,17 +39,17 @@ class TToneGenProbe : public TToneGen {
     // The image block itself, writable, or null.
     std::uint8_t* Block() { return FDataBuffer.get(); }
 
-    void SetFlags(TTGBool Changed, TTGBool ADSRStale, TTGBool PlainStale) {
-        FWaveChanged = Changed;
-        FADSRWaveStale = ADSRStale;
-        FPlainWaveStale = PlainStale;
+    void SetFlags(TTGBool changed, TTGBool adsrStale, TTGBool plainStale) {
+        FWaveChanged = changed;
+        FADSRWaveStale = adsrStale;
+        FPlainWaveStale = plainStale;
     }
     void ClearChangeFlags() { SetFlags(tgFalse, tgFalse, tgFalse); }
 
     // A copy of the image, or nothing when there is none.
     std::vector<std::uint8_t> Image() const {
-        const std::uint8_t* Data = GetDataBuffer();
-        return Data == nullptr ? std::vector<std::uint8_t>{}
-                               : std::vector<std::uint8_t>(Data, Data + GetDataSize());
+        const std::uint8_t* data = GetDataBuffer();
+        return data == nullptr ? std::vector<std::uint8_t>{}
+                               : std::vector<std::uint8_t>(data, data + GetDataSize());
     }
 };

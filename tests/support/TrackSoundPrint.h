@@ -9,6 +9,7 @@ inline void PrintTo(const TrackSound& s, std::ostream* out) {
     *out << WaveformName(s.Waveform) << (s.Envelope ? ", envelope " : ", no envelope ") << s.Attack
          << '/' << s.Hold << '/' << s.Decay << '/' << s.Sustain << '/' << s.Release
          << (s.AMUseMultiplier ? ", factors" : ", Hz") << ", AM";
-    for (const AMLevelSound& level : s.AMLevels)
-        *out << ' ' << level.Amplitude << ':' << int(level.Waveform) << ':' << level.Frequency;
+    for (const AMLevelSound& level : s.AMLevels) {
+        { *out << ' ' << level.Amplitude << ':' << int(level.Waveform) << ':' << level.Frequency; }
+    }
 }

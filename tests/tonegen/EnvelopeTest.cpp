@@ -17,18 +17,18 @@ EnvelopeParameters Envelope(std::int16_t a, std::int16_t h, std::int16_t d, std:
 }
 
 struct Span {
-    bool runs;
-    std::int64_t first;
-    std::int64_t length;
+    bool Runs;
+    std::int64_t First;
+    std::int64_t Length;
 };
 
 TEST(EnvelopePlan, PhaseBoundaries) {
     struct Case {
-        const char* name;
-        EnvelopeParameters envelope;
-        std::int32_t size;
-        int frameSize;
-        Span attack, hold, decay, sustain, release;
+        const char* Name;
+        EnvelopeParameters Envelope;
+        std::int32_t Size;
+        int FrameSize;
+        Span Attack, Hold, Decay, Sustain, Release;
     };
     const Case cases[] = {
         {"default envelope, default tone",
@@ -141,14 +141,14 @@ TEST(EnvelopePlan, PhaseBoundaries) {
          {false, 51, -1}},
     };
     for (const Case& c : cases) {
-        const auto phases = tonegen::PlanEnvelope(c.envelope, c.size, c.frameSize);
-        const Span* expected[] = {&c.attack, &c.hold, &c.decay, &c.sustain, &c.release};
+        const auto phases = tonegen::PlanEnvelope(c.Envelope, c.Size, c.FrameSize);
+        const Span* expected[] = {&c.Attack, &c.Hold, &c.Decay, &c.Sustain, &c.Release};
         const char* names[] = {"attack", "hold", "decay", "sustain", "release"};
         for (std::size_t i = 0; i < 5; ++i) {
-            EXPECT_EQ(phases[i].Runs, expected[i]->runs) << c.name << ", " << names[i];
+            EXPECT_EQ(phases[i].Runs, expected[i]->Runs) << c.Name << ", " << names[i];
             if (phases[i].Runs) {
-                EXPECT_EQ(phases[i].First, expected[i]->first) << c.name << ", " << names[i];
-                EXPECT_EQ(phases[i].Length, expected[i]->length) << c.name << ", " << names[i];
+                EXPECT_EQ(phases[i].First, expected[i]->First) << c.Name << ", " << names[i];
+                EXPECT_EQ(phases[i].Length, expected[i]->Length) << c.Name << ", " << names[i];
             }
         }
     }
@@ -195,9 +195,9 @@ TEST(EnvelopeValues, DefaultEnvelopeOnAConstantTone) {
 
 TEST(EnvelopeValues, Shapes) {
     struct Case {
-        const char* name;
-        EnvelopeParameters envelope;
-        std::vector<std::pair<std::size_t, int>> frames; // of a constant 10000
+        const char* Name;
+        EnvelopeParameters Envelope;
+        std::vector<std::pair<std::size_t, int>> Frames; // of a constant 10000
     };
     const Case cases[] = {
         {"all zero is silence", Envelope(0, 0, 0, 0, 0), {{0, 0}, {5000, 0}, {9600, 0}}},
@@ -219,10 +219,10 @@ TEST(EnvelopeValues, Shapes) {
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> data = Constant16(19200, 10000);
-        tonegen::ApplyEnvelope(data.data(), 19200, Format(true, true, false), c.envelope,
+        tonegen::ApplyEnvelope(data.data(), 19200, Format(true, true, false), c.Envelope,
                                tonegen::ActiveVariant());
-        for (const auto& [frame, value] : c.frames) {
-            EXPECT_EQ(Sample16(data, frame), value) << c.name << ", frame " << frame;
+        for (const auto& [frame, value] : c.Frames) {
+            EXPECT_EQ(Sample16(data, frame), value) << c.Name << ", frame " << frame;
         }
     }
 }
@@ -245,11 +245,11 @@ TEST(EnvelopeValues, EightBitAndStereoFrames) {
     // 8-bit: w is the byte minus 128; the attack's multiplier lies just below 1/960, so the
     // middle and the end of the attack come out one below the exact quotient.
     struct Case {
-        const char* name;
-        bool stereo;
+        const char* Name;
+        bool Stereo;
     };
     for (const Case& c : {Case{"8-bit mono", false}, Case{"8-bit stereo", true}}) {
-        const tonegen::SampleFormat format = Format(false, true, c.stereo);
+        const tonegen::SampleFormat format = Format(false, true, c.Stereo);
         const std::int32_t size = 9600 * format.FrameSize();
         std::vector<std::uint8_t> data(static_cast<std::size_t>(size + synthtest::Tail), 228);
         tonegen::ApplyEnvelope(data.data(), size, format, Envelope(10, 5, 20, 50, 30),
@@ -260,7 +260,7 @@ TEST(EnvelopeValues, EightBitAndStereoFrames) {
         for (const auto& [frame, value] : frames) {
             for (std::size_t ch = 0; ch < channels; ++ch) {
                 EXPECT_EQ(data[frame * channels + ch], value)
-                    << c.name << ", frame " << frame << ", channel " << ch;
+                    << c.Name << ", frame " << frame << ", channel " << ch;
             }
         }
     }

@@ -52,11 +52,11 @@ const NoteCase NoteCases[] = {
 };
 
 TEST(NoteToFrequency, EveryFormAndError) {
-    for (const NoteCase& Case : NoteCases) {
-        std::int32_t Octave = Case.Octave;
-        EXPECT_EQ(NoteToFrequency(Case.Name, Octave), Case.Frequency)
-            << "'" << Case.Name << "' at octave " << Case.Octave;
-        EXPECT_EQ(Octave, Case.OctaveAfter) << "'" << Case.Name << "' at octave " << Case.Octave;
+    for (const NoteCase& c : NoteCases) {
+        std::int32_t octave = c.Octave;
+        EXPECT_EQ(NoteToFrequency(c.Name, octave), c.Frequency)
+            << "'" << c.Name << "' at octave " << c.Octave;
+        EXPECT_EQ(octave, c.OctaveAfter) << "'" << c.Name << "' at octave " << c.Octave;
     }
 }
 
@@ -64,31 +64,31 @@ TEST(NoteToFrequency, EveryFormAndError) {
 // might hand in, inside and far outside 0..9: a result is either 0 with the octave untouched or
 // an audible frequency with an octave that the name could reach.
 TEST(NoteToFrequency, ShortTextsGiveZeroOrAnAudibleFrequency) {
-    constexpr char Characters[] = "NOABCEGHn#+-<>049$x \0\xFF";
-    const std::string Alphabet(Characters, sizeof Characters - 1);
-    const std::int32_t Octaves[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 4, 9, 10,
+    constexpr char characters[] = "NOABCEGHn#+-<>049$x \0\xFF";
+    const std::string alphabet(characters, sizeof characters - 1);
+    const std::int32_t octaves[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 4, 9, 10,
                                     std::numeric_limits<std::int32_t>::max()};
-    std::string Text;
-    for (std::size_t Length = 0; Length <= 3; ++Length) {
-        std::size_t Combinations = 1;
-        for (std::size_t i = 0; i < Length; ++i) {
-            Combinations *= Alphabet.size();
+    std::string text;
+    for (std::size_t length = 0; length <= 3; ++length) {
+        std::size_t combinations = 1;
+        for (std::size_t i = 0; i < length; ++i) {
+            combinations *= alphabet.size();
         }
-        for (std::size_t Code = 0; Code < Combinations; ++Code) {
-            Text.clear();
-            for (std::size_t Rest = Code, i = 0; i < Length; ++i, Rest /= Alphabet.size()) {
-                Text.push_back(Alphabet[Rest % Alphabet.size()]);
+        for (std::size_t code = 0; code < combinations; ++code) {
+            text.clear();
+            for (std::size_t rest = code, i = 0; i < length; ++i, rest /= alphabet.size()) {
+                text.push_back(alphabet[rest % alphabet.size()]);
             }
-            for (const std::int32_t Start : Octaves) {
-                std::int32_t Octave = Start;
-                const std::int32_t Frequency = NoteToFrequency(Text, Octave);
-                if (Frequency == 0) {
-                    ASSERT_EQ(Octave, Start) << "'" << Text << "'";
+            for (const std::int32_t start : octaves) {
+                std::int32_t octave = start;
+                const std::int32_t frequency = NoteToFrequency(text, octave);
+                if (frequency == 0) {
+                    ASSERT_EQ(octave, start) << "'" << text << "'";
                 } else {
-                    ASSERT_GE(Frequency, 20) << "'" << Text << "'";
-                    ASSERT_LE(Frequency, 20000) << "'" << Text << "'";
-                    ASSERT_TRUE(Octave == Start || (Octave >= 0 && Octave <= 9))
-                        << "'" << Text << "' from octave " << Start << " left " << Octave;
+                    ASSERT_GE(frequency, 20) << "'" << text << "'";
+                    ASSERT_LE(frequency, 20000) << "'" << text << "'";
+                    ASSERT_TRUE(octave == start || (octave >= 0 && octave <= 9))
+                        << "'" << text << "' from octave " << start << " left " << octave;
                 }
             }
         }
@@ -96,53 +96,53 @@ TEST(NoteToFrequency, ShortTextsGiveZeroOrAnAudibleFrequency) {
 }
 
 TEST(ToneGenNotes, SetNoteSetsTheFrequencyAndKeepsTheOctave) {
-    TToneGenProbe Tone(nullptr);
-    EXPECT_EQ(Tone.SetNote("O5A"), 880);
-    EXPECT_EQ(Tone.Frequency(), 880);
-    EXPECT_EQ(Tone.FOctave, 5);
-    EXPECT_EQ(Tone.SetNote("C"), 1047);
-    EXPECT_EQ(Tone.Frequency(), 1047);
-    EXPECT_EQ(Tone.SetNote("N48"), 440);
-    EXPECT_EQ(Tone.FOctave, 5) << "the N form leaves the octave";
-    EXPECT_EQ(Tone.SetNote("A-"), 831);
-    EXPECT_EQ(Tone.FOctave, 4);
-    for (const int Level : {0, 7}) {
-        EXPECT_EQ(Tone.FAMOctaves[Level], 4) << "the levels keep their own octaves";
+    TToneGenProbe tone(nullptr);
+    EXPECT_EQ(tone.SetNote("O5A"), 880);
+    EXPECT_EQ(tone.Frequency(), 880);
+    EXPECT_EQ(tone.FOctave, 5);
+    EXPECT_EQ(tone.SetNote("C"), 1047);
+    EXPECT_EQ(tone.Frequency(), 1047);
+    EXPECT_EQ(tone.SetNote("N48"), 440);
+    EXPECT_EQ(tone.FOctave, 5) << "the N form leaves the octave";
+    EXPECT_EQ(tone.SetNote("A-"), 831);
+    EXPECT_EQ(tone.FOctave, 4);
+    for (const int level : {0, 7}) {
+        EXPECT_EQ(tone.FAMOctaves[level], 4) << "the levels keep their own octaves";
     }
 }
 
 TEST(ToneGenNotes, AnInvalidNoteChangesNothing) {
-    TToneGenProbe Tone(nullptr);
-    Tone.SetFrequency(1234);
-    Tone.SetNote("O6C");
-    Tone.ClearChangeFlags();
-    EXPECT_EQ(Tone.SetNote("O4 A"), 0);
-    EXPECT_EQ(Tone.SetAMNote(tgAMLevel1, "B#"), 0.0f);
-    EXPECT_EQ(Tone.Frequency(), 2093);
-    EXPECT_EQ(Tone.FOctave, 6);
-    EXPECT_EQ(Tone.FAMFrequencies[tgAMLevel1], 0.5f);
-    EXPECT_EQ(Tone.FAMOctaves[tgAMLevel1], 4);
-    EXPECT_EQ(Tone.FWaveChanged, tgFalse);
+    TToneGenProbe tone(nullptr);
+    tone.SetFrequency(1234);
+    tone.SetNote("O6C");
+    tone.ClearChangeFlags();
+    EXPECT_EQ(tone.SetNote("O4 A"), 0);
+    EXPECT_EQ(tone.SetAMNote(tgAMLevel1, "B#"), 0.0f);
+    EXPECT_EQ(tone.Frequency(), 2093);
+    EXPECT_EQ(tone.FOctave, 6);
+    EXPECT_EQ(tone.FAMFrequencies[tgAMLevel1], 0.5f);
+    EXPECT_EQ(tone.FAMOctaves[tgAMLevel1], 4);
+    EXPECT_EQ(tone.FWaveChanged, tgFalse);
 }
 
 TEST(ToneGenNotes, SetAMNoteStoresAFactorOrHertz) {
-    TToneGenProbe Tone(nullptr);
-    Tone.SetAMLevel(tgAMLevel2);
-    EXPECT_EQ(Tone.SetAMNote(tgAMLevel2, "O5A"), 2.0f);
-    EXPECT_EQ(Tone.FAMFrequencies[tgAMLevel2], 2.0f);
-    EXPECT_EQ(Tone.FAMOctaves[tgAMLevel2], 5);
-    EXPECT_EQ(Tone.FAMOctaves[tgAMLevel3], 4);
-    EXPECT_EQ(Tone.FOctave, 4);
-    EXPECT_EQ(Tone.AMFrequency(), 1.0f) << "the copy is left alone";
+    TToneGenProbe tone(nullptr);
+    tone.SetAMLevel(tgAMLevel2);
+    EXPECT_EQ(tone.SetAMNote(tgAMLevel2, "O5A"), 2.0f);
+    EXPECT_EQ(tone.FAMFrequencies[tgAMLevel2], 2.0f);
+    EXPECT_EQ(tone.FAMOctaves[tgAMLevel2], 5);
+    EXPECT_EQ(tone.FAMOctaves[tgAMLevel3], 4);
+    EXPECT_EQ(tone.FOctave, 4);
+    EXPECT_EQ(tone.AMFrequency(), 1.0f) << "the copy is left alone";
 
-    Tone.SetFrequency(300);
-    const float Factor = Tone.SetAMNote(tgAMLevel4, "A");
-    EXPECT_EQ(Factor, 440.0f / 300.0f);
-    EXPECT_EQ(Tone.FAMFrequencies[tgAMLevel4], Factor);
+    tone.SetFrequency(300);
+    const float factor = tone.SetAMNote(tgAMLevel4, "A");
+    EXPECT_EQ(factor, 440.0f / 300.0f);
+    EXPECT_EQ(tone.FAMFrequencies[tgAMLevel4], factor);
 
-    Tone.SetAMMultiplier(tgFalse);
-    EXPECT_EQ(Tone.SetAMNote(tgAMLevel2, "A"), 880.0f) << "continues in octave 5";
-    EXPECT_EQ(Tone.FAMFrequencies[tgAMLevel2], 880.0f);
+    tone.SetAMMultiplier(tgFalse);
+    EXPECT_EQ(tone.SetAMNote(tgAMLevel2, "A"), 880.0f) << "continues in octave 5";
+    EXPECT_EQ(tone.FAMFrequencies[tgAMLevel2], 880.0f);
 }
 
 } // namespace

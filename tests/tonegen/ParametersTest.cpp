@@ -15,48 +15,48 @@
 namespace {
 
 std::uint32_t DeviceVolume() {
-    std::uint32_t Word = 0;
-    platform::waveOutGetVolume(0, Word);
-    return Word;
+    std::uint32_t word = 0;
+    platform::waveOutGetVolume(0, word);
+    return word;
 }
 
 TEST(ToneGenParameters, ConstructionGivesTheDefaults) {
-    TToneGenProbe Tone(nullptr);
-    EXPECT_EQ(Tone.Frequency(), 440);
-    EXPECT_EQ(Tone.Duration(), 100);
-    EXPECT_EQ(Tone.Waveform(), tgSine);
-    EXPECT_EQ(Tone.Attack(), 10);
-    EXPECT_EQ(Tone.Hold(), 5);
-    EXPECT_EQ(Tone.Decay(), 20);
-    EXPECT_EQ(Tone.Sustain(), 50);
-    EXPECT_EQ(Tone.Release(), 30);
-    EXPECT_EQ(Tone.Async(), tgTrue);
-    EXPECT_EQ(Tone.Loop(), tgFalse);
-    EXPECT_EQ(Tone.Resolution(), tg16Bit);
-    EXPECT_EQ(Tone.Quality(), tgHiQ);
-    EXPECT_EQ(Tone.LeftVolume(), 100);
-    EXPECT_EQ(Tone.RightVolume(), 100);
-    EXPECT_EQ(Tone.Stereo(), tgFalse);
-    EXPECT_EQ(Tone.AMLevel(), tgAMLevel1);
-    EXPECT_EQ(Tone.AMAmplitude(), 0);
-    EXPECT_EQ(Tone.AMWaveform(), tgSine);
-    EXPECT_EQ(Tone.AMFrequency(), 0.5f);
-    EXPECT_EQ(Tone.AMUseMultiplier(), tgTrue);
+    TToneGenProbe tone(nullptr);
+    EXPECT_EQ(tone.Frequency(), 440);
+    EXPECT_EQ(tone.Duration(), 100);
+    EXPECT_EQ(tone.Waveform(), tgSine);
+    EXPECT_EQ(tone.Attack(), 10);
+    EXPECT_EQ(tone.Hold(), 5);
+    EXPECT_EQ(tone.Decay(), 20);
+    EXPECT_EQ(tone.Sustain(), 50);
+    EXPECT_EQ(tone.Release(), 30);
+    EXPECT_EQ(tone.Async(), tgTrue);
+    EXPECT_EQ(tone.Loop(), tgFalse);
+    EXPECT_EQ(tone.Resolution(), tg16Bit);
+    EXPECT_EQ(tone.Quality(), tgHiQ);
+    EXPECT_EQ(tone.LeftVolume(), 100);
+    EXPECT_EQ(tone.RightVolume(), 100);
+    EXPECT_EQ(tone.Stereo(), tgFalse);
+    EXPECT_EQ(tone.AMLevel(), tgAMLevel1);
+    EXPECT_EQ(tone.AMAmplitude(), 0);
+    EXPECT_EQ(tone.AMWaveform(), tgSine);
+    EXPECT_EQ(tone.AMFrequency(), 0.5f);
+    EXPECT_EQ(tone.AMUseMultiplier(), tgTrue);
 
-    EXPECT_EQ(Tone.FWaveChanged, tgTrue);
-    EXPECT_EQ(Tone.FADSRWaveStale, tgTrue);
-    EXPECT_EQ(Tone.FPlainWaveStale, tgTrue);
-    EXPECT_EQ(Tone.FIdle, tgTrue);
-    EXPECT_EQ(Tone.GetDataBuffer(), nullptr);
-    EXPECT_EQ(Tone.GetDataSize(), 0);
-    EXPECT_EQ(Tone.FWaveOutDevice, 0u);
-    EXPECT_EQ(Tone.FOctave, 4);
+    EXPECT_EQ(tone.FWaveChanged, tgTrue);
+    EXPECT_EQ(tone.FADSRWaveStale, tgTrue);
+    EXPECT_EQ(tone.FPlainWaveStale, tgTrue);
+    EXPECT_EQ(tone.FIdle, tgTrue);
+    EXPECT_EQ(tone.GetDataBuffer(), nullptr);
+    EXPECT_EQ(tone.GetDataSize(), 0);
+    EXPECT_EQ(tone.FWaveOutDevice, 0u);
+    EXPECT_EQ(tone.FOctave, 4);
     for (int i = 0; i < TGAMLevelCount; ++i) {
         SCOPED_TRACE("level " + std::to_string(i + 1));
-        EXPECT_EQ(Tone.FAMAmplitudes[i], 0);
-        EXPECT_EQ(Tone.FAMWaveforms[i], tgSine);
-        EXPECT_EQ(Tone.FAMFrequencies[i], 0.5f * static_cast<float>(i + 1));
-        EXPECT_EQ(Tone.FAMOctaves[i], 4);
+        EXPECT_EQ(tone.FAMAmplitudes[i], 0);
+        EXPECT_EQ(tone.FAMWaveforms[i], tgSine);
+        EXPECT_EQ(tone.FAMFrequencies[i], 0.5f * static_cast<float>(i + 1));
+        EXPECT_EQ(tone.FAMOctaves[i], 4);
     }
 }
 
@@ -94,56 +94,55 @@ const NumberProperty NumberProperties[] = {
 };
 
 TEST(ToneGenParameters, EveryNumericSetterClampsIntoItsRange) {
-    for (const NumberProperty& Property : NumberProperties) {
-        const std::int16_t Min = Property.Min;
-        const std::int16_t Max = Property.Max;
+    for (const NumberProperty& property : NumberProperties) {
+        const std::int16_t min = property.Min;
+        const std::int16_t max = property.Max;
         const struct {
             std::int16_t Value;
             std::int16_t Expected;
-        } Cases[] = {
-            {-32768, Min},
-            {static_cast<std::int16_t>(Min - 1), Min},
-            {Min, Min},
-            {static_cast<std::int16_t>(Min + 1), static_cast<std::int16_t>(Min + 1)},
-            {static_cast<std::int16_t>(Max - 1), static_cast<std::int16_t>(Max - 1)},
-            {Max, Max},
-            {static_cast<std::int16_t>(Max == 32767 ? Max : Max + 1), Max},
-            {32767, Max},
+        } cases[] = {
+            {-32768, min},
+            {static_cast<std::int16_t>(min - 1), min},
+            {min, min},
+            {static_cast<std::int16_t>(min + 1), static_cast<std::int16_t>(min + 1)},
+            {static_cast<std::int16_t>(max - 1), static_cast<std::int16_t>(max - 1)},
+            {max, max},
+            {static_cast<std::int16_t>(max == 32767 ? max : max + 1), max},
+            {32767, max},
         };
-        for (const auto& Case : Cases) {
-            TToneGen Tone(nullptr);
-            Property.Set(Tone, Case.Value);
-            EXPECT_EQ(Property.Get(Tone), Case.Expected)
-                << Property.Name << " set to " << Case.Value;
+        for (const auto& c : cases) {
+            TToneGen tone(nullptr);
+            property.Set(tone, c.Value);
+            EXPECT_EQ(property.Get(tone), c.Expected) << property.Name << " set to " << c.Value;
         }
     }
 }
 
 TEST(ToneGenParameters, NamedClampsOfTheFrequencyAndDuration) {
-    TToneGen Tone(nullptr);
+    TToneGen tone(nullptr);
     // The editor sends its rests as frequency 0.
-    Tone.SetFrequency(0);
-    EXPECT_EQ(Tone.Frequency(), 20);
-    Tone.SetDuration(9);
-    EXPECT_EQ(Tone.Duration(), 10);
+    tone.SetFrequency(0);
+    EXPECT_EQ(tone.Frequency(), 20);
+    tone.SetDuration(9);
+    EXPECT_EQ(tone.Duration(), 10);
 }
 
 TEST(ToneGenParameters, EnumerationsAndTruthValuesAreStoredUnchecked) {
-    TToneGen Tone(nullptr);
-    Tone.SetWaveform(static_cast<TTGWave>(9));
-    Tone.SetResolution(static_cast<TTGResolution>(7));
-    Tone.SetQuality(static_cast<TTGQuality>(200));
-    Tone.SetStereo(5);
-    Tone.SetAsync(0);
-    Tone.SetLoop(3);
-    Tone.SetAMMultiplier(0);
-    EXPECT_EQ(Tone.Waveform(), 9);
-    EXPECT_EQ(Tone.Resolution(), 7);
-    EXPECT_EQ(Tone.Quality(), 200);
-    EXPECT_EQ(Tone.Stereo(), 5);
-    EXPECT_EQ(Tone.Async(), 0);
-    EXPECT_EQ(Tone.Loop(), 3);
-    EXPECT_EQ(Tone.AMUseMultiplier(), 0);
+    TToneGen tone(nullptr);
+    tone.SetWaveform(static_cast<TTGWave>(9));
+    tone.SetResolution(static_cast<TTGResolution>(7));
+    tone.SetQuality(static_cast<TTGQuality>(200));
+    tone.SetStereo(5);
+    tone.SetAsync(0);
+    tone.SetLoop(3);
+    tone.SetAMMultiplier(0);
+    EXPECT_EQ(tone.Waveform(), 9);
+    EXPECT_EQ(tone.Resolution(), 7);
+    EXPECT_EQ(tone.Quality(), 200);
+    EXPECT_EQ(tone.Stereo(), 5);
+    EXPECT_EQ(tone.Async(), 0);
+    EXPECT_EQ(tone.Loop(), 3);
+    EXPECT_EQ(tone.AMUseMultiplier(), 0);
 }
 
 // Each action writes the value the property already holds, so a setter that compared old and
@@ -189,13 +188,13 @@ const FlagCase FlagCases[] = {
 };
 
 TEST(ToneGenParameters, EachEventRaisesOnlyItsChangeFlag) {
-    for (const FlagCase& Case : FlagCases) {
-        TToneGenProbe Tone(nullptr);
-        Tone.ClearChangeFlags();
-        Case.Act(Tone);
-        EXPECT_EQ(Tone.FWaveChanged, Case.WaveChanged ? tgTrue : tgFalse) << Case.Name;
-        EXPECT_EQ(Tone.FADSRWaveStale, Case.ADSRWaveStale ? tgTrue : tgFalse) << Case.Name;
-        EXPECT_EQ(Tone.FPlainWaveStale, tgFalse) << Case.Name;
+    for (const FlagCase& c : FlagCases) {
+        TToneGenProbe tone(nullptr);
+        tone.ClearChangeFlags();
+        c.Act(tone);
+        EXPECT_EQ(tone.FWaveChanged, c.WaveChanged ? tgTrue : tgFalse) << c.Name;
+        EXPECT_EQ(tone.FADSRWaveStale, c.ADSRWaveStale ? tgTrue : tgFalse) << c.Name;
+        EXPECT_EQ(tone.FPlainWaveStale, tgFalse) << c.Name;
     }
 }
 
@@ -204,109 +203,109 @@ TEST(ToneGenVolume, SetVolumeWritesTheLevelsAsOneWord) {
         std::int16_t Left;
         std::int16_t Right;
         std::uint32_t Word;
-    } Cases[] = {
+    } cases[] = {
         {100, 0, 0x0000FFFFu},  {0, 100, 0xFFFF0000u},   {50, 50, 0x7FFF7FFFu},
         {75, 75, 0xBFFFBFFFu},  {25, 25, 0x3FFF3FFFu},   {1, 1, 0x028F028Fu},
         {0, 0, 0x00000000u},    {100, 100, 0xFFFFFFFFu}, {75, 1, 0x028FBFFFu},
         {150, -3, 0x0000FFFFu},
     };
-    TToneGen Tone(nullptr);
-    for (const auto& Case : Cases) {
+    TToneGen tone(nullptr);
+    for (const auto& c : cases) {
         // Idle, so each setter reaches the device at once.
-        Tone.SetLeftVolume(Case.Left);
-        Tone.SetRightVolume(Case.Right);
-        EXPECT_EQ(DeviceVolume(), Case.Word) << Case.Left << "% left, " << Case.Right << "% right";
+        tone.SetLeftVolume(c.Left);
+        tone.SetRightVolume(c.Right);
+        EXPECT_EQ(DeviceVolume(), c.Word) << c.Left << "% left, " << c.Right << "% right";
     }
 }
 
 TEST(ToneGenVolume, AVolumeSetWhilePlayingWaitsForTheNextPlay) {
-    TToneGenProbe Tone(nullptr);
-    Tone.SetDuration(2000);
-    Tone.Play(); // asynchronous, so the component is no longer idle
-    ASSERT_EQ(Tone.FIdle, tgFalse);
+    TToneGenProbe tone(nullptr);
+    tone.SetDuration(2000);
+    tone.Play(); // asynchronous, so the component is no longer idle
+    ASSERT_EQ(tone.FIdle, tgFalse);
     ASSERT_EQ(DeviceVolume(), 0xFFFFFFFFu);
 
-    Tone.SetLeftVolume(50);
-    Tone.SetRightVolume(25);
-    EXPECT_EQ(Tone.LeftVolume(), 50);
-    EXPECT_EQ(Tone.RightVolume(), 25);
+    tone.SetLeftVolume(50);
+    tone.SetRightVolume(25);
+    EXPECT_EQ(tone.LeftVolume(), 50);
+    EXPECT_EQ(tone.RightVolume(), 25);
     EXPECT_EQ(DeviceVolume(), 0xFFFFFFFFu) << "the device keeps its volume while a sound plays";
 
-    Tone.Play();
+    tone.Play();
     EXPECT_EQ(DeviceVolume(), 0x3FFF7FFFu) << "the next play applies both levels";
-    Tone.Stop();
+    tone.Stop();
 }
 
 TEST(ToneGenVolume, AVolumeSetWhileLoadingReachesTheDeviceAtOnce) {
-    TToneGenProbe Tone(nullptr);
-    Tone.FIdle = tgFalse;
-    Tone.BeginLoading();
-    Tone.SetLeftVolume(1);
-    Tone.EndLoading();
+    TToneGenProbe tone(nullptr);
+    tone.FIdle = tgFalse;
+    tone.BeginLoading();
+    tone.SetLeftVolume(1);
+    tone.EndLoading();
     EXPECT_EQ(DeviceVolume(), 0xFFFF028Fu);
-    Tone.SetRightVolume(0);
+    tone.SetRightVolume(0);
     EXPECT_EQ(DeviceVolume(), 0xFFFF028Fu) << "loading is over and a sound may play";
 }
 
 TEST(ToneGenVolume, GetVolumeReadsTheDeviceWord) {
-    TToneGenProbe Tone(nullptr);
+    TToneGenProbe tone(nullptr);
     platform::waveOutSetVolume(0, 0x1234ABCDu);
-    EXPECT_EQ(Tone.GetVolume(), 0x1234ABCDu);
+    EXPECT_EQ(tone.GetVolume(), 0x1234ABCDu);
 }
 
 TEST(ToneGenVolume, ASingleLevelDeviceReportsItsLevelForBothChannels) {
     const struct {
         std::uint32_t Set;
         std::uint32_t Expected;
-    } Cases[] = {
+    } cases[] = {
         {0x00008000u, 0x80008000u},
         {0x0000FFFFu, 0xFFFFFFFFu},
         {0x00000001u, 0x00010001u},
         {0x00000000u, 0x00000000u},
     };
-    TToneGenProbe Tone(nullptr);
+    TToneGenProbe tone(nullptr);
     platform::SetDeviceHasSeparateLevels(false);
-    for (const auto& Case : Cases) {
-        platform::waveOutSetVolume(0, Case.Set);
-        EXPECT_EQ(Tone.GetVolume(), Case.Expected) << std::hex << "device level 0x" << Case.Set;
+    for (const auto& c : cases) {
+        platform::waveOutSetVolume(0, c.Set);
+        EXPECT_EQ(tone.GetVolume(), c.Expected) << std::hex << "device level 0x" << c.Set;
     }
     platform::SetDeviceHasSeparateLevels(true);
 }
 
 TEST(ToneGenVolume, AVolumeThatCannotBeReadIsZero) {
-    TToneGenProbe Tone(nullptr);
+    TToneGenProbe tone(nullptr);
     platform::waveOutSetVolume(0, 0x12345678u);
-    Tone.FWaveOutDevice = 7; // no such device
-    EXPECT_EQ(Tone.GetVolume(), 0u);
-    Tone.FWaveOutDevice = 0;
+    tone.FWaveOutDevice = 7; // no such device
+    EXPECT_EQ(tone.GetVolume(), 0u);
+    tone.FWaveOutDevice = 0;
 }
 
 TEST(ToneGenInstances, TheFirstInstanceSavesTheVolumeAndTheLastGivesItBack) {
     ASSERT_EQ(TToneGen::InstanceCount(), 0);
     platform::waveOutSetVolume(0, 0x12345678u);
 
-    auto First = std::make_unique<TToneGen>(nullptr);
+    auto first = std::make_unique<TToneGen>(nullptr);
     EXPECT_EQ(TToneGen::InstanceCount(), 1);
     EXPECT_EQ(TToneGen::GetOriginalVolume(), 0x12345678u);
     EXPECT_EQ(DeviceVolume(), 0xFFFFFFFFu) << "the first instance sets full volume";
 
     platform::waveOutSetVolume(0, 0x11112222u);
-    auto Second = std::make_unique<TToneGen>(nullptr);
+    auto second = std::make_unique<TToneGen>(nullptr);
     EXPECT_EQ(TToneGen::InstanceCount(), 2);
     EXPECT_EQ(DeviceVolume(), 0x11112222u) << "a second instance leaves the device alone";
     EXPECT_EQ(TToneGen::GetOriginalVolume(), 0x12345678u);
 
-    First.reset();
+    first.reset();
     EXPECT_EQ(TToneGen::InstanceCount(), 1);
     EXPECT_EQ(DeviceVolume(), 0x11112222u) << "destroying the first of two leaves it alone";
 
-    Second.reset();
+    second.reset();
     EXPECT_EQ(TToneGen::InstanceCount(), 0);
     EXPECT_EQ(DeviceVolume(), 0x12345678u) << "the last one writes the saved volume back";
 
     platform::waveOutSetVolume(0, 0x0000ABCDu);
     {
-        TToneGen Again(nullptr);
+        TToneGen again(nullptr);
         EXPECT_EQ(TToneGen::GetOriginalVolume(), 0x0000ABCDu) << "a new first instance saves again";
     }
     EXPECT_EQ(DeviceVolume(), 0x0000ABCDu);
@@ -316,11 +315,11 @@ TEST(ToneGenInstances, AnOwnerDestroysItsToneGenerators) {
     ASSERT_EQ(TToneGen::InstanceCount(), 0);
     platform::waveOutSetVolume(0, 0x0F0F0F0Fu);
     {
-        platform::TComponent Owner(nullptr);
-        new TToneGen(&Owner);
-        auto* Playing = new TToneGen(&Owner);
-        Playing->SetDuration(5000);
-        Playing->Play();
+        platform::TComponent owner(nullptr);
+        new TToneGen(&owner);
+        auto* playing = new TToneGen(&owner);
+        playing->SetDuration(5000);
+        playing->Play();
         EXPECT_EQ(TToneGen::InstanceCount(), 2);
     }
     EXPECT_EQ(TToneGen::InstanceCount(), 0);
@@ -335,18 +334,18 @@ TEST(ToneGenInstances, AnOwnerDestroysItsToneGenerators) {
 TEST(ToneGenInstances, ConcurrentCreationKeepsTheCountAndTheVolume) {
     ASSERT_EQ(TToneGen::InstanceCount(), 0);
     platform::waveOutSetVolume(0, 0x2468ACE0u);
-    constexpr int Threads = 8;
-    constexpr int Rounds = 5000;
-    std::vector<std::thread> Workers;
-    for (int T = 0; T < Threads; ++T) {
-        Workers.emplace_back([] {
-            for (int R = 0; R < Rounds; ++R) {
-                TToneGen Tone(nullptr);
+    constexpr int threads = 8;
+    constexpr int rounds = 5000;
+    std::vector<std::thread> workers;
+    for (int T = 0; T < threads; ++T) {
+        workers.emplace_back([] {
+            for (int R = 0; R < rounds; ++R) {
+                TToneGen tone(nullptr);
             }
         });
     }
-    for (std::thread& Worker : Workers) {
-        Worker.join();
+    for (std::thread& worker : workers) {
+        worker.join();
     }
     EXPECT_EQ(TToneGen::InstanceCount(), 0);
     EXPECT_EQ(DeviceVolume(), 0x2468ACE0u) << "the last instance restores the volume found first";

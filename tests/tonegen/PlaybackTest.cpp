@@ -20,31 +20,31 @@ using Clock = std::chrono::steady_clock;
 // still there, the image has not been rebuilt.
 constexpr std::uint8_t Marker = 0x5A;
 
-void Mark(TToneGenProbe& Tone) {
-    Tone.Block()[Tone.FDataSize - 1] = Marker;
+void Mark(TToneGenProbe& tone) {
+    tone.Block()[tone.FDataSize - 1] = Marker;
 }
 
-bool Rebuilt(const TToneGenProbe& Tone) {
-    return Tone.GetDataBuffer() == nullptr || Tone.GetDataBuffer()[Tone.FDataSize - 1] != Marker;
+bool Rebuilt(const TToneGenProbe& tone) {
+    return tone.GetDataBuffer() == nullptr || tone.GetDataBuffer()[tone.FDataSize - 1] != Marker;
 }
 
-std::vector<std::uint8_t> Unmarked(std::vector<std::uint8_t> Image) {
-    if (!Image.empty() && Image.back() == Marker) {
-        Image.back() = 0;
+std::vector<std::uint8_t> Unmarked(std::vector<std::uint8_t> image) {
+    if (!image.empty() && image.back() == Marker) {
+        image.back() = 0;
     }
-    return Image;
+    return image;
 }
 
 enum class Kind { Plain, Enveloped };
 
-std::vector<std::uint8_t> ReferenceImage(Kind Wanted) {
-    TToneGenProbe Reference(nullptr);
-    if (Wanted == Kind::Plain) {
-        Reference.Prepare();
+std::vector<std::uint8_t> ReferenceImage(Kind wanted) {
+    TToneGenProbe reference(nullptr);
+    if (wanted == Kind::Plain) {
+        reference.Prepare();
     } else {
-        Reference.PrepareADSR();
+        reference.PrepareADSR();
     }
-    return Reference.Image();
+    return reference.Image();
 }
 
 struct RebuildCase {
@@ -107,117 +107,116 @@ const RebuildCase RebuildCases[] = {
 };
 
 TEST(ToneGenPlayback, PlaysRebuildOnlyWhenTheImageIsStale) {
-    const std::vector<std::uint8_t> Plain = ReferenceImage(Kind::Plain);
-    const std::vector<std::uint8_t> Enveloped = ReferenceImage(Kind::Enveloped);
-    ASSERT_NE(Plain, Enveloped);
-    for (const RebuildCase& Case : RebuildCases) {
-        TToneGenProbe Tone(nullptr);
-        Case.First(Tone);
-        ASSERT_NE(Tone.GetDataBuffer(), nullptr) << Case.Name;
-        Mark(Tone);
-        Case.Change(Tone);
-        Case.Second(Tone);
-        EXPECT_EQ(Rebuilt(Tone), Case.Rebuilds) << Case.Name;
-        EXPECT_EQ(Unmarked(Tone.Image()), Case.Holds == Kind::Plain ? Plain : Enveloped)
-            << Case.Name;
-        Tone.Stop();
+    const std::vector<std::uint8_t> plain = ReferenceImage(Kind::Plain);
+    const std::vector<std::uint8_t> enveloped = ReferenceImage(Kind::Enveloped);
+    ASSERT_NE(plain, enveloped);
+    for (const RebuildCase& c : RebuildCases) {
+        TToneGenProbe tone(nullptr);
+        c.First(tone);
+        ASSERT_NE(tone.GetDataBuffer(), nullptr) << c.Name;
+        Mark(tone);
+        c.Change(tone);
+        c.Second(tone);
+        EXPECT_EQ(Rebuilt(tone), c.Rebuilds) << c.Name;
+        EXPECT_EQ(Unmarked(tone.Image()), c.Holds == Kind::Plain ? plain : enveloped) << c.Name;
+        tone.Stop();
     }
 }
 
 TEST(ToneGenPlayback, BuildsLeaveTheFlagsOfWhatTheBufferHolds) {
-    TToneGenProbe Tone(nullptr);
-    Tone.Prepare();
-    EXPECT_EQ(Tone.FWaveChanged, tgFalse);
-    EXPECT_EQ(Tone.FADSRWaveStale, tgTrue);
-    EXPECT_EQ(Tone.FPlainWaveStale, tgFalse);
-    Tone.PrepareADSR();
-    EXPECT_EQ(Tone.FWaveChanged, tgFalse);
-    EXPECT_EQ(Tone.FADSRWaveStale, tgFalse);
-    EXPECT_EQ(Tone.FPlainWaveStale, tgTrue);
+    TToneGenProbe tone(nullptr);
+    tone.Prepare();
+    EXPECT_EQ(tone.FWaveChanged, tgFalse);
+    EXPECT_EQ(tone.FADSRWaveStale, tgTrue);
+    EXPECT_EQ(tone.FPlainWaveStale, tgFalse);
+    tone.PrepareADSR();
+    EXPECT_EQ(tone.FWaveChanged, tgFalse);
+    EXPECT_EQ(tone.FADSRWaveStale, tgFalse);
+    EXPECT_EQ(tone.FPlainWaveStale, tgTrue);
 }
 
 TEST(ToneGenPlayback, ASynchronousPlayWaitsForTheEndOfTheTone) {
-    TToneGenProbe Tone(nullptr);
-    Tone.SetAsync(tgFalse);
-    Tone.SetDuration(10);
-    Tone.Play(); // opens the output, so that the timed play below measures only the tone
-    Tone.SetDuration(60);
-    const Clock::time_point Start = Clock::now();
-    Tone.Play();
-    const auto Elapsed = Clock::now() - Start;
-    EXPECT_GE(Elapsed, std::chrono::milliseconds(30));
-    EXPECT_LT(Elapsed, std::chrono::seconds(10));
-    EXPECT_EQ(Tone.FIdle, tgTrue);
+    TToneGenProbe tone(nullptr);
+    tone.SetAsync(tgFalse);
+    tone.SetDuration(10);
+    tone.Play(); // opens the output, so that the timed play below measures only the tone
+    tone.SetDuration(60);
+    const Clock::time_point start = Clock::now();
+    tone.Play();
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(30));
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+    EXPECT_EQ(tone.FIdle, tgTrue);
     EXPECT_FALSE(platform::IsSoundPlaying());
 }
 
 TEST(ToneGenPlayback, AnAsynchronousPlayReturnsAtOnce) {
-    TToneGenProbe Tone(nullptr);
-    Tone.SetDuration(5000);
-    const Clock::time_point Start = Clock::now();
-    Tone.Play();
-    EXPECT_LT(Clock::now() - Start, std::chrono::milliseconds(2500));
-    EXPECT_EQ(Tone.FIdle, tgFalse);
+    TToneGenProbe tone(nullptr);
+    tone.SetDuration(5000);
+    const Clock::time_point start = Clock::now();
+    tone.Play();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(tone.FIdle, tgFalse);
     EXPECT_TRUE(platform::IsSoundPlaying());
-    const std::optional<platform::PlayRecord> Record =
+    const std::optional<platform::PlayRecord> record =
         platform::FindPlay(platform::LastPlaySerial());
-    if (Record) {
-        EXPECT_FALSE(Record->looped);
+    if (record) {
+        EXPECT_FALSE(record->looped);
     }
-    Tone.Stop();
-    EXPECT_EQ(Tone.FIdle, tgTrue);
+    tone.Stop();
+    EXPECT_EQ(tone.FIdle, tgTrue);
     EXPECT_FALSE(platform::IsSoundPlaying());
 }
 
 TEST(ToneGenPlayback, LoopWithoutAsyncReturnsAtOnceAndRepeatsUntilStopped) {
-    TToneGenProbe Tone(nullptr);
-    Tone.SetAsync(tgFalse);
-    Tone.SetLoop(tgTrue);
-    Tone.SetDuration(20);
-    const Clock::time_point Start = Clock::now();
-    Tone.Play();
-    EXPECT_LT(Clock::now() - Start, std::chrono::seconds(2));
-    EXPECT_EQ(Tone.FIdle, tgFalse);
+    TToneGenProbe tone(nullptr);
+    tone.SetAsync(tgFalse);
+    tone.SetLoop(tgTrue);
+    tone.SetDuration(20);
+    const Clock::time_point start = Clock::now();
+    tone.Play();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(tone.FIdle, tgFalse);
 
     // Long enough for a 20 ms tone to have come round several times.
-    const std::uint64_t Serial = platform::LastPlaySerial();
-    std::optional<platform::PlayRecord> Record;
-    const Clock::time_point Deadline = Clock::now() + std::chrono::seconds(10);
+    const std::uint64_t serial = platform::LastPlaySerial();
+    std::optional<platform::PlayRecord> record;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Record = platform::FindPlay(Serial);
-    } while ((!Record || Record->framesTaken < 3 * Record->frameCount) && Clock::now() < Deadline);
-    ASSERT_TRUE(Record.has_value());
-    EXPECT_TRUE(Record->looped);
-    EXPECT_GE(Record->framesTaken, 3 * Record->frameCount) << "the tone repeats";
+        record = platform::FindPlay(serial);
+    } while ((!record || record->framesTaken < 3 * record->frameCount) && Clock::now() < deadline);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_TRUE(record->looped);
+    EXPECT_GE(record->framesTaken, 3 * record->frameCount) << "the tone repeats";
     EXPECT_TRUE(platform::IsSoundPlaying());
 
-    Tone.Stop();
-    EXPECT_EQ(Tone.FIdle, tgTrue);
+    tone.Stop();
+    EXPECT_EQ(tone.FIdle, tgTrue);
     EXPECT_FALSE(platform::IsSoundPlaying());
 }
 
 TEST(ToneGenPlayback, StopEndsTheSoundOfAnyInstance) {
-    TToneGenProbe Player(nullptr);
-    TToneGenProbe Other(nullptr);
-    Player.SetDuration(5000);
-    Player.Play();
+    TToneGenProbe player(nullptr);
+    TToneGenProbe other(nullptr);
+    player.SetDuration(5000);
+    player.Play();
     ASSERT_TRUE(platform::IsSoundPlaying());
-    Other.Stop();
+    other.Stop();
     EXPECT_FALSE(platform::IsSoundPlaying());
-    EXPECT_EQ(Player.FIdle, tgFalse) << "the player is not told";
+    EXPECT_EQ(player.FIdle, tgFalse) << "the player is not told";
 }
 
 TEST(ToneGenPlayback, AnAsynchronousSoundThatEndsLeavesTheComponentBusy) {
-    TToneGenProbe Tone(nullptr);
-    Tone.SetDuration(10);
-    Tone.Play();
-    const Clock::time_point Deadline = Clock::now() + std::chrono::seconds(10);
-    while (platform::IsSoundPlaying() && Clock::now() < Deadline) {
+    TToneGenProbe tone(nullptr);
+    tone.SetDuration(10);
+    tone.Play();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (platform::IsSoundPlaying() && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_FALSE(platform::IsSoundPlaying());
-    EXPECT_EQ(Tone.FIdle, tgFalse);
+    EXPECT_EQ(tone.FIdle, tgFalse);
 }
 
 } // namespace

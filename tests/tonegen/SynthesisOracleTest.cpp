@@ -19,10 +19,10 @@ namespace {
 using synthtest::Format;
 
 struct OracleCase {
-    std::string name;
-    tonegen::SampleFormat format;
-    std::int32_t size;
-    tonegen::ToneParameters tone;
+    std::string Name;
+    tonegen::SampleFormat Format;
+    std::int32_t Size;
+    tonegen::ToneParameters Tone;
 };
 
 std::string Outcome(const std::function<void()>& run) {
@@ -35,16 +35,16 @@ std::string Outcome(const std::function<void()>& run) {
 }
 
 void ExpectSameAsReference(const OracleCase& c, tonegen::Variant variant) {
-    std::vector<std::uint8_t> fast = synthtest::SilentData(c.format, c.size);
+    std::vector<std::uint8_t> fast = synthtest::SilentData(c.Format, c.Size);
     std::vector<std::uint8_t> expected = fast;
     const std::string fastOutcome = Outcome(
-        [&] { tonegen::SynthesizeTone(fast.data(), c.size, c.format, c.tone, {}, variant); });
+        [&] { tonegen::SynthesizeTone(fast.data(), c.Size, c.Format, c.Tone, {}, variant); });
     const std::string referenceOutcome = Outcome(
-        [&] { tonegen::reference::SynthesizeTone(expected.data(), c.size, c.format, c.tone); });
-    EXPECT_EQ(fastOutcome, referenceOutcome) << c.name;
+        [&] { tonegen::reference::SynthesizeTone(expected.data(), c.Size, c.Format, c.Tone); });
+    EXPECT_EQ(fastOutcome, referenceOutcome) << c.Name;
     const auto diff = std::mismatch(fast.begin(), fast.end(), expected.begin());
     EXPECT_TRUE(diff.first == fast.end())
-        << c.name << ": first difference at byte " << (diff.first - fast.begin());
+        << c.Name << ": first difference at byte " << (diff.first - fast.begin());
 }
 
 std::vector<OracleCase> FormatCases() {

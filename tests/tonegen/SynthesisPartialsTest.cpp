@@ -15,15 +15,15 @@ using tonegen::SampleDataSize;
 
 TEST(SynthesisFormat, LayoutAndDataSize) {
     struct Case {
-        const char* name;
-        TTGResolution resolution;
-        TTGQuality quality;
-        TTGBool stereo;
-        std::int16_t duration;
-        int frameSize;
-        std::int32_t rate;
-        std::uint8_t fill;
-        std::int32_t size;
+        const char* Name;
+        TTGResolution Resolution;
+        TTGQuality Quality;
+        TTGBool Stereo;
+        std::int16_t Duration;
+        int FrameSize;
+        std::int32_t Rate;
+        std::uint8_t Fill;
+        std::int32_t Size;
     };
     const Case cases[] = {
         {"default tone", tg16Bit, tgHiQ, tgFalse, 100, 2, 96000, 0x00, 19200},
@@ -40,11 +40,11 @@ TEST(SynthesisFormat, LayoutAndDataSize) {
         {"any non-zero stereo is two channels", tg16Bit, tgHiQ, 5, 10, 4, 96000, 0x00, 3840},
     };
     for (const Case& c : cases) {
-        const tonegen::SampleFormat format = MakeSampleFormat(c.resolution, c.quality, c.stereo);
-        EXPECT_EQ(format.FrameSize(), c.frameSize) << c.name;
-        EXPECT_EQ(format.Rate, c.rate) << c.name;
-        EXPECT_EQ(format.FillByte(), c.fill) << c.name;
-        EXPECT_EQ(SampleDataSize(format, c.duration), c.size) << c.name;
+        const tonegen::SampleFormat format = MakeSampleFormat(c.Resolution, c.Quality, c.Stereo);
+        EXPECT_EQ(format.FrameSize(), c.FrameSize) << c.Name;
+        EXPECT_EQ(format.Rate, c.Rate) << c.Name;
+        EXPECT_EQ(format.FillByte(), c.Fill) << c.Name;
+        EXPECT_EQ(SampleDataSize(format, c.Duration), c.Size) << c.Name;
     }
 }
 
@@ -58,10 +58,10 @@ tonegen::ToneParameters LevelTone(std::int16_t frequency, float factor, TTGBool 
 
 TEST(SynthesisPartials, AmplitudesMix) {
     struct Case {
-        const char* name;
-        std::array<std::int16_t, 8> levels;
-        std::int32_t main;
-        std::array<std::int32_t, 8> expected;
+        const char* Name;
+        std::array<std::int16_t, 8> Levels;
+        std::int32_t Main;
+        std::array<std::int32_t, 8> Expected;
     };
     const Case cases[] = {
         {"all levels silent", {}, 100, {}},
@@ -80,24 +80,24 @@ TEST(SynthesisPartials, AmplitudesMix) {
     };
     for (const Case& c : cases) {
         tonegen::ToneParameters tone = synthtest::MainTone(440, tgSine);
-        tone.AMAmplitudes = c.levels;
-        EXPECT_EQ(tonegen::MakePartial(tone, 0).Amplitude, c.main) << c.name;
-        EXPECT_EQ(tonegen::MakePartial(tone, 0).Frequency, 440) << c.name;
+        tone.AMAmplitudes = c.Levels;
+        EXPECT_EQ(tonegen::MakePartial(tone, 0).Amplitude, c.Main) << c.Name;
+        EXPECT_EQ(tonegen::MakePartial(tone, 0).Frequency, 440) << c.Name;
         for (int level = 0; level < 8; ++level) {
             EXPECT_EQ(tonegen::MakePartial(tone, level + 1).Amplitude,
-                      c.expected[static_cast<std::size_t>(level)])
-                << c.name << ", level " << level + 1;
+                      c.Expected[static_cast<std::size_t>(level)])
+                << c.Name << ", level " << level + 1;
         }
     }
 }
 
 TEST(SynthesisPartials, LevelFrequencies) {
     struct Case {
-        const char* name;
-        std::int16_t frequency;
-        float factor;
-        TTGBool multiplier;
-        std::int32_t expected;
+        const char* Name;
+        std::int16_t Frequency;
+        float Factor;
+        TTGBool Multiplier;
+        std::int32_t Expected;
     };
     const float below2To63 = std::nextafter(9.223372036854775808e18f, 0.0f);
     const Case cases[] = {
@@ -119,17 +119,17 @@ TEST(SynthesisPartials, LevelFrequencies) {
     };
     for (const Case& c : cases) {
         const tonegen::Partial level =
-            tonegen::MakePartial(LevelTone(c.frequency, c.factor, c.multiplier), 1);
-        EXPECT_EQ(level.Frequency, c.expected) << c.name;
+            tonegen::MakePartial(LevelTone(c.Frequency, c.Factor, c.Multiplier), 1);
+        EXPECT_EQ(level.Frequency, c.Expected) << c.Name;
     }
 }
 
 TEST(SynthesisPartials, LevelFrequencyWithoutIntegerFormIsInvalid) {
     struct Case {
-        const char* name;
-        float factor;
-        TTGBool multiplier;
-        std::int16_t amplitude;
+        const char* Name;
+        float Factor;
+        TTGBool Multiplier;
+        std::int16_t Amplitude;
     };
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -145,13 +145,13 @@ TEST(SynthesisPartials, LevelFrequencyWithoutIntegerFormIsInvalid) {
         {"even a silent level", nan, tgTrue, 0},
     };
     for (const Case& c : cases) {
-        tonegen::ToneParameters tone = LevelTone(440, c.factor, c.multiplier);
-        tone.AMAmplitudes[0] = c.amplitude;
+        tonegen::ToneParameters tone = LevelTone(440, c.Factor, c.Multiplier);
+        tone.AMAmplitudes[0] = c.Amplitude;
         try {
             tonegen::MakePartial(tone, 1);
-            ADD_FAILURE() << c.name << ": no exception";
+            ADD_FAILURE() << c.Name << ": no exception";
         } catch (const platform::EInvalidOp& error) {
-            EXPECT_STREQ(error.what(), "Invalid floating point operation") << c.name;
+            EXPECT_STREQ(error.what(), "Invalid floating point operation") << c.Name;
         }
     }
 }
@@ -174,32 +174,32 @@ TEST(SynthesisPartials, WaveformsAndSounding) {
     }
 
     struct Case {
-        std::int32_t amplitude;
-        std::int32_t frequency;
-        bool sounds;
+        std::int32_t Amplitude;
+        std::int32_t Frequency;
+        bool Sounds;
     };
     const Case cases[] = {
         {1, 1, true}, {0, 440, false}, {-5, 440, false}, {50, 0, false}, {50, -3, false}};
     for (const Case& c : cases) {
         tonegen::Partial partial;
-        partial.Amplitude = c.amplitude;
-        partial.Frequency = c.frequency;
-        EXPECT_EQ(partial.Sounds(), c.sounds) << c.amplitude << " % at " << c.frequency << " Hz";
+        partial.Amplitude = c.Amplitude;
+        partial.Frequency = c.Frequency;
+        EXPECT_EQ(partial.Sounds(), c.Sounds) << c.Amplitude << " % at " << c.Frequency << " Hz";
     }
 }
 
 TEST(SynthesisPartials, ShapeConstants) {
     struct Case {
-        const char* name;
-        TTGWave wave;
-        std::int32_t amplitude;
-        std::int32_t frequency;
-        bool bits16;
-        bool hiQ;
-        double span;
-        double low;
-        double t;
-        std::int64_t half;
+        const char* Name;
+        TTGWave Wave;
+        std::int32_t Amplitude;
+        std::int32_t Frequency;
+        bool Bits16;
+        bool HiQ;
+        double Span;
+        double Low;
+        double T;
+        std::int64_t Half;
     };
     const Case cases[] = {
         {"default sine", tgSine, 100, 440, true, true, 65534, -32767, 96000.0 / 440, 109},
@@ -212,15 +212,15 @@ TEST(SynthesisPartials, ShapeConstants) {
     };
     for (const Case& c : cases) {
         tonegen::Partial partial;
-        partial.Amplitude = c.amplitude;
-        partial.Frequency = c.frequency;
-        partial.Wave = c.wave;
+        partial.Amplitude = c.Amplitude;
+        partial.Frequency = c.Frequency;
+        partial.Wave = c.Wave;
         const tonegen::PartialShape shape =
-            tonegen::ShapePartial(partial, synthtest::Format(c.bits16, c.hiQ, false));
-        EXPECT_DOUBLE_EQ(shape.Span, c.span) << c.name;
-        EXPECT_DOUBLE_EQ(shape.Low, c.low) << c.name;
-        EXPECT_DOUBLE_EQ(shape.T, c.t) << c.name;
-        EXPECT_EQ(shape.Half, c.half) << c.name;
+            tonegen::ShapePartial(partial, synthtest::Format(c.Bits16, c.HiQ, false));
+        EXPECT_DOUBLE_EQ(shape.Span, c.Span) << c.Name;
+        EXPECT_DOUBLE_EQ(shape.Low, c.Low) << c.Name;
+        EXPECT_DOUBLE_EQ(shape.T, c.T) << c.Name;
+        EXPECT_EQ(shape.Half, c.Half) << c.Name;
     }
 }
 

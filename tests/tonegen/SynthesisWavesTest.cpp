@@ -75,11 +75,11 @@ TEST(SynthesisWaves, SquareHalves) {
 }
 
 struct RampCase {
-    const char* name;
-    TTGWave wave;
-    std::int16_t frequency;
-    bool bits16;
-    std::vector<std::pair<std::size_t, int>> samples; // frame, value (8-bit: byte - 128)
+    const char* Name;
+    TTGWave Wave;
+    std::int16_t Frequency;
+    bool Bits16;
+    std::vector<std::pair<std::size_t, int>> Samples; // frame, value (8-bit: byte - 128)
 };
 
 TEST(SynthesisWaves, Ramps) {
@@ -144,12 +144,12 @@ TEST(SynthesisWaves, Ramps) {
          {{0, -127}, {1, -124}, {108, 124}, {109, 126}, {110, 124}, {217, -124}, {218, -127}}},
     };
     for (const RampCase& c : cases) {
-        const tonegen::SampleFormat format = c.bits16 ? HiQ16 : HiQ8;
+        const tonegen::SampleFormat format = c.Bits16 ? HiQ16 : HiQ8;
         const auto data =
-            Synthesize(format, format.BytesPerSample() * 96 * 20, MainTone(c.frequency, c.wave));
-        for (const auto& [frame, value] : c.samples) {
-            const int actual = c.bits16 ? Sample16(data, frame) : data[frame] - 128;
-            EXPECT_EQ(actual, value) << c.name << ", frame " << frame;
+            Synthesize(format, format.BytesPerSample() * 96 * 20, MainTone(c.Frequency, c.Wave));
+        for (const auto& [frame, value] : c.Samples) {
+            const int actual = c.Bits16 ? Sample16(data, frame) : data[frame] - 128;
+            EXPECT_EQ(actual, value) << c.Name << ", frame " << frame;
         }
     }
 }
@@ -175,10 +175,10 @@ TEST(SynthesisWaves, LowAmplitudeInBothResolutions) {
 
 TEST(SynthesisWaves, NoiseIsReproducible) {
     struct Case {
-        const char* name;
-        tonegen::SampleFormat format;
-        TTGWave wave;
-        std::vector<int> first; // 16-bit samples or 8-bit bytes
+        const char* Name;
+        tonegen::SampleFormat Format;
+        TTGWave Wave;
+        std::vector<int> First; // 16-bit samples or 8-bit bytes
     };
     const Case cases[] = {
         {"16-bit", HiQ16, tgNoise, {-30711, 23661, -19491, -14882, 11249}},
@@ -193,14 +193,14 @@ TEST(SynthesisWaves, NoiseIsReproducible) {
          {9, 9, 220, 220, 52, 52, 70, 70, 172, 172}},
     };
     for (const Case& c : cases) {
-        const std::int32_t size = c.format.FrameSize() * 441;
-        const auto data = Synthesize(c.format, size, MainTone(440, c.wave));
-        for (std::size_t i = 0; i < c.first.size(); ++i) {
-            const int actual = c.format.Bits16 ? Sample16(data, i) : data[i];
-            EXPECT_EQ(actual, c.first[i]) << c.name << ", value " << i;
+        const std::int32_t size = c.Format.FrameSize() * 441;
+        const auto data = Synthesize(c.Format, size, MainTone(440, c.Wave));
+        for (std::size_t i = 0; i < c.First.size(); ++i) {
+            const int actual = c.Format.Bits16 ? Sample16(data, i) : data[i];
+            EXPECT_EQ(actual, c.First[i]) << c.Name << ", value " << i;
         }
-        EXPECT_EQ(Synthesize(c.format, size, MainTone(440, c.wave)), data)
-            << c.name << ": every build starts the noise afresh";
+        EXPECT_EQ(Synthesize(c.Format, size, MainTone(440, c.Wave)), data)
+            << c.Name << ": every build starts the noise afresh";
     }
 }
 
@@ -228,11 +228,11 @@ TEST(SynthesisWaves, PartialsShareOneNoiseSource) {
 
 TEST(SynthesisWaves, LevelsMixAndSumsWrap) {
     struct Case {
-        const char* name;
-        tonegen::SampleFormat format;
-        tonegen::ToneParameters tone;
-        std::size_t frame;
-        int expected; // 16-bit sample or 8-bit byte
+        const char* Name;
+        tonegen::SampleFormat Format;
+        tonegen::ToneParameters Tone;
+        std::size_t Frame;
+        int Expected; // 16-bit sample or 8-bit byte
     };
     tonegen::ToneParameters scaled = MainTone(440, tgSquare);
     scaled.AMAmplitudes = {100, 50};
@@ -264,9 +264,9 @@ TEST(SynthesisWaves, LevelsMixAndSumsWrap) {
         {"0.5 Hz without multiplier is silent", HiQ16, unmultiplied, 100, 0},
     };
     for (const Case& c : cases) {
-        const auto data = Synthesize(c.format, c.format.FrameSize() * 480, c.tone);
-        const int actual = c.format.Bits16 ? Sample16(data, c.frame) : data[c.frame];
-        EXPECT_EQ(actual, c.expected) << c.name;
+        const auto data = Synthesize(c.Format, c.Format.FrameSize() * 480, c.Tone);
+        const int actual = c.Format.Bits16 ? Sample16(data, c.Frame) : data[c.Frame];
+        EXPECT_EQ(actual, c.Expected) << c.Name;
     }
 }
 
@@ -274,26 +274,26 @@ TEST(SynthesisWaves, LastFrameStraddlesIntoTheTail) {
     // 44100 / 440 Hz: periods start at 0, 100, 200, 300, 400, 501, 601; frame 661 lies in the
     // high half of the seventh, so it holds 32767 (bytes FF 7F).
     struct Case {
-        const char* name;
-        bool stereo;
-        std::int32_t size;
-        std::vector<std::uint8_t> lastFrame;
+        const char* Name;
+        bool Stereo;
+        std::int32_t Size;
+        std::vector<std::uint8_t> LastFrame;
     };
     const Case cases[] = {
         {"mono", false, 1323, {0xFF, 0x7F}},
         {"stereo", true, 2646, {0xFF, 0x7F, 0xFF, 0x7F}},
     };
     for (const Case& c : cases) {
-        const tonegen::SampleFormat format = Format(true, false, c.stereo);
-        const auto data = Synthesize(format, c.size, MainTone(440, tgSquare));
+        const tonegen::SampleFormat format = Format(true, false, c.Stereo);
+        const auto data = Synthesize(format, c.Size, MainTone(440, tgSquare));
         const std::size_t start = 661u * static_cast<std::size_t>(format.FrameSize());
-        for (std::size_t i = 0; i < c.lastFrame.size(); ++i) {
-            EXPECT_EQ(data[start + i], c.lastFrame[i]) << c.name << ", byte " << start + i;
+        for (std::size_t i = 0; i < c.LastFrame.size(); ++i) {
+            EXPECT_EQ(data[start + i], c.LastFrame[i]) << c.Name << ", byte " << start + i;
         }
-        for (std::size_t i = start + c.lastFrame.size(); i < data.size(); ++i) {
-            ASSERT_EQ(data[i], 0) << c.name << ": the rest of the tail stays silent, byte " << i;
+        for (std::size_t i = start + c.LastFrame.size(); i < data.size(); ++i) {
+            ASSERT_EQ(data[i], 0) << c.Name << ": the rest of the tail stays silent, byte " << i;
         }
-        if (c.stereo) {
+        if (c.Stereo) {
             for (std::size_t frame = 0; frame <= 661; ++frame) {
                 ASSERT_EQ(Sample16(data, 2 * frame), Sample16(data, 2 * frame + 1))
                     << "frame " << frame;
@@ -304,9 +304,9 @@ TEST(SynthesisWaves, LastFrameStraddlesIntoTheTail) {
 
 TEST(SynthesisWaves, FailingPartialLeavesTheEarlierOnes) {
     struct Case {
-        const char* name;
-        tonegen::ToneParameters tone;
-        bool zeroDivide;
+        const char* Name;
+        tonegen::ToneParameters Tone;
+        bool ZeroDivide;
     };
     tonegen::ToneParameters triangle = MainTone(440, tgSquare);
     triangle.AMUseMultiplier = tgFalse;
@@ -321,18 +321,18 @@ TEST(SynthesisWaves, FailingPartialLeavesTheEarlierOnes) {
     const tonegen::SampleFormat format = Format(true, false, false);
     for (const Case& c : cases) {
         std::vector<std::uint8_t> data = synthtest::SilentData(format, 882);
-        if (c.zeroDivide) {
-            EXPECT_THROW(tonegen::SynthesizeTone(data.data(), 882, format, c.tone, {},
+        if (c.ZeroDivide) {
+            EXPECT_THROW(tonegen::SynthesizeTone(data.data(), 882, format, c.Tone, {},
                                                  tonegen::ActiveVariant()),
                          platform::EZeroDivide)
-                << c.name;
+                << c.Name;
         } else {
-            EXPECT_THROW(tonegen::SynthesizeTone(data.data(), 882, format, c.tone, {},
+            EXPECT_THROW(tonegen::SynthesizeTone(data.data(), 882, format, c.Tone, {},
                                                  tonegen::ActiveVariant()),
                          platform::EInvalidOp)
-                << c.name;
+                << c.Name;
         }
-        tonegen::ToneParameters earlier = c.tone;
+        tonegen::ToneParameters earlier = c.Tone;
         earlier.AMAmplitudes = {10, 10, 0, 0, 0, 0, 0, 0};
         earlier.AMFrequencies[2] = 1.0f;
         std::vector<std::uint8_t> expected = synthtest::SilentData(format, 882);
@@ -345,7 +345,7 @@ TEST(SynthesisWaves, FailingPartialLeavesTheEarlierOnes) {
             tonegen::reference::AddPartial(expected.data(), 882, format, partial.Amplitude,
                                            partial.Frequency, partial.Wave, noise);
         }
-        EXPECT_EQ(data, expected) << c.name << ": main tone and levels 1 and 2 stay added";
+        EXPECT_EQ(data, expected) << c.Name << ": main tone and levels 1 and 2 stay added";
     }
 }
 

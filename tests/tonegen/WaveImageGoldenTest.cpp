@@ -20,9 +20,9 @@ std::string GoldenPath(const std::string& name) {
 }
 
 struct GoldenCase {
-    const char* name;
-    TTGBool adsr;
-    std::function<void(TToneGen&)> setUp;
+    const char* Name;
+    TTGBool Adsr;
+    std::function<void(TToneGen&)> SetUp;
 };
 
 const GoldenCase GoldenCases[] = {
@@ -62,11 +62,11 @@ TEST(WaveImageGolden, ImagesMatchTheStoredFiles) {
     const bool regenerate = std::getenv("QMV_REGENERATE_GOLDEN") != nullptr;
     for (const GoldenCase& c : GoldenCases) {
         TToneGenProbe tg;
-        c.setUp(tg);
-        ASSERT_EQ(tg.CreateWaveform(c.adsr), tgTrue) << c.name;
+        c.SetUp(tg);
+        ASSERT_EQ(tg.CreateWaveform(c.Adsr), tgTrue) << c.Name;
         const std::vector<std::uint8_t> image(tg.GetDataBuffer(),
                                               tg.GetDataBuffer() + tg.GetDataSize());
-        const std::string path = GoldenPath(c.name);
+        const std::string path = GoldenPath(c.Name);
         if (regenerate) {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(image.data()),
@@ -78,9 +78,9 @@ TEST(WaveImageGolden, ImagesMatchTheStoredFiles) {
         ASSERT_TRUE(in.good()) << "missing " << path;
         const std::vector<std::uint8_t> golden{std::istreambuf_iterator<char>(in),
                                                std::istreambuf_iterator<char>()};
-        ASSERT_EQ(image.size(), golden.size()) << c.name;
+        ASSERT_EQ(image.size(), golden.size()) << c.Name;
         for (std::size_t i = 0; i < image.size(); ++i) {
-            ASSERT_EQ(image[i], golden[i]) << c.name << ", first difference at byte " << i;
+            ASSERT_EQ(image[i], golden[i]) << c.Name << ", first difference at byte " << i;
         }
     }
 }

@@ -39,18 +39,18 @@ std::vector<std::uint8_t> DataOf(const std::vector<std::uint8_t>& image) {
 
 TEST(WaveImage, HeaderSizesAndTail) {
     struct Case {
-        const char* name;
-        TTGResolution resolution;
-        TTGQuality quality;
-        TTGBool stereo;
-        std::int16_t duration;
-        std::uint32_t n;
-        std::uint16_t channels;
-        std::uint32_t rate;
-        std::uint32_t byteRate;
-        std::uint16_t blockAlign;
-        std::uint16_t bits;
-        std::vector<std::uint8_t> tailStart; // then the fill byte to the end
+        const char* Name;
+        TTGResolution Resolution;
+        TTGQuality Quality;
+        TTGBool Stereo;
+        std::int16_t Duration;
+        std::uint32_t N;
+        std::uint16_t Channels;
+        std::uint32_t Rate;
+        std::uint32_t ByteRate;
+        std::uint16_t BlockAlign;
+        std::uint16_t Bits;
+        std::vector<std::uint8_t> TailStart; // then the fill byte to the end
     };
     const Case cases[] = {
         {"default tone", tg16Bit, tgHiQ, tgFalse, 100, 19200, 1, 96000, 192000, 2, 16, {}},
@@ -85,32 +85,32 @@ TEST(WaveImage, HeaderSizesAndTail) {
         TToneGenProbe tg;
         tg.SetFrequency(440);
         tg.SetWaveform(tgSquare);
-        tg.SetResolution(c.resolution);
-        tg.SetQuality(c.quality);
-        tg.SetStereo(c.stereo);
-        tg.SetDuration(c.duration);
-        ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue) << c.name;
+        tg.SetResolution(c.Resolution);
+        tg.SetQuality(c.Quality);
+        tg.SetStereo(c.Stereo);
+        tg.SetDuration(c.Duration);
+        ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue) << c.Name;
         const std::vector<std::uint8_t> image = tg.Image();
-        ASSERT_EQ(tg.FDataSize, static_cast<std::int32_t>(44 + c.n + 32)) << c.name;
-        EXPECT_EQ(Id(image, 0), "RIFF") << c.name;
-        EXPECT_EQ(Le32(image, 4), c.n + 36) << c.name;
-        EXPECT_EQ(Id(image, 8), "WAVE") << c.name;
-        EXPECT_EQ(Id(image, 12), "fmt ") << c.name;
-        EXPECT_EQ(Le32(image, 16), 16u) << c.name;
-        EXPECT_EQ(Le16(image, 20), 1) << c.name;
-        EXPECT_EQ(Le16(image, 22), c.channels) << c.name;
-        EXPECT_EQ(Le32(image, 24), c.rate) << c.name;
-        EXPECT_EQ(Le32(image, 28), c.byteRate) << c.name;
-        EXPECT_EQ(Le16(image, 32), c.blockAlign) << c.name;
-        EXPECT_EQ(Le16(image, 34), c.bits) << c.name;
-        EXPECT_EQ(Id(image, 36), "data") << c.name;
-        EXPECT_EQ(Le32(image, 40), c.n) << c.name;
+        ASSERT_EQ(tg.FDataSize, static_cast<std::int32_t>(44 + c.N + 32)) << c.Name;
+        EXPECT_EQ(Id(image, 0), "RIFF") << c.Name;
+        EXPECT_EQ(Le32(image, 4), c.N + 36) << c.Name;
+        EXPECT_EQ(Id(image, 8), "WAVE") << c.Name;
+        EXPECT_EQ(Id(image, 12), "fmt ") << c.Name;
+        EXPECT_EQ(Le32(image, 16), 16u) << c.Name;
+        EXPECT_EQ(Le16(image, 20), 1) << c.Name;
+        EXPECT_EQ(Le16(image, 22), c.Channels) << c.Name;
+        EXPECT_EQ(Le32(image, 24), c.Rate) << c.Name;
+        EXPECT_EQ(Le32(image, 28), c.ByteRate) << c.Name;
+        EXPECT_EQ(Le16(image, 32), c.BlockAlign) << c.Name;
+        EXPECT_EQ(Le16(image, 34), c.Bits) << c.Name;
+        EXPECT_EQ(Id(image, 36), "data") << c.Name;
+        EXPECT_EQ(Le32(image, 40), c.N) << c.Name;
 
-        const std::uint8_t fill = c.bits == 16 ? 0x00 : 0x80;
-        const std::size_t tail = 44 + c.n;
+        const std::uint8_t fill = c.Bits == 16 ? 0x00 : 0x80;
+        const std::size_t tail = 44 + c.N;
         for (std::size_t i = 0; i < 32; ++i) {
-            const std::uint8_t expected = i < c.tailStart.size() ? c.tailStart[i] : fill;
-            EXPECT_EQ(image[tail + i], expected) << c.name << ", tail byte " << i;
+            const std::uint8_t expected = i < c.TailStart.size() ? c.TailStart[i] : fill;
+            EXPECT_EQ(image[tail + i], expected) << c.Name << ", tail byte " << i;
         }
     }
 }
@@ -130,9 +130,9 @@ TEST(WaveImage, MakeWaveHeaderFillsEveryField) {
 
 TEST(WaveImage, FlagsAfterEachKindOfBuild) {
     struct Case {
-        const char* name;
-        TTGBool adsr;
-        TTGBool changed, adsrStale, plainStale;
+        const char* Name;
+        TTGBool Adsr;
+        TTGBool Changed, AdsrStale, PlainStale;
     };
     const Case cases[] = {{"plain", tgFalse, tgFalse, tgTrue, tgFalse},
                           {"enveloped", tgTrue, tgFalse, tgFalse, tgTrue},
@@ -140,10 +140,10 @@ TEST(WaveImage, FlagsAfterEachKindOfBuild) {
     for (const Case& c : cases) {
         TToneGenProbe tg;
         tg.SetFlags(7, 0, 0);
-        ASSERT_EQ(tg.CreateWaveform(c.adsr), tgTrue) << c.name;
-        EXPECT_EQ(tg.FWaveChanged, c.changed) << c.name;
-        EXPECT_EQ(tg.FADSRWaveStale, c.adsrStale) << c.name;
-        EXPECT_EQ(tg.FPlainWaveStale, c.plainStale) << c.name;
+        ASSERT_EQ(tg.CreateWaveform(c.Adsr), tgTrue) << c.Name;
+        EXPECT_EQ(tg.FWaveChanged, c.Changed) << c.Name;
+        EXPECT_EQ(tg.FADSRWaveStale, c.AdsrStale) << c.Name;
+        EXPECT_EQ(tg.FPlainWaveStale, c.PlainStale) << c.Name;
     }
 }
 
@@ -193,10 +193,10 @@ TEST(WaveImage, EachBuildReplacesTheImage) {
 // and export under a header that claims the whole data chunk. The change flags stay as they were.
 TEST(WaveImage, FailedPartialLeavesNoImageAndKeepsTheFlags) {
     struct Case {
-        const char* name;
-        TTGWave wave;
-        float frequency;
-        bool zeroDivide;
+        const char* Name;
+        TTGWave Wave;
+        float Frequency;
+        bool ZeroDivide;
     };
     const Case cases[] = {
         {"triangle with half 0", tgTriangle, 29401.0f, true},
@@ -210,21 +210,21 @@ TEST(WaveImage, FailedPartialLeavesNoImageAndKeepsTheFlags) {
         tg.SetAMMultiplier(tgFalse);
         tg.SetAMParameter(tgAMLevel1, 100.0f, 30, tgSquare);
         // 0.5 Hz truncates to 0: level 2 is left out, and the build succeeds.
-        tg.SetAMParameter(tgAMLevel2, 0.5f, 20, c.wave);
-        ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue) << c.name;
+        tg.SetAMParameter(tgAMLevel2, 0.5f, 20, c.Wave);
+        ASSERT_EQ(tg.CreateWaveform(tgFalse), tgTrue) << c.Name;
 
-        tg.SetAMParameter(tgAMLevel2, c.frequency, 20, c.wave);
+        tg.SetAMParameter(tgAMLevel2, c.Frequency, 20, c.Wave);
         tg.SetFlags(5, tgFalse, 3);
-        if (c.zeroDivide) {
-            EXPECT_THROW(tg.CreateWaveform(tgTrue), platform::EZeroDivide) << c.name;
+        if (c.ZeroDivide) {
+            EXPECT_THROW(tg.CreateWaveform(tgTrue), platform::EZeroDivide) << c.Name;
         } else {
-            EXPECT_THROW(tg.CreateWaveform(tgTrue), platform::EInvalidOp) << c.name;
+            EXPECT_THROW(tg.CreateWaveform(tgTrue), platform::EInvalidOp) << c.Name;
         }
-        EXPECT_EQ(tg.GetDataBuffer(), nullptr) << c.name;
-        EXPECT_EQ(tg.GetDataSize(), 0) << c.name;
-        EXPECT_EQ(tg.FWaveChanged, 5) << c.name;
-        EXPECT_EQ(tg.FADSRWaveStale, tgFalse) << c.name;
-        EXPECT_EQ(tg.FPlainWaveStale, 3) << c.name;
+        EXPECT_EQ(tg.GetDataBuffer(), nullptr) << c.Name;
+        EXPECT_EQ(tg.GetDataSize(), 0) << c.Name;
+        EXPECT_EQ(tg.FWaveChanged, 5) << c.Name;
+        EXPECT_EQ(tg.FADSRWaveStale, tgFalse) << c.Name;
+        EXPECT_EQ(tg.FPlainWaveStale, 3) << c.Name;
     }
 }
 
@@ -250,8 +250,8 @@ TEST(WaveImage, TheLargestImageMatchesTheReferenceWhenItsBlockIsReused) {
 // shapes the bytes must lead to a new build, and the note built before comes back unchanged.
 TEST(WaveImage, ANoteBuiltAgainIsTheSameAndEveryChangeBuildsAnew) {
     struct Change {
-        const char* name;
-        std::function<void(TToneGenProbe&)> apply;
+        const char* Name;
+        std::function<void(TToneGenProbe&)> Apply;
     };
     const Change changes[] = {
         {"frequency", [](TToneGenProbe& tg) { tg.SetFrequency(441); }},
@@ -281,16 +281,16 @@ TEST(WaveImage, ANoteBuiltAgainIsTheSameAndEveryChangeBuildsAnew) {
         setUp(tg);
         ASSERT_EQ(tg.CreateWaveform(tgTrue), tgTrue);
         const std::vector<std::uint8_t> before = tg.Image();
-        c.apply(tg);
+        c.Apply(tg);
         ASSERT_EQ(tg.CreateWaveform(tgTrue), tgTrue);
         std::vector<std::uint8_t> expected;
         tonegen::reference::Image(ReferenceBuildOf(tg, true), expected);
-        EXPECT_TRUE(tg.Image() == expected) << c.name << ": the changed note is built anew";
+        EXPECT_TRUE(tg.Image() == expected) << c.Name << ": the changed note is built anew";
 
         TToneGenProbe again;
         setUp(again);
         ASSERT_EQ(again.CreateWaveform(tgTrue), tgTrue);
-        EXPECT_TRUE(again.Image() == before) << c.name << ": the first note comes back the same";
+        EXPECT_TRUE(again.Image() == before) << c.Name << ": the first note comes back the same";
     }
 }
 

@@ -12,14 +12,17 @@ constexpr CommandOption Options[] = {
 // The options as "name=value" words, then the operands, or the error.
 std::string Parsed(const std::vector<std::string>& args) {
     const auto result = ParseCommandLine(args, Options);
-    if (const std::string* error = std::get_if<std::string>(&result))
+    if (const std::string* error = std::get_if<std::string>(&result)) {
         return "error: " + *error;
+    }
     std::string out;
-    for (const GivenOption& option : std::get<CommandLine>(result).Options)
+    for (const GivenOption& option : std::get<CommandLine>(result).Options) {
         out += option.Long + "=" + option.Value + " ";
+    }
     out += "|";
-    for (const std::string& operand : std::get<CommandLine>(result).Operands)
+    for (const std::string& operand : std::get<CommandLine>(result).Operands) {
         out += " " + operand;
+    }
     return out;
 }
 
@@ -27,8 +30,8 @@ std::string Parsed(const std::vector<std::string>& args) {
 
 TEST(CommandLine, ParsesTheUsualSpellings) {
     const struct {
-        std::vector<std::string> args;
-        std::string expected;
+        std::vector<std::string> Args;
+        std::string Expected;
     } cases[] = {
         {{}, "|"},
         {{"-o", "a.wav", "song"}, "output=a.wav | song"},
@@ -56,8 +59,9 @@ TEST(CommandLine, ParsesTheUsualSpellings) {
     };
     for (const auto& c : cases) {
         std::string name;
-        for (const std::string& arg : c.args)
+        for (const std::string& arg : c.Args) {
             name += arg + " ";
-        EXPECT_EQ(Parsed(c.args), c.expected) << name;
+        }
+        EXPECT_EQ(Parsed(c.Args), c.Expected) << name;
     }
 }

@@ -17,28 +17,29 @@ mode_t ModeOf(const fs::path& path) {
 }
 
 struct ProgramCase {
-    const char* name;
-    const char* program;
-    std::vector<std::string> args; // "OUT" stands for the file to write
+    const char* Name;
+    const char* Program;
+    std::vector<std::string> Args; // "OUT" stands for the file to write
 };
 
 // Where the output goes: name is what the program is told, target the file that must get the
 // bytes, links the links that must stay as they are.
 struct TargetCase {
-    const char* name;
-    std::string path;
-    std::string target;
-    std::vector<std::pair<std::string, std::string>> links; // link, what it points at
-    bool exists;                                            // the target is there before
-    mode_t mode;                                            // the target's, before and after
+    const char* Name;
+    std::string Path;
+    std::string Target;
+    std::vector<std::pair<std::string, std::string>> Links; // link, what it points at
+    bool Exists;                                            // the target is there before
+    mode_t Mode;                                            // the target's, before and after
 };
 
 class OutputFile : public ProgramTest {
   protected:
     std::vector<std::string> Args(const ProgramCase& c, const std::string& out) {
         std::vector<std::string> args;
-        for (const std::string& arg : c.args)
+        for (const std::string& arg : c.Args) {
             args.push_back(arg == "OUT" ? out : arg == "SONG" ? In("tune.snd") : arg);
+        }
         return args;
     }
 };
@@ -77,35 +78,37 @@ TEST_F(OutputFile, WritingOverALinkOrAProtectedFileKeepsTheLinkAndTheMode) {
     fs::create_directory(In("kept"));
     const mode_t previousMask = ::umask(022);
     for (const ProgramCase& p : programs) {
-        const Outcome fresh = Run(p.program, Args(p, In("fresh.wav")));
-        ASSERT_EQ(fresh.Status, 0) << p.name << ": " << fresh.Err;
+        const Outcome fresh = Run(p.Program, Args(p, In("fresh.wav")));
+        ASSERT_EQ(fresh.Status, 0) << p.Name << ": " << fresh.Err;
         const std::string expected = ReadText(In("fresh.wav"));
-        ASSERT_GT(expected.size(), 44u) << p.name;
+        ASSERT_GT(expected.size(), 44u) << p.Name;
 
         for (const TargetCase& t : targets) {
-            const std::string what = std::string(p.name) + " over " + t.name;
-            for (const auto& [link, pointsAt] : t.links) {
+            const std::string what = std::string(p.Name) + " over " + t.Name;
+            for (const auto& [link, pointsAt] : t.Links) {
                 fs::remove(In(link));
                 fs::create_symlink(pointsAt, In(link));
             }
-            fs::remove(In(t.target));
-            if (t.exists) {
-                std::ofstream(In(t.target), std::ios::binary) << "old bytes";
-                ASSERT_EQ(::chmod(In(t.target).c_str(), t.mode), 0) << what;
+            fs::remove(In(t.Target));
+            if (t.Exists) {
+                std::ofstream(In(t.Target), std::ios::binary) << "old bytes";
+                ASSERT_EQ(::chmod(In(t.Target).c_str(), t.Mode), 0) << what;
             }
 
-            const Outcome written = Run(p.program, Args(p, In(t.path)));
+            const Outcome written = Run(p.Program, Args(p, In(t.Path)));
             ASSERT_EQ(written.Status, 0) << what << ": " << written.Err;
-            EXPECT_EQ(ReadText(In(t.target)), expected) << what;
-            EXPECT_EQ(ModeOf(In(t.target)), t.mode) << what;
-            for (const auto& [link, pointsAt] : t.links) {
+            EXPECT_EQ(ReadText(In(t.Target)), expected) << what;
+            EXPECT_EQ(ModeOf(In(t.Target)), t.Mode) << what;
+            for (const auto& [link, pointsAt] : t.Links) {
                 ASSERT_TRUE(fs::is_symlink(In(link))) << what << ": " << link;
                 EXPECT_EQ(fs::read_symlink(In(link)), pointsAt) << what << ": " << link;
             }
-            for (const fs::path& folder : {Folder, Folder / "kept"})
-                for (const auto& entry : fs::directory_iterator(folder))
+            for (const fs::path& folder : {FFolder, FFolder / "kept"}) {
+                for (const auto& entry : fs::directory_iterator(folder)) {
                     EXPECT_NE(entry.path().filename().string().front(), '.')
                         << what << ": " << entry.path() << " left behind";
+                }
+            }
         }
     }
     ::umask(previousMask);

@@ -20,9 +20,9 @@
 
 extern char** environ;
 
-inline std::string ReadText(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct Outcome {
@@ -34,59 +34,59 @@ struct Outcome {
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string Pattern =
+        std::string pattern =
             (std::filesystem::temp_directory_path() / "qmv-program-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
-        Folder = Pattern;
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        FFolder = pattern;
     }
     void TearDown() override {
-        std::error_code Ignored;
-        std::filesystem::remove_all(Folder, Ignored);
+        std::error_code ignored;
+        std::filesystem::remove_all(FFolder, ignored);
     }
 
-    std::string In(const std::string& Name) const { return (Folder / Name).string(); }
+    std::string In(const std::string& name) const { return (FFolder / name).string(); }
 
     // Starts Program (searched on PATH unless it has a slash) with its output in two files.
-    pid_t Start(const std::string& Program, const std::vector<std::string>& Args) {
-        std::vector<char*> Argv;
-        std::vector<std::string> Words{Program};
-        Words.insert(Words.end(), Args.begin(), Args.end());
-        for (std::string& Word : Words) {
-            Argv.push_back(Word.data());
+    pid_t Start(const std::string& program, const std::vector<std::string>& args) {
+        std::vector<char*> argv;
+        std::vector<std::string> words{program};
+        words.insert(words.end(), args.begin(), args.end());
+        for (std::string& word : words) {
+            argv.push_back(word.data());
         }
-        Argv.push_back(nullptr);
-        posix_spawn_file_actions_t Actions;
-        posix_spawn_file_actions_init(&Actions);
-        posix_spawn_file_actions_addopen(&Actions, 1, In("stdout").c_str(),
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, In("stdout").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&Actions, 2, In("stderr").c_str(),
+        posix_spawn_file_actions_addopen(&actions, 2, In("stderr").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t Child = -1;
-        const int Error =
-            posix_spawnp(&Child, Program.c_str(), &Actions, nullptr, Argv.data(), environ);
-        posix_spawn_file_actions_destroy(&Actions);
-        return Error == 0 ? Child : -1;
+        pid_t child = -1;
+        const int error =
+            posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return error == 0 ? child : -1;
     }
 
-    Outcome Finish(pid_t Child) {
-        Outcome Result;
-        int Status = 0;
-        if (Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status)) {
-            Result.Status = WEXITSTATUS(Status);
+    Outcome Finish(pid_t child) {
+        Outcome result;
+        int status = 0;
+        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+            result.Status = WEXITSTATUS(status);
         }
-        Result.Out = ReadText(In("stdout"));
-        Result.Err = ReadText(In("stderr"));
-        return Result;
+        result.Out = ReadText(In("stdout"));
+        result.Err = ReadText(In("stderr"));
+        return result;
     }
 
-    Outcome Run(const std::string& Program, const std::vector<std::string>& Args) {
-        return Finish(Start(Program, Args));
+    Outcome Run(const std::string& program, const std::vector<std::string>& args) {
+        return Finish(Start(program, args));
     }
 
-    static bool Available(const std::string& Program) {
-        const std::string Probe = "command -v " + Program + " >/dev/null 2>&1";
-        return std::system(Probe.c_str()) == 0;
+    static bool Available(const std::string& program) {
+        const std::string probe = "command -v " + program + " >/dev/null 2>&1";
+        return std::system(probe.c_str()) == 0;
     }
 
-    std::filesystem::path Folder;
+    std::filesystem::path FFolder;
 };

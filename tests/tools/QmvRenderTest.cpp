@@ -25,12 +25,14 @@ const std::string TuneText = "[Patterns]\r\n"
 // The song above as the store holds it.
 TSongPatterns TuneSong() {
     TSongPatterns song{};
-    for (auto& track : song)
+    for (auto& track : song) {
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    }
     const std::vector<std::vector<std::uint8_t>> tracks = {
         {1, 5, 8}, {25, 27, 29, 30}, {0, 0, 0}, {41}};
-    for (std::size_t t = 0; t < 4; ++t)
+    for (std::size_t t = 0; t < 4; ++t) {
         std::copy(tracks[t].begin(), tracks[t].end(), song[t].begin());
+    }
     return song;
 }
 
@@ -46,9 +48,11 @@ std::string Expected(SongChannels channels) {
 
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != "stdout" && entry.path().filename() != "stderr")
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() != "stdout" && entry.path().filename() != "stderr") {
             names.push_back(entry.path().filename().string());
+        }
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -66,9 +70,9 @@ class QmvRender : public ProgramTest {
 TEST_F(QmvRender, WritesTheSongsSoundInEachLayout) {
     Write("tune.snd", TuneText);
     const struct {
-        std::vector<std::string> args;
-        std::string file;
-        SongChannels channels;
+        std::vector<std::string> Args;
+        std::string File;
+        SongChannels Channels;
     } cases[] = {
         {{In("tune.snd")}, "tune.wav", SongChannels::Stereo},
         {{"--channels=1", In("tune.snd"), "-o", In("mono.wav")}, "mono.wav", SongChannels::Mono},
@@ -76,11 +80,11 @@ TEST_F(QmvRender, WritesTheSongsSoundInEachLayout) {
         {{"--ch", "2", "--", In("tune.snd")}, "tune.wav", SongChannels::Stereo},
     };
     for (const auto& c : cases) {
-        fs::remove(In(c.file));
-        const Outcome result = Render(c.args);
-        EXPECT_EQ(result.Status, 0) << c.file << ": " << result.Err;
+        fs::remove(In(c.File));
+        const Outcome result = Render(c.Args);
+        EXPECT_EQ(result.Status, 0) << c.File << ": " << result.Err;
         EXPECT_EQ(result.Err, "") << "no progress line where no one watches";
-        EXPECT_EQ(ReadText(In(c.file)), Expected(c.channels)) << c.file;
+        EXPECT_EQ(ReadText(In(c.File)), Expected(c.Channels)) << c.File;
     }
 
     // Another program's reading of the headers.
@@ -113,15 +117,16 @@ TEST_F(QmvRender, EachTrackSoundsAsTheGeneratorBuildsItsNotesWithItsSound) {
     hertz[1] = {45, tgSquare, 300.0f};
     hertz[2] = {25, tgSawtooth, 1234.9f};
     std::array<AMBlockLevel, 8> crowded = ToneGen1Levels();
-    for (auto& level : crowded)
+    for (auto& level : crowded) {
         level = {60, tgSine, 1.5f};
+    }
     std::array<AMBlockLevel, 8> loud = ToneGen1Levels();
     loud[4] = {150, tgTriangle, 2.5f};
     const struct {
-        const char* name;
-        std::string section;
-        bool envelope;
-        GeneratorShape shape;
+        const char* Name;
+        std::string Section;
+        bool Envelope;
+        GeneratorShape Shape;
     } cases[] = {
         {"sine", "Waveform=sine", false, [](TToneGen& g) { g.SetWaveform(tgSine); }},
         {"square, values without the envelope",
@@ -178,25 +183,27 @@ TEST_F(QmvRender, EachTrackSoundsAsTheGeneratorBuildsItsNotesWithItsSound) {
         Write("sound.snd", "[Patterns]\r\npattern_0=\"512,25,255\"\r\npattern_1=\"512,1,13,25,41,"
                            "255\"\r\npattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n"
                            "[Sound Rear]\r\n" +
-                               c.section + "\r\n");
+                               c.Section + "\r\n");
         const Outcome result = Render({"-c", "4", In("sound.snd"), "-o", In("sound.wav")});
-        ASSERT_EQ(result.Status, 0) << c.name << ": " << result.Err;
-        EXPECT_EQ(result.Err, "") << c.name;
+        ASSERT_EQ(result.Status, 0) << c.Name << ": " << result.Err;
+        EXPECT_EQ(result.Err, "") << c.Name;
         const std::string file = ReadText(In("sound.wav"));
         const std::size_t header = SongWaveHeader(SongChannels::Four, 0).size();
-        ASSERT_EQ(file.size(), header + notes.size() * StepFrames * 4 * 2) << c.name;
+        ASSERT_EQ(file.size(), header + notes.size() * StepFrames * 4 * 2) << c.Name;
         std::vector<std::int16_t> frames((file.size() - header) / 2);
         std::memcpy(frames.data(), file.data() + header, frames.size() * 2);
         const auto channel = [&](std::size_t step, int track) {
             std::vector<std::int16_t> samples(StepFrames);
-            for (std::size_t i = 0; i < StepFrames; ++i)
+            for (std::size_t i = 0; i < StepFrames; ++i) {
                 samples[i] = frames[(step * StepFrames + i) * 4 + static_cast<std::size_t>(track)];
+            }
             return samples;
         };
-        for (std::size_t step = 0; step < notes.size(); ++step)
-            EXPECT_TRUE(channel(step, 1) == GeneratorNote(c.shape, c.envelope, notes[step]))
-                << c.name << ", note " << int(notes[step]);
-        EXPECT_TRUE(channel(0, 0) == GeneratorNote({}, false, 25)) << c.name << ", Front";
+        for (std::size_t step = 0; step < notes.size(); ++step) {
+            EXPECT_TRUE(channel(step, 1) == GeneratorNote(c.Shape, c.Envelope, notes[step]))
+                << c.Name << ", note " << int(notes[step]);
+        }
+        EXPECT_TRUE(channel(0, 0) == GeneratorNote({}, false, 25)) << c.Name << ", Front";
     }
 }
 
@@ -210,8 +217,9 @@ TEST_F(QmvRender, AnUnreadableSoundValueIsNamedAndTheSongStillRenders) {
     TrackSounds sounds{};
     sounds[2].Attack = 50;
     TSongPatterns song{};
-    for (auto& track : song)
+    for (auto& track : song) {
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    }
     platform::TIniFile ini(In("odd.snd"));
     LoadSong(ini, song, nullptr);
     const std::vector<std::int16_t> samples = RenderSong(song, sounds, SongChannels::Stereo);
@@ -227,9 +235,9 @@ TEST_F(QmvRender, WritesTheSongsNotesAsMidiByNameOrByFormat) {
     const std::string midi(bytes.begin(), bytes.end());
     const std::string wave = Expected(SongChannels::Stereo);
     const struct {
-        std::vector<std::string> args;
-        std::string file; // empty: standard output
-        const std::string& expected;
+        std::vector<std::string> Args;
+        std::string File; // empty: standard output
+        const std::string& Expected;
     } cases[] = {
         {{In("tune.snd"), "-o", In("out.mid")}, "out.mid", midi},
         {{In("tune.snd"), "-o", In("OUT.Midi")}, "OUT.Midi", midi},
@@ -240,10 +248,10 @@ TEST_F(QmvRender, WritesTheSongsNotesAsMidiByNameOrByFormat) {
         {{"-o", "-", In("tune.snd")}, "", wave},
     };
     for (const auto& c : cases) {
-        const Outcome result = Render(c.args);
-        EXPECT_EQ(result.Status, 0) << c.args.front() << ": " << result.Err;
-        EXPECT_EQ(c.file.empty() ? result.Out : ReadText(In(c.file)), c.expected)
-            << c.args.front() << " " << c.file;
+        const Outcome result = Render(c.Args);
+        EXPECT_EQ(result.Status, 0) << c.Args.front() << ": " << result.Err;
+        EXPECT_EQ(c.File.empty() ? result.Out : ReadText(In(c.File)), c.Expected)
+            << c.Args.front() << " " << c.File;
     }
     EXPECT_FALSE(fs::exists(In("tune.wav")));
 }
@@ -263,18 +271,18 @@ TEST_F(QmvRender, EachTrackOfAMidiFileTakesTheGeneralMidiProgramOfItsSound) {
                              "        if m.type == 'program_change':\n"
                              "            print(m.channel, m.program)\n";
     const struct {
-        const char* song;
-        std::string programs; // General MIDI's numbers less one
+        const char* Song;
+        std::string Programs; // General MIDI's numbers less one
     } cases[] = {
         {"sounds.snd", "0 80\n1 79\n2 122\n3 73\n"},
         {"saw.snd", "0 81\n1 80\n2 80\n3 80\n"},
     };
     for (const auto& c : cases) {
-        const Outcome result = Render({In(c.song), "-o", In("notes.mid")});
-        ASSERT_EQ(result.Status, 0) << c.song << ": " << result.Err;
+        const Outcome result = Render({In(c.Song), "-o", In("notes.mid")});
+        ASSERT_EQ(result.Status, 0) << c.Song << ": " << result.Err;
         const Outcome read = Run("/usr/bin/python3", {"-c", list, In("notes.mid")});
         ASSERT_EQ(read.Status, 0) << "Debian's python3-mido is needed: " << read.Err;
-        EXPECT_EQ(read.Out, c.programs) << c.song;
+        EXPECT_EQ(read.Out, c.Programs) << c.Song;
     }
 }
 
@@ -297,8 +305,8 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
     fs::create_directory(In("folder.snd"));
     Write("big.snd", TuneText + ";" + std::string(1 << 20, 'x'));
     const struct {
-        std::vector<std::string> args;
-        std::string message;
+        std::vector<std::string> Args;
+        std::string Message;
     } cases[] = {
         {{In("bad.snd")}, In("bad.snd") + ": pattern_1: 'x' is not a valid integer value"},
         {{In("big.snd")}, In("big.snd") + " is larger than 1 MB"},
@@ -318,12 +326,12 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
         {{In("tune.snd"), "-o", In("no/where.mid")},
          "cannot write '" + In("no/where.mid") + "': No such file or directory"},
     };
-    const std::vector<std::string> before = Entries(Folder);
+    const std::vector<std::string> before = Entries(FFolder);
     for (const auto& c : cases) {
-        const Outcome result = Render(c.args);
-        EXPECT_EQ(result.Status, 1) << c.message;
-        EXPECT_EQ(result.Err, "qmv-render: " + c.message + "\n");
-        EXPECT_EQ(Entries(Folder), before) << c.message;
+        const Outcome result = Render(c.Args);
+        EXPECT_EQ(result.Status, 1) << c.Message;
+        EXPECT_EQ(result.Err, "qmv-render: " + c.Message + "\n");
+        EXPECT_EQ(Entries(FFolder), before) << c.Message;
     }
     EXPECT_EQ(ReadText(In("kept.wav")), "old");
 }
@@ -331,8 +339,8 @@ TEST_F(QmvRender, ARefusedSongLeavesNoFileAndSaysWhy) {
 TEST_F(QmvRender, UsageErrorsGiveStatusTwoAndTheUsage) {
     Write("tune.snd", TuneText);
     const struct {
-        std::vector<std::string> args;
-        std::string message;
+        std::vector<std::string> Args;
+        std::string Message;
     } cases[] = {
         {{}, "no song given"},
         {{In("tune.snd"), In("tune.snd")},
@@ -365,9 +373,9 @@ TEST_F(QmvRender, UsageErrorsGiveStatusTwoAndTheUsage) {
          "--stems: every stem is one channel; --channels does not apply"},
     };
     for (const auto& c : cases) {
-        const Outcome result = Render(c.args);
-        EXPECT_EQ(result.Status, 2) << c.message;
-        EXPECT_EQ(result.Err, "qmv-render: " + c.message +
+        const Outcome result = Render(c.Args);
+        EXPECT_EQ(result.Status, 2) << c.Message;
+        EXPECT_EQ(result.Err, "qmv-render: " + c.Message +
                                   "; usage: qmv-render [OPTION]... SONG.snd (see --help)\n");
     }
     EXPECT_FALSE(fs::exists(In("tune.wav")));
@@ -376,8 +384,9 @@ TEST_F(QmvRender, UsageErrorsGiveStatusTwoAndTheUsage) {
     const Outcome help = Render({"--help"});
     EXPECT_EQ(help.Status, 0);
     for (const char* word : {"--output", "--channels", "1|2|4", "--format", "wav|flac|ogg|mp3|midi",
-                             "--quality", "--tracks", "--stems", "--version", "standard output"})
+                             "--quality", "--tracks", "--stems", "--version", "standard output"}) {
         EXPECT_NE(help.Out.find(word), std::string::npos) << word;
+    }
     const Outcome version = Render({"--vers"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, "qmv-render " QMV_VERSION "\n");

@@ -19,19 +19,21 @@ namespace fs = std::filesystem;
 
 // Front 4 steps, Rear 3, Left only rests, Right 1: the song is 4 steps long.
 const std::string TuneText = "[Patterns]\r\n"
-                         "pattern_0=\"512,1,5,8,13,255\"\r\n"
-                         "pattern_1=\"512,25,27,29,255\"\r\n"
-                         "pattern_2=\"512,0,0,0,255\"\r\n"
-                         "pattern_3=\"512,41,255\"\r\n";
+                             "pattern_0=\"512,1,5,8,13,255\"\r\n"
+                             "pattern_1=\"512,25,27,29,255\"\r\n"
+                             "pattern_2=\"512,0,0,0,255\"\r\n"
+                             "pattern_3=\"512,41,255\"\r\n";
 
 TSongPatterns TuneSong() {
     TSongPatterns song{};
-    for (auto& track : song)
+    for (auto& track : song) {
         std::fill(track.begin(), track.begin() + SongLength, EndMark);
+    }
     const std::vector<std::vector<std::uint8_t>> tracks = {
         {1, 5, 8, 13}, {25, 27, 29}, {0, 0, 0}, {41}};
-    for (std::size_t t = 0; t < 4; ++t)
+    for (std::size_t t = 0; t < 4; ++t) {
         std::copy(tracks[t].begin(), tracks[t].end(), song[t].begin());
+    }
     return song;
 }
 
@@ -40,8 +42,9 @@ const std::vector<std::uint8_t> Melody = {13, 20, 25, 30, 34, 37, 41, 22};
 
 std::string MelodySong() {
     std::string steps;
-    for (const std::uint8_t note : Melody)
+    for (const std::uint8_t note : Melody) {
         steps += std::to_string(note) + ",";
+    }
     return "[Patterns]\r\npattern_0=\"512," + steps +
            "255\"\r\npattern_1=\"512,255\"\r\n"
            "pattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n";
@@ -49,8 +52,9 @@ std::string MelodySong() {
 
 HeardTracks Tracks(std::initializer_list<int> tracks) {
     HeardTracks heard;
-    for (const int t : tracks)
+    for (const int t : tracks) {
         heard.set(static_cast<std::size_t>(t));
+    }
     return heard;
 }
 
@@ -65,8 +69,9 @@ std::string WaveBytes(SongChannels channels, const std::vector<std::int16_t>& sa
 // Track t of a four-channel render.
 std::vector<std::int16_t> Channel(const std::vector<std::int16_t>& four, int t) {
     std::vector<std::int16_t> one;
-    for (std::size_t i = static_cast<std::size_t>(t); i < four.size(); i += 4)
+    for (std::size_t i = static_cast<std::size_t>(t); i < four.size(); i += 4) {
         one.push_back(four[i]);
+    }
     return one;
 }
 
@@ -74,21 +79,23 @@ std::vector<std::int16_t> Channel(const std::vector<std::int16_t>& four, int t) 
 // between the first and the last.
 double Pitch(const std::int16_t* samples, std::size_t count, int rate) {
     int peak = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
         peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    }
     const int threshold = peak / 10;
     std::vector<std::size_t> rising;
     bool low = false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (samples[i] < -threshold)
+        if (samples[i] < -threshold) {
             low = true;
-        else if (low && samples[i] > threshold) {
+        } else if (low && samples[i] > threshold) {
             rising.push_back(i);
             low = false;
         }
     }
-    if (rising.size() < 3)
+    if (rising.size() < 3) {
         return 0;
+    }
     return static_cast<double>(rising.size() - 1) * rate /
            static_cast<double>(rising.back() - rising.front());
 }
@@ -135,25 +142,26 @@ TEST_F(RenderTracksAndFormats, TracksLeaveTheOthersOutAsRestsInEveryLayoutAndKee
     Write("tune.snd", TuneText);
     const TSongPatterns song = TuneSong();
     const struct {
-        std::string list;
-        HeardTracks heard;
+        std::string List;
+        HeardTracks Heard;
     } lists[] = {{"Front,Right", Tracks({0, 3})},
                  {"right", Tracks({3})},
                  {"2,Left", Tracks({1, 2})},
                  {"4,1,4", Tracks({0, 3})}};
-    for (const auto& l : lists)
+    for (const auto& l : lists) {
         for (const auto& [flag, channels] :
              {std::pair{"1", SongChannels::Mono}, std::pair{"2", SongChannels::Stereo},
               std::pair{"4", SongChannels::Four}}) {
-            const std::string name = l.list + " in " + flag + " channels";
+            const std::string name = l.List + " in " + flag + " channels";
             const Outcome result =
-                Render({In("tune.snd"), "--tracks", l.list, "-c", flag, "-o", In("only.wav")});
+                Render({In("tune.snd"), "--tracks", l.List, "-c", flag, "-o", In("only.wav")});
             ASSERT_EQ(result.Status, 0) << name << ": " << result.Err;
             const std::vector<std::int16_t> rests =
-                RenderSong(OnlyTracksHeard(song, l.heard), channels);
+                RenderSong(OnlyTracksHeard(song, l.Heard), channels);
             ASSERT_EQ(rests.size(), 4u * StepFrames * static_cast<std::size_t>(channels));
             EXPECT_EQ(ReadText(In("only.wav")), WaveBytes(channels, rests)) << name;
         }
+    }
 
     // FLAC and MIDI leave the same tracks out.
     ASSERT_TRUE(Available("sox"));
@@ -174,8 +182,9 @@ TEST_F(RenderTracksAndFormats, StemsAreOneMonoFileATrackThatHoldsNotesEachAsLong
     const Outcome result = Render({"--stems", In("tune.snd"), "-o", In("stems/")});
     ASSERT_EQ(result.Status, 0) << result.Err;
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(In("stems")))
+    for (const auto& entry : fs::directory_iterator(In("stems"))) {
         names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
               (std::vector<std::string>{"tune-Front.wav", "tune-Rear.wav", "tune-Right.wav"}))
@@ -236,12 +245,12 @@ TEST_F(RenderTracksAndFormats, LossyFilesDecodeToTheSongsLengthWithEachNoteAtIts
     ASSERT_TRUE(Available("sox"));
     ASSERT_TRUE(Available("sndfile-convert"));
     Write("melody.snd", MelodySong());
-    constexpr int Rate = 48000;
-    constexpr std::size_t StepAt48k = Rate / 10;
+    constexpr int rate = 48000;
+    constexpr std::size_t stepAt48k = rate / 10;
     const struct {
-        const char* format;
-        std::vector<std::string> args;
-        bool mp3;
+        const char* Format;
+        std::vector<std::string> Args;
+        bool Mp3;
     } cases[] = {
         {"ogg", {"-f", "ogg"}, false},
         {"ogg", {"-o", "FILE.ogg", "-q", "0.1"}, false},
@@ -249,23 +258,24 @@ TEST_F(RenderTracksAndFormats, LossyFilesDecodeToTheSongsLengthWithEachNoteAtIts
         {"mp3", {"--format", "mp3", "--quality", "96"}, true},
     };
     for (const auto& c : cases) {
-        const std::string file = In(std::string("melody.") + c.format);
+        const std::string file = In(std::string("melody.") + c.Format);
         fs::remove(file);
         std::vector<std::string> args = {In("melody.snd"), "-c", "1"};
-        for (const std::string& arg : c.args)
-            args.push_back(arg == std::string("FILE.") + c.format ? file : arg);
+        for (const std::string& arg : c.Args) {
+            args.push_back(arg == std::string("FILE.") + c.Format ? file : arg);
+        }
         const Outcome result = Render(args);
         ASSERT_EQ(result.Status, 0) << result.Err;
-        const std::string name = c.format + std::string(" ") + c.args.back();
+        const std::string name = c.Format + std::string(" ") + c.Args.back();
         EXPECT_EQ(Info(file, "-r"), "48000\n") << name;
         EXPECT_NE(Tags(file).find("title=melody"), std::string::npos)
             << name << ": the song's name as the title: " << Tags(file);
-        const std::vector<std::int16_t> decoded = c.mp3 ? DecodedMp3(file) : Decoded(file);
-        ASSERT_EQ(decoded.size(), Melody.size() * StepAt48k) << name << ": the song's length";
+        const std::vector<std::int16_t> decoded = c.Mp3 ? DecodedMp3(file) : Decoded(file);
+        ASSERT_EQ(decoded.size(), Melody.size() * stepAt48k) << name << ": the song's length";
         for (std::size_t step = 0; step < Melody.size(); ++step) {
             // The middle of the step, clear of the change from the note before.
             const double pitch =
-                Pitch(decoded.data() + step * StepAt48k + StepAt48k / 10, StepAt48k * 8 / 10, Rate);
+                Pitch(decoded.data() + step * stepAt48k + stepAt48k / 10, stepAt48k * 8 / 10, rate);
             const double expected = NoteFrequencies[Melody[step]];
             EXPECT_NEAR(pitch, expected, expected * 0.01) << name << ", step " << step;
         }
@@ -275,15 +285,17 @@ TEST_F(RenderTracksAndFormats, LossyFilesDecodeToTheSongsLengthWithEachNoteAtIts
 TEST_F(RenderTracksAndFormats, Mp3TakesItsBitRateFromTheQuality) {
     // Fifty steps, five seconds, so that the headers weigh little.
     std::string steps;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         steps += std::to_string(1 + i % 41) + ",";
+    }
     Write("long.snd", "[Patterns]\r\npattern_0=\"512," + steps + "255\"\r\npattern_1=\"512," +
                           steps + "255\"\r\npattern_2=\"512,255\"\r\npattern_3=\"512,255\"\r\n");
     for (const auto& [quality, kbps] :
          {std::pair{"", 192.0}, std::pair{"128", 128.0}, std::pair{"320", 320.0}}) {
         std::vector<std::string> args = {In("long.snd"), "-o", In("long.mp3")};
-        if (*quality != '\0')
+        if (*quality != '\0') {
             args.insert(args.end(), {"--quality", quality});
+        }
         const Outcome result = Render(args);
         ASSERT_EQ(result.Status, 0) << result.Err;
         const double measured = static_cast<double>(fs::file_size(In("long.mp3"))) * 8 / 5 / 1000;

@@ -12,18 +12,22 @@ TCloseQuestion::TCloseQuestion(TForm1& form) : QObject(&form), FForm(form) {
 
 void TCloseQuestion::WatchWindow() {
     QWidget* window = FForm.window();
-    if (window == FWindow)
+    if (window == FWindow) {
         return;
-    if (FWindow != nullptr && FWindow != &FForm)
+    }
+    if (FWindow != nullptr && FWindow != &FForm) {
         FWindow->removeEventFilter(this);
+    }
     FWindow = window;
-    if (window != &FForm)
+    if (window != &FForm) {
         window->installEventFilter(this);
+    }
 }
 
 bool TCloseQuestion::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &FForm && event->type() == QEvent::ParentChange)
+    if (watched == &FForm && event->type() == QEvent::ParentChange) {
         WatchWindow();
+    }
     if (watched == FWindow && event->type() == QEvent::Close && !MayClose()) {
         event->ignore();
         return true;

@@ -31,8 +31,9 @@ void OpenRecent(TForm1& form, const QString& path) {
                 .arg(QDir::toNativeSeparators(path))
                 .toStdString());
     }
-    if (form.MayReplaceSong())
+    if (form.MayReplaceSong()) {
         form.LoadSongFile(QFile::encodeName(path).toStdString());
+    }
 }
 
 } // namespace

@@ -21,8 +21,9 @@ const std::string CopySuffix = ".snd";
 const std::string LockSuffix = ".lock";
 
 std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         return home;
+    }
     const passwd* user = getpwuid(getuid());
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/";
 }
@@ -43,27 +44,32 @@ std::string RecoveryFolder() {
 void MakeRecoveryFolder(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
             throw platform::Exception("cannot make the folder " + part + ": " +
                                       std::strerror(errno));
-        if (slash == std::string::npos)
+        }
+        if (slash == std::string::npos) {
             break;
+        }
     }
     // The folder itself, not a link to one: what is checked and corrected is what holds the
     // copies.
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         throw platform::Exception(folder + " is not a folder");
+    }
     struct stat info {};
     const bool ours = fstat(fd, &info) == 0 && info.st_uid == geteuid();
     const bool corrected = ours && ((info.st_mode & 07777) == 0700 || fchmod(fd, 0700) == 0);
     const int error = errno;
     close(fd);
-    if (!ours)
+    if (!ours) {
         throw platform::Exception(folder + " belongs to another user");
-    if (!corrected)
+    }
+    if (!corrected) {
         throw platform::Exception("cannot make the folder " + folder +
                                   " private: " + std::strerror(error));
+    }
 }
 
 std::string LockPathOf(const std::string& copyPath) {
@@ -89,12 +95,14 @@ TReservedCopy ReserveCopy(const std::string& folder) {
         const std::string lockPath = LockPathOf(path);
         const int lockFd =
             open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (lockFd < 0)
+        if (lockFd < 0) {
             continue;
+        }
         close(lockFd);
         lock = platform::TFileLock::TryTake(lockPath);
-        if (lock == nullptr)
+        if (lock == nullptr) {
             continue;
+        }
         // The copy itself comes with its first write, which replaces the name rather than
         // writing through it; a name already taken by anything is passed over all the same.
         struct stat info {};
@@ -114,28 +122,34 @@ std::vector<TOrphanCopy> ClaimOrphanCopies(const std::string& folder,
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         // Names starting with a dot are the temporary files of writes under way.
-        if (name.starts_with('.'))
+        if (name.starts_with('.')) {
             continue;
+        }
         const std::string path = entry.path().string();
         if (entry.is_symlink(error)) {
-            if (links != nullptr && (EndsWith(name, CopySuffix) || EndsWith(name, LockSuffix)))
+            if (links != nullptr && (EndsWith(name, CopySuffix) || EndsWith(name, LockSuffix))) {
                 links->push_back(path);
+            }
             continue;
         }
         if (EndsWith(name, LockSuffix)) {
             const std::string copy = path.substr(0, path.size() - LockSuffix.size()) + CopySuffix;
             if (std::unique_ptr<platform::TFileLock> lock = platform::TFileLock::TryTake(path);
-                lock != nullptr && !std::filesystem::exists(std::filesystem::symlink_status(copy)))
+                lock != nullptr &&
+                !std::filesystem::exists(std::filesystem::symlink_status(copy))) {
                 lock->RemoveFile();
+            }
             continue;
         }
-        if (!EndsWith(name, CopySuffix))
+        if (!EndsWith(name, CopySuffix)) {
             continue;
+        }
         std::unique_ptr<platform::TFileLock> lock = platform::TFileLock::TryTake(LockPathOf(path));
         struct stat info {};
         // The copy may have been removed by its editor before the lock was taken, or replaced.
-        if (lock == nullptr || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        if (lock == nullptr || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             continue;
+        }
         copies.push_back(
             {path, std::move(lock),
              static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec});

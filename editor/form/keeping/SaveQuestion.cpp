@@ -8,8 +8,9 @@
 #include <QMessageBox>
 
 bool AskToSaveChanges(TForm1& form, QWidget* parent) {
-    if (form.History->IsClean())
+    if (form.History->IsClean()) {
         return true;
+    }
     QMessageBox question(QMessageBox::Question, WindowTitle(),
                          QObject::tr("Save changes to the song?"),
                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);

@@ -20,8 +20,9 @@ class TSongChange : public QUndoCommand {
     int id() const override { return FJoinId; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* next = dynamic_cast<const TSongChange*>(other);
-        if (next == nullptr || next->FJoinId != FJoinId || next->FToneLength || next->FFileName)
+        if (next == nullptr || next->FJoinId != FJoinId || next->FToneLength || next->FFileName) {
             return false;
+        }
         FAfter = next->FAfter;
         setText(QObject::tr("Chord"));
         return true;
@@ -62,8 +63,9 @@ bool TSongHistory::IsClean() const {
 }
 
 void TSongHistory::RecordTypedToneLength() {
-    if (FRecording || FForm.Edit1->text() == FToneLength)
+    if (FRecording || FForm.Edit1->text() == FToneLength) {
         return;
+    }
     TSongState before = Capture();
     before.ToneLength = FToneLength;
     TSongState after = Capture();
@@ -86,8 +88,9 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
         TSongState after = Capture();
         FToneLength = after.ToneLength;
         if (after.Patterns != before.Patterns || after.Sounds != before.Sounds ||
-            after.ToneLength != before.ToneLength || after.FileName != before.FileName)
+            after.ToneLength != before.ToneLength || after.FileName != before.FileName) {
             FStack.push(new TSongChange(*this, text, std::move(before), std::move(after), joinId));
+        }
     };
     try {
         change();
@@ -99,11 +102,13 @@ void TSongHistory::Record(const QString& text, const std::function<void()>& chan
 }
 
 void TSongHistory::SetFileName(const std::string& path) {
-    if (path == FFileName)
+    if (path == FFileName) {
         return;
+    }
     FFileName = path;
-    if (OnFileName)
+    if (OnFileName) {
         OnFileName();
+    }
 }
 
 void TSongHistory::SetSaved(const std::string& path) {
@@ -127,16 +132,18 @@ TSongState TSongHistory::Capture() const {
 }
 
 void TSongHistory::Restore(const TSongState& state, bool withToneLength, bool withFileName) {
-    if (withFileName)
+    if (withFileName) {
         SetFileName(state.FileName);
+    }
     for (int t = 0; t < TrackCount; ++t) {
         for (int i = 0; i < StepCount; ++i) {
             std::uint8_t& step =
                 SongPatterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
             const std::uint8_t value =
                 state.Patterns[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
-            if (step == value)
+            if (step == value) {
                 continue;
+            }
             step = value;
             FForm.StringGrid1->SetCells(i + 1, t + 1, QString::fromStdString(StepText(value)));
         }

@@ -21,16 +21,18 @@ namespace {
 
 // The name a box gives the song of a copy.
 QString SongName(const std::string& songFile) {
-    if (songFile.empty())
+    if (songFile.empty()) {
         return TSongRecovery::tr("Untitled");
+    }
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(songFile))).fileName();
 }
 
 // The copy's own time where it can be read, else the time its file was written.
 QString CopyTime(const std::string& noted, long long modified) {
     QDateTime when = QDateTime::fromString(QString::fromStdString(noted), Qt::ISODateWithMs);
-    if (!when.isValid())
+    if (!when.isValid()) {
         when = QDateTime::fromMSecsSinceEpoch(modified / 1000000);
+    }
     return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
@@ -58,17 +60,20 @@ TSongRecovery::TSongRecovery(TForm1& form) : FForm(form) {
 }
 
 TSongRecovery::~TSongRecovery() {
-    if (!FClosed && FForm.History->IsClean() && FRecoveredAt < 0)
+    if (!FClosed && FForm.History->IsClean() && FRecoveredAt < 0) {
         Remove();
-    if (FStaleLock != nullptr)
+    }
+    if (FStaleLock != nullptr) {
         RemoveCopy(FStalePath, *FStaleLock);
+    }
 }
 
 void TSongRecovery::Schedule() {
     // Started once and not again until it has fired, so that a stream of changes cannot put
     // the copy off.
-    if (!FClosed && !FTimer.isActive())
+    if (!FClosed && !FTimer.isActive()) {
         FTimer.start();
+    }
 }
 
 void TSongRecovery::WriteNow() {
@@ -84,14 +89,16 @@ void TSongRecovery::WindowClosed() {
 }
 
 void TSongRecovery::Update() {
-    if (FClosed)
+    if (FClosed) {
         return;
+    }
     if (!FForm.History->IsClean()) {
         Write();
         return;
     }
-    if (FRecoveredAt >= 0 && FForm.History->SaveCount() == FRecoveredAt)
+    if (FRecoveredAt >= 0 && FForm.History->SaveCount() == FRecoveredAt) {
         return;
+    }
     FRecoveredAt = -1;
     Remove();
 }
@@ -99,8 +106,9 @@ void TSongRecovery::Update() {
 void TSongRecovery::Write() {
     const QString toneLength = FForm.Edit1->text();
     // The file could not give such a text back; the copy keeps the last one that it could.
-    if (!CanBeSaved(toneLength))
+    if (!CanBeSaved(toneLength)) {
         return;
+    }
     try {
         if (FLock == nullptr) {
             const std::string folder = RecoveryFolder();
@@ -124,16 +132,18 @@ void TSongRecovery::Write() {
 }
 
 void TSongRecovery::Remove() {
-    if (FLock == nullptr)
+    if (FLock == nullptr) {
         return;
+    }
     RemoveCopy(FPath, *FLock);
     FLock.reset();
     FPath.clear();
 }
 
 void TSongRecovery::SayFailure(const QString& reason) {
-    if (FFailureBox != nullptr || FClosed)
+    if (FFailureBox != nullptr || FClosed) {
         return;
+    }
     FFailureBox = new QMessageBox(QMessageBox::Warning, WindowTitle(),
                                   tr("No recovery copy of the song can be written (%1). Save "
                                      "your work to keep it.")
@@ -149,8 +159,9 @@ bool TSongRecovery::OfferCopies(QWidget* parent) {
     std::vector<TOrphanCopy> copies = ClaimOrphanCopies(RecoveryFolder(), &links);
     if (!links.empty()) {
         QStringList names;
-        for (const std::string& link : links)
+        for (const std::string& link : links) {
             names << QFile::decodeName(QByteArray::fromStdString(link));
+        }
         QMessageBox notice(QMessageBox::Warning, WindowTitle(),
                            tr("The recovery folder holds symbolic links where copies belong. They "
                               "are no recovery copies of this editor and are left alone:\n%1")
@@ -158,9 +169,11 @@ bool TSongRecovery::OfferCopies(QWidget* parent) {
                            QMessageBox::Ok, parent);
         notice.exec();
     }
-    for (TOrphanCopy& copy : copies)
-        if (Offer(copy, parent))
+    for (TOrphanCopy& copy : copies) {
+        if (Offer(copy, parent)) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -201,8 +214,9 @@ bool TSongRecovery::Offer(TOrphanCopy& copy, QWidget* parent) {
         RemoveCopy(copy.Path, *copy.Lock);
         return false;
     }
-    if (box.clickedButton() != recover)
+    if (box.clickedButton() != recover) {
         return false;
+    }
     // The copy was read whole above; showing it is one step of undo.
     FForm.History->Record(tr("Recover"), [&] {
         FForm.ShowSong(song.Value);

@@ -11,11 +11,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        TToneGen Tone(nullptr);
-        Tone.Prepare();
-        return Tone.ExportFile(argv[1]) ? 0 : 1;
-    } catch (const platform::Exception& Error) {
-        std::fprintf(stderr, "export-tone: %s\n", Error.what());
+        TToneGen tone(nullptr);
+        tone.Prepare();
+        return tone.ExportFile(argv[1]) ? 0 : 1;
+    } catch (const platform::Exception& error) {
+        std::fprintf(stderr, "export-tone: %s\n", error.what());
         return 1;
     }
 }
