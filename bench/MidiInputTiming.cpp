@@ -96,16 +96,16 @@ int main(int argc, char** argv) {
                     return false;
                 }
                 record = platform::FindPlay(serial);
-                return record && record->firstTakenNs > 0;
+                return record && record->FirstTakenNs > 0;
             },
             2000);
         if (!record) {
             std::fprintf(stderr, "midi_input_timing: note %d was not played\n", k);
             return 1;
         }
-        handed.push_back(static_cast<double>(record->submittedNs - takenNs) / 1e6);
-        heard.push_back(static_cast<double>(record->firstTakenNs - takenNs) / 1e6);
-        fromSource.push_back(static_cast<double>(record->submittedNs - keyboard.LastSentNs()) /
+        handed.push_back(static_cast<double>(record->SubmittedNs - takenNs) / 1e6);
+        heard.push_back(static_cast<double>(record->FirstTakenNs - takenNs) / 1e6);
+        fromSource.push_back(static_cast<double>(record->SubmittedNs - keyboard.LastSentNs()) /
                              1e6);
         // Past the note's 100 ms, so that each is a note of its own.
         WaitFor([] { return false; }, 120);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     const double median = Percentile(handed, 0.5);
     const double worst = *std::max_element(handed.begin(), handed.end());
     std::printf("\nMIDI note-on to the sound output (%d notes, JACK dummy driver, SDL %s)\n", Notes,
-                platform::GetOutputInfo().driver.c_str());
+                platform::GetOutputInfo().Driver.c_str());
     std::printf("  %-52s %8s %8s %8s\n", "", "median", "p95", "worst");
     const auto row = [](const char* name, const std::vector<double>& values) {
         std::printf("  %-52s %5.2f ms %5.2f ms %5.2f ms\n", name, Percentile(values, 0.5),

@@ -29,7 +29,7 @@ double Median(std::vector<double> values) {
 }
 
 double FramesToMs(double frames) {
-    return frames * 1000.0 / platform::kDeviceRate;
+    return frames * 1000.0 / platform::DeviceRate;
 }
 
 // (a) From the start of a key's click handler to the callback taking the note's first frame,
@@ -47,8 +47,8 @@ void MeasureClickLatency(TForm1& form) {
             form.Panel12Click(nullptr);
         }
         const auto play = platform::FindPlay(platform::LastPlaySerial());
-        if (play && play->firstTakenNs > 0) {
-            latencies.push_back((play->firstTakenNs - started) / 1e6);
+        if (play && play->FirstTakenNs > 0) {
+            latencies.push_back((play->FirstTakenNs - started) / 1e6);
         }
         TToneGen probe(nullptr);
         probe.SetFrequency(static_cast<std::int16_t>(round % 2 == 0 ? 440 : 523));
@@ -56,7 +56,7 @@ void MeasureClickLatency(TForm1& form) {
         probe.Prepare();
         builds.push_back((NowNs() - buildStart) / 1e6);
     }
-    const double buffer = FramesToMs(platform::GetOutputInfo().bufferFrames);
+    const double buffer = FramesToMs(platform::GetOutputInfo().BufferFrames);
     const double latency = Median(latencies);
     const double build = Median(builds);
     std::printf("  %-44s %9.3f ms   goal <= %.3f ms (one buffer %.3f + build %.3f): %s\n",
@@ -76,7 +76,7 @@ void MeasurePreview(TForm1& form) {
 
     std::vector<platform::PlayRecord> plays;
     for (const auto& play : platform::RecentPlays()) {
-        if (play.serial > before) {
+        if (play.Serial > before) {
             plays.push_back(play);
         }
     }
@@ -86,7 +86,7 @@ void MeasurePreview(TForm1& form) {
     }
     std::vector<double> gaps;
     for (std::size_t i = 1; i < plays.size(); ++i) {
-        gaps.push_back(static_cast<double>(plays[i].firstFrame - plays[i - 1].lastFrame - 1));
+        gaps.push_back(static_cast<double>(plays[i].FirstFrame - plays[i - 1].LastFrame - 1));
     }
     const double medianGap = Median(gaps);
     const auto worst = std::max_element(gaps.begin(), gaps.end());
@@ -94,8 +94,8 @@ void MeasurePreview(TForm1& form) {
                 "silence between preview notes (median)", medianGap, *worst,
                 worst - gaps.begin() + 1, medianGap <= 512 ? "met" : "NOT met");
     const double length =
-        static_cast<double>(plays.back().lastFrame - plays.front().firstFrame + 1) /
-        platform::kDeviceRate;
+        static_cast<double>(plays.back().LastFrame - plays.front().FirstFrame + 1) /
+        platform::DeviceRate;
     std::printf("  %-44s %9.3f s       goal <= 25.250 s: %s\n", "250-step preview, callback clock",
                 length, length <= 25.25 ? "met" : "NOT met");
     std::printf("  %-44s %9.3f s       (the dummy driver's own pace)\n",
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     const platform::OutputInfo output = platform::OpenSoundOutput();
     std::printf("\npreview timing (driver %s, %d Hz, buffers of %d frames)\n",
-                output.driver.c_str(), output.rate, output.bufferFrames);
+                output.Driver.c_str(), output.Rate, output.BufferFrames);
     MeasureClickLatency(form);
     MeasurePreview(form);
     return 0;

@@ -80,11 +80,11 @@ std::optional<WaveView> ParseWaveImage(const void* image, std::size_t size) {
         return std::nullopt;
     }
     WaveView view;
-    view.channels = format->Channels;
-    view.bitsPerSample = format->Bits;
-    view.sampleRate = format->Rate;
-    view.data = data;
-    view.frameCount = dataSize / format->BlockAlign;
+    view.Channels = format->Channels;
+    view.BitsPerSample = format->Bits;
+    view.SampleRate = format->Rate;
+    view.Data = data;
+    view.FrameCount = dataSize / format->BlockAlign;
     return view;
 }
 

@@ -13,11 +13,11 @@ namespace platform {
 // long as that image is; it holds frameCount whole frames of channels × bitsPerSample / 8 bytes,
 // samples little-endian, 8-bit samples unsigned with 128 as silence.
 struct WaveView {
-    std::uint16_t channels = 0;      // 1 or 2
-    std::uint16_t bitsPerSample = 0; // 8 or 16
-    std::uint32_t sampleRate = 0;    // frames per second, MinWaveRate..MaxWaveRate
-    const std::uint8_t* data = nullptr;
-    std::size_t frameCount = 0;
+    std::uint16_t Channels = 0;      // 1 or 2
+    std::uint16_t BitsPerSample = 0; // 8 or 16
+    std::uint32_t SampleRate = 0;    // frames per second, MinWaveRate..MaxWaveRate
+    const std::uint8_t* Data = nullptr;
+    std::size_t FrameCount = 0;
 };
 
 // The rates a playable image may have; outside them resampling to the device rate would either

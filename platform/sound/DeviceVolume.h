@@ -13,8 +13,8 @@ inline constexpr std::int32_t FullChannelLevel = 0xFFFF;
 // The levels that scale the left and right samples, 0..FullChannelLevel each; a device with a
 // single level gives its low half to both.
 struct ChannelLevels {
-    std::int32_t left;
-    std::int32_t right;
+    std::int32_t Left;
+    std::int32_t Right;
 };
 
 class DeviceVolume {

@@ -22,25 +22,25 @@ using namespace std::chrono_literals;
 using Clock = OutputDevice::Clock;
 
 // Nothing to play for this long pauses the device.
-constexpr auto kIdlePause = 1s;
+constexpr auto IdlePause = 1s;
 // The silent fallback tries the real drivers again at a play at most this often.
-constexpr auto kRetryInterval = 1s;
+constexpr auto RetryInterval = 1s;
 // While the fallback plays, the sound server is asked this often whether it is back; while the
 // output is closed without sound, this often.
-constexpr auto kProbeWhilePlaying = 100ms;
-constexpr auto kProbeWhileClosed = 1s;
+constexpr auto ProbeWhilePlaying = 100ms;
+constexpr auto ProbeWhileClosed = 1s;
 // How long an open of the output's own stream may take: a server that has not answered by then
 // is taken as frozen.
-constexpr auto kPulseOpenPatience = 400ms;
+constexpr auto PulseOpenPatience = 400ms;
 // How long a caller waits for a device thread that is already stuck in the server.
-constexpr auto kStuckPatience = 500ms;
+constexpr auto StuckPatience = 500ms;
 // How often an open device is looked at.
-constexpr auto kWatchInterval = 20ms;
+constexpr auto WatchInterval = 20ms;
 // What has been played is heard out before a close (Drain.h) until no more than this is left of
 // the close's own deadline, for closing the device and SDL's audio within it.
-constexpr auto kCloseReserve = 500ms;
+constexpr auto CloseReserve = 500ms;
 // How long the process's exit waits at most for what has been played to be heard.
-constexpr auto kExitDrainDeadline = 4s;
+constexpr auto ExitDrainDeadline = 4s;
 
 // ALSA reports a missing card on standard error from inside SDL's probe, where no handler of
 // ours can reach it; so ALSA is only offered when the kernel has a playback device for it.
@@ -60,8 +60,8 @@ bool HasAlsaPlaybackDevice() {
 // own stream only (SDL's PulseAudio driver is never used: it crashes on a server without a sink);
 // any other list is SDL's alone.
 struct DriverChoice {
-    bool pulse = true;
-    bool sdl = true;
+    bool Pulse = true;
+    bool Sdl = true;
 };
 
 DriverChoice ChooseDrivers() {
@@ -86,13 +86,13 @@ void ChooseSdlDriverOrder() {
 
 SDL_AudioDeviceID OpenSdlDevice(void* self, SDL_AudioCallback callback, int& bufferFrames) {
     SDL_AudioSpec want{};
-    want.freq = kDeviceRate;
+    want.freq = DeviceRate;
     want.format = AUDIO_S16SYS;
-    want.channels = kDeviceChannels;
+    want.channels = DeviceChannels;
     const char* driver = SDL_GetCurrentAudioDriver();
     const bool paced = driver != nullptr &&
                        (std::string_view(driver) == "dummy" || std::string_view(driver) == "disk");
-    want.samples = paced ? kPacedBufferFrames : kDeviceBufferFrames;
+    want.samples = paced ? PacedBufferFrames : DeviceBufferFrames;
     want.callback = callback;
     want.userdata = self;
     SDL_AudioSpec have{};
@@ -116,7 +116,7 @@ void QuitDriver(bool viaSubsystem) {
 void ExitHandler() {
     OutputDevice& device = OutputDevice::Get();
     std::unique_lock lock(device.Mutex());
-    device.Close(lock, Clock::now() + kExitDrainDeadline, true);
+    device.Close(lock, Clock::now() + ExitDrainDeadline, true);
 }
 
 } // namespace
@@ -130,7 +130,7 @@ OutputDevice& OutputDevice::Get() {
 void OutputDevice::Callback(void* self, std::uint8_t* stream, int length) {
     auto& device = *static_cast<OutputDevice*>(self);
     auto* out = static_cast<std::int16_t*>(static_cast<void*>(stream));
-    const auto frames = static_cast<std::size_t>(length) / (kDeviceChannels * sizeof(std::int16_t));
+    const auto frames = static_cast<std::size_t>(length) / (DeviceChannels * sizeof(std::int16_t));
     device.FFeed.Fill(out, frames, device.FLedger, device.FVolume.Levels());
 }
 
@@ -142,7 +142,7 @@ void OutputDevice::PulseCallback(void* self, std::int16_t* out, std::size_t fram
 bool OutputDevice::RetryDue() const {
     // Where a sound server was reached, the device thread watches it (ProbeServer) and no play
     // needs to wait for another try.
-    return !(FPulseWanted && FServerSeen) && Clock::now() - FLastAttempt >= kRetryInterval;
+    return !(FPulseWanted && FServerSeen) && Clock::now() - FLastAttempt >= RetryInterval;
 }
 
 bool OutputDevice::Acquire(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
@@ -157,7 +157,7 @@ bool OutputDevice::Acquire(std::unique_lock<std::mutex>& lock, Clock::time_point
         if (FState == State::Open && !FWorking && !(FFallback && RetryDue())) {
             return true;
         }
-        if (FWorking && Clock::now() - FWorkingSince > kStuckPatience) {
+        if (FWorking && Clock::now() - FWorkingSince > StuckPatience) {
             FAvailability = SoundAvailability::Silent;
             return false;
         }
@@ -204,13 +204,13 @@ void OutputDevice::Close(std::unique_lock<std::mutex>& lock, Clock::time_point d
 
 OutputDevice::Description OutputDevice::Describe() const {
     Description description;
-    description.open = FState == State::Open && !FWorking;
-    description.paused = FState == State::Paused;
-    if (description.open) {
-        description.fallback = FFallback;
-        description.driver = FDriver;
-        description.bufferFrames = FBufferFrames;
-        description.aheadFrames = FPulse ? FPulse->TargetFrames() : 0;
+    description.Open = FState == State::Open && !FWorking;
+    description.Paused = FState == State::Paused;
+    if (description.Open) {
+        description.Fallback = FFallback;
+        description.Driver = FDriver;
+        description.BufferFrames = FBufferFrames;
+        description.AheadFrames = FPulse ? FPulse->TargetFrames() : 0;
     }
     return description;
 }
@@ -235,12 +235,12 @@ void OutputDevice::Run() {
         } else if (FState == State::Open) {
             Watch(lock);
             if (!FCloseWanted && !FOpenWanted && FState == State::Open) {
-                FWork.wait_for(lock, kWatchInterval);
+                FWork.wait_for(lock, WatchInterval);
             }
         } else if (FState == State::Closed && FPulseWanted && !FExiting &&
                    FAvailability == SoundAvailability::Silent) {
             // No sound: the server is asked now and then whether it (or a sink of it) is back.
-            if (FWork.wait_for(lock, kProbeWhileClosed) == std::cv_status::timeout &&
+            if (FWork.wait_for(lock, ProbeWhileClosed) == std::cv_status::timeout &&
                 !FCloseWanted && !FOpenWanted && FState == State::Closed) {
                 ProbeServer(lock);
             }
@@ -252,7 +252,7 @@ void OutputDevice::Run() {
 
 void OutputDevice::Began(Clock::time_point now) {
     FLastBusy = FLastProbe = now;
-    FStall.Begin(now, FLedger.Clock().callbacks);
+    FStall.Begin(now, FLedger.Clock().Callbacks);
 }
 
 void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
@@ -284,11 +284,11 @@ void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
             sdlUp = false;
         }
     }
-    if (device == 0 && choice.pulse) {
-        pulse = PulseOutput::Open(PulseCallback, this, Clock::now() + kPulseOpenPatience, reason,
+    if (device == 0 && choice.Pulse) {
+        pulse = PulseOutput::Open(PulseCallback, this, Clock::now() + PulseOpenPatience, reason,
                                   serverSeen);
     }
-    if (device == 0 && !pulse && choice.sdl) {
+    if (device == 0 && !pulse && choice.Sdl) {
         ChooseSdlDriverOrder();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             device = OpenSdlDevice(this, Callback, bufferFrames);
@@ -314,7 +314,7 @@ void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
     std::string driver;
     if (pulse) {
         driver = "pulseaudio";
-        bufferFrames = PulseOutput::kPieceFrames;
+        bufferFrames = PulseOutput::PieceFrames;
         pulse->Attach();
     } else if (device != 0) {
         const char* name = SDL_GetCurrentAudioDriver();
@@ -332,7 +332,7 @@ void OutputDevice::Open(std::unique_lock<std::mutex>& lock) {
     FSdlUp = sdlUp;
     FViaSubsystem = viaSubsystem;
     FFallback = fallback;
-    FPulseWanted = choice.pulse;
+    FPulseWanted = choice.Pulse;
     FServerSeen = serverSeen;
     FDriver = driver;
     FBufferFrames = bufferFrames;
@@ -357,7 +357,7 @@ void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
     if (waiting) {
         FLastBusy = now;
     }
-    const bool stalled = FStall.Stalled(now, FLedger.Clock().callbacks, waiting);
+    const bool stalled = FStall.Stalled(now, FLedger.Clock().Callbacks, waiting);
     bool removed = false;
     if (FSdlUp) {
         SDL_Event events[8];
@@ -380,9 +380,9 @@ void OutputDevice::Watch(std::unique_lock<std::mutex>& lock) {
     } else if (lost || stalled) {
         FAvailability = SoundAvailability::Silent;
         Shut(lock, false, true);
-    } else if (!FFeed.Busy() && now - FLastBusy > kIdlePause) {
+    } else if (!FFeed.Busy() && now - FLastBusy > IdlePause) {
         Shut(lock, false, FFallback); // the fallback's driver goes, so the next play probes again
-    } else if (FFallback && FPulseWanted && now - FLastProbe >= kProbeWhilePlaying) {
+    } else if (FFallback && FPulseWanted && now - FLastProbe >= ProbeWhilePlaying) {
         ProbeServer(lock);
     }
 }
@@ -438,7 +438,7 @@ void OutputDevice::ProbeServer(std::unique_lock<std::mutex>& lock) {
     std::string reason;
     bool serverSeen = false;
     std::unique_ptr<PulseOutput> pulse = PulseOutput::Open(
-        PulseCallback, this, Clock::now() + kPulseOpenPatience, reason, serverSeen);
+        PulseCallback, this, Clock::now() + PulseOpenPatience, reason, serverSeen);
     lock.lock();
     FServerSeen = FServerSeen || serverSeen;
     if (!pulse || FCloseWanted || FExiting || FWorking) {
@@ -471,7 +471,7 @@ void OutputDevice::ProbeServer(std::unique_lock<std::mutex>& lock) {
     FFallback = false;
     FServerSeen = true;
     FDriver = "pulseaudio";
-    FBufferFrames = PulseOutput::kPieceFrames;
+    FBufferFrames = PulseOutput::PieceFrames;
     FAvailability = SoundAvailability::Real;
     Began(Clock::now());
 }
@@ -480,7 +480,7 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     if (FState == State::Closed) {
         return;
     }
-    const Clock::time_point drainDeadline = FCloseDeadline - kCloseReserve;
+    const Clock::time_point drainDeadline = FCloseDeadline - CloseReserve;
     const State from = FState;
     const SDL_AudioDeviceID device = FDevice;
     std::unique_ptr<PulseOutput> pulse = std::move(FPulse);
@@ -521,7 +521,7 @@ void OutputDevice::Shut(std::unique_lock<std::mutex>& lock, bool drain, bool qui
     FSdlUp = sdlUp;
     FState = quitDriver ? State::Closed : State::Paused;
     ++FGeneration;
-    current.store(0, std::memory_order_release);
+    Current.store(0, std::memory_order_release);
     FLedger.Wake();
     lock.unlock();
     sounds.clear();

@@ -65,24 +65,24 @@ class OutputDevice {
 
     // The number of the sound the output holds, 0 when none; written with the lock held, and set
     // to 0 whenever the device closes.
-    std::atomic<std::uint64_t> current{0};
+    std::atomic<std::uint64_t> Current{0};
 
     // What the plays (SoundOutput.cpp) keep beside the feed.
     struct Plays {
         // The number given to the latest play; written with the lock held, read by any thread.
-        std::atomic<std::uint64_t> lastSerial{0};
+        std::atomic<std::uint64_t> LastSerial{0};
         // A play with no device in time keeps its timing: it is current until its length has
         // passed. Written with the lock held, read by any thread.
-        std::atomic<std::uint64_t> silentSerial{0};
-        std::atomic<std::int64_t> silentEndNs{0};
+        std::atomic<std::uint64_t> SilentSerial{0};
+        std::atomic<std::int64_t> SilentEndNs{0};
         // When the synchronous play of the current sound gives up waiting (Sound::letGoNs);
         // written with the lock held, read by any thread.
-        std::atomic<std::int64_t> letGoNs{std::numeric_limits<std::int64_t>::max()};
+        std::atomic<std::int64_t> LetGoNs{std::numeric_limits<std::int64_t>::max()};
         // The stream being fed, if it is the current sound, and the device generation it was
         // posted to; the lock. The sound itself is the feed's; the feeding side frees it only
         // when the callback has retired it, so it is alive while this points at it.
-        Sound* stream = nullptr;
-        std::uint64_t streamGeneration = 0;
+        Sound* Stream = nullptr;
+        std::uint64_t StreamGeneration = 0;
     };
     Plays& PlayState() { return FPlays; }
     // The device volume; any thread, and the callback for every buffer.
@@ -95,12 +95,12 @@ class OutputDevice {
     bool Exiting() const { return FExiting; }
 
     struct Description {
-        bool open = false;
-        bool paused = false;
-        bool fallback = false;
-        std::string driver;
-        int bufferFrames = 0;
-        int aheadFrames = 0;
+        bool Open = false;
+        bool Paused = false;
+        bool Fallback = false;
+        std::string Driver;
+        int BufferFrames = 0;
+        int AheadFrames = 0;
     };
     Description Describe() const; // with the lock held
     SoundAvailability Availability() const { return FAvailability.load(); }

@@ -22,15 +22,15 @@ void PlayHistory::Write(Slot& slot, std::uint64_t index, const PlayRecord& recor
     // sees the sequence changed. (No fences, which the thread sanitizer cannot follow.)
     slot.Sequence.store(sequence + 1, Relaxed);
     slot.Index.store(index, Release);
-    slot.Serial.store(record.serial, Release);
-    slot.FrameCount.store(record.frameCount, Release);
-    slot.FirstFrame.store(record.firstFrame, Release);
-    slot.LastFrame.store(record.lastFrame, Release);
-    slot.FramesTaken.store(record.framesTaken, Release);
-    slot.SubmittedNs.store(record.submittedNs, Release);
-    slot.FirstTakenNs.store(record.firstTakenNs, Release);
+    slot.Serial.store(record.Serial, Release);
+    slot.FrameCount.store(record.FrameCount, Release);
+    slot.FirstFrame.store(record.FirstFrame, Release);
+    slot.LastFrame.store(record.LastFrame, Release);
+    slot.FramesTaken.store(record.FramesTaken, Release);
+    slot.SubmittedNs.store(record.SubmittedNs, Release);
+    slot.FirstTakenNs.store(record.FirstTakenNs, Release);
     slot.Flags.store(
-        static_cast<std::uint8_t>((record.looped ? Looped : 0) | (record.finished ? Finished : 0)),
+        static_cast<std::uint8_t>((record.Looped ? Looped : 0) | (record.Finished ? Finished : 0)),
         Release);
     slot.Sequence.store(sequence + 2, std::memory_order_release);
 }
@@ -47,13 +47,13 @@ std::optional<PlayRecord> PlayHistory::Read(const Slot& slot, std::uint64_t inde
         }
         PlayRecord record;
         const std::uint64_t held = slot.Index.load(Acquire);
-        record.serial = slot.Serial.load(Acquire);
-        record.frameCount = slot.FrameCount.load(Acquire);
-        record.firstFrame = slot.FirstFrame.load(Acquire);
-        record.lastFrame = slot.LastFrame.load(Acquire);
-        record.framesTaken = slot.FramesTaken.load(Acquire);
-        record.submittedNs = slot.SubmittedNs.load(Acquire);
-        record.firstTakenNs = slot.FirstTakenNs.load(Acquire);
+        record.Serial = slot.Serial.load(Acquire);
+        record.FrameCount = slot.FrameCount.load(Acquire);
+        record.FirstFrame = slot.FirstFrame.load(Acquire);
+        record.LastFrame = slot.LastFrame.load(Acquire);
+        record.FramesTaken = slot.FramesTaken.load(Acquire);
+        record.SubmittedNs = slot.SubmittedNs.load(Acquire);
+        record.FirstTakenNs = slot.FirstTakenNs.load(Acquire);
         const std::uint8_t flags = slot.Flags.load(Acquire);
         if (slot.Sequence.load(Relaxed) != before) {
             continue;
@@ -61,8 +61,8 @@ std::optional<PlayRecord> PlayHistory::Read(const Slot& slot, std::uint64_t inde
         if (held != index) {
             return std::nullopt; // overwritten by a newer record meanwhile
         }
-        record.looped = (flags & Looped) != 0;
-        record.finished = (flags & Finished) != 0;
+        record.Looped = (flags & Looped) != 0;
+        record.Finished = (flags & Finished) != 0;
         return record;
     }
 }
@@ -104,7 +104,7 @@ std::vector<PlayRecord> PlayHistory::Recent() const {
 
 std::optional<PlayRecord> PlayHistory::Find(std::uint64_t serial) const {
     for (const PlayRecord& record : Recent()) {
-        if (record.serial == serial) {
+        if (record.Serial == serial) {
             return record;
         }
     }

@@ -15,35 +15,35 @@ void RaiseTo(std::atomic<std::uint64_t>& value, std::uint64_t to) {
 } // namespace
 
 void PlayLedger::Taken(Sound& sound, std::uint64_t at, std::size_t frames, std::int64_t now) {
-    if (frames == 0 && !sound.finished) {
+    if (frames == 0 && !sound.Finished) {
         return;
     }
-    PlayRecord& record = sound.record;
-    if (!sound.started) {
-        sound.started = true;
-        record.firstFrame = at;
-        record.firstTakenNs = now;
+    PlayRecord& record = sound.Record;
+    if (!sound.Started) {
+        sound.Started = true;
+        record.FirstFrame = at;
+        record.FirstTakenNs = now;
         FHistory.Begin(record);
     }
-    record.framesTaken += frames;
+    record.FramesTaken += frames;
     if (frames > 0) {
-        record.lastFrame = at + frames - 1;
+        record.LastFrame = at + frames - 1;
     }
-    record.frameCount =
-        sound.stream ? sound.appended.load(std::memory_order_acquire) : sound.frames;
-    record.finished = sound.finished;
+    record.FrameCount =
+        sound.Stream ? sound.Appended.load(std::memory_order_acquire) : sound.Frames;
+    record.Finished = sound.Finished;
     FHistory.Update(record);
-    if (sound.finished) {
-        sound.released = true;
-        RaiseTo(FReleased, record.serial);
-        RaiseTo(FFinished, record.serial);
+    if (sound.Finished) {
+        sound.Released = true;
+        RaiseTo(FReleased, record.Serial);
+        RaiseTo(FFinished, record.Serial);
         Wake();
     }
 }
 
 void PlayLedger::Released(Sound& sound) {
-    sound.released = true;
-    RaiseTo(FReleased, sound.record.serial);
+    sound.Released = true;
+    RaiseTo(FReleased, sound.Record.Serial);
     Wake();
 }
 
@@ -55,9 +55,9 @@ void PlayLedger::EndOfBuffer(std::size_t frames, std::int64_t now) {
 
 PlaybackClock PlayLedger::Clock() const {
     PlaybackClock clock;
-    clock.framesTaken = FFrames.load(std::memory_order_acquire);
-    clock.callbacks = FCallbacks.load(std::memory_order_relaxed);
-    clock.lastCallbackNs = FLastCallbackNs.load(std::memory_order_acquire);
+    clock.FramesTaken = FFrames.load(std::memory_order_acquire);
+    clock.Callbacks = FCallbacks.load(std::memory_order_relaxed);
+    clock.LastCallbackNs = FLastCallbackNs.load(std::memory_order_acquire);
     return clock;
 }
 

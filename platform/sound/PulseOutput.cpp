@@ -18,27 +18,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kFrameBytes = kDeviceChannels * sizeof(std::int16_t);
-constexpr int kPieceFrames = PulseOutput::kPieceFrames;
+constexpr std::size_t FrameBytes = DeviceChannels * sizeof(std::int16_t);
+constexpr int PieceFrames = PulseOutput::PieceFrames;
 // What the server holds ahead of its sink to begin with (15 ms, as much as SDL's driver asked
 // for), and how far an underrun raises it: a step of one piece each time, up to 35 ms, so that a
 // play is still heard within 50 ms.
-constexpr int kFirstTargetFrames = 1440;
-constexpr int kTargetCeilingFrames = 3360;
+constexpr int FirstTargetFrames = 1440;
+constexpr int TargetCeilingFrames = 3360;
 // A server that leaves a question unanswered this long has stopped (frozen, or swamped); one that
 // takes sound in bursts still answers at once.
-constexpr auto kUnanswered = 2s;
+constexpr auto Unanswered = 2s;
 // How often the liveness question is asked.
-constexpr auto kAskInterval = 250ms;
+constexpr auto AskInterval = 250ms;
 // The feeding thread's real-time priority when the system grants one: below the sound server's
 // own (5 by default), above every ordinary thread.
-constexpr int kFeedPriority = 4;
+constexpr int FeedPriority = 4;
 
 // Gives the calling thread what it needs to feed the server in time on a busy machine: a
 // real-time round-robin priority where allowed, else the highest nice level allowed, else none.
 void RaiseThisThreadsPriority() {
     sched_param param{};
-    param.sched_priority = kFeedPriority;
+    param.sched_priority = FeedPriority;
     if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) {
         return;
     }
@@ -52,9 +52,9 @@ void RaiseThisThreadsPriority() {
 pa_buffer_attr BufferFor(int targetFrames) {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(targetFrames * kFrameBytes);
+    attr.tlength = static_cast<std::uint32_t>(targetFrames * FrameBytes);
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(kPieceFrames * kFrameBytes);
+    attr.minreq = static_cast<std::uint32_t>(PieceFrames * FrameBytes);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     return attr;
 }
@@ -136,8 +136,8 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(FillFunction fill, void* user,
     }
     {
         LoopLock lock(out->FLoop);
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kDeviceRate),
-                                  static_cast<std::uint8_t>(kDeviceChannels)};
+        const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(DeviceRate),
+                                  static_cast<std::uint8_t>(DeviceChannels)};
         out->FStream = pa_stream_new(out->FContext, "Playback", &spec, nullptr);
         if (out->FStream == nullptr) {
             reason = pa_strerror(pa_context_errno(out->FContext));
@@ -146,8 +146,8 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(FillFunction fill, void* user,
         pa_stream_set_state_callback(out->FStream, OnStreamState, out.get());
         pa_stream_set_write_callback(out->FStream, OnWrite, out.get());
         pa_stream_set_underflow_callback(out->FStream, OnUnderflow, out.get());
-        out->FTargetFrames = kFirstTargetFrames;
-        const pa_buffer_attr attr = BufferFor(kFirstTargetFrames);
+        out->FTargetFrames = FirstTargetFrames;
+        const pa_buffer_attr attr = BufferFor(FirstTargetFrames);
         if (pa_stream_connect_playback(out->FStream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
                                        nullptr, nullptr) < 0) {
             reason = pa_strerror(pa_context_errno(out->FContext));
@@ -247,16 +247,16 @@ void PulseOutput::Write(std::size_t bytes) {
         RaiseThisThreadsPriority();
     }
     // Whole pieces, at least what was asked for: the server's requests come in pieces anyway.
-    std::int16_t piece[kPieceFrames * kDeviceChannels];
+    std::int16_t piece[PieceFrames * DeviceChannels];
     constexpr std::size_t pieceBytes = sizeof piece;
     for (std::size_t written = 0; written < bytes; written += pieceBytes) {
-        FFill(FUser, piece, kPieceFrames);
+        FFill(FUser, piece, PieceFrames);
         pa_stream_write(FStream, piece, pieceBytes, nullptr, 0, PA_SEEK_RELATIVE);
     }
 }
 
 void PulseOutput::RaiseTarget() {
-    const int target = std::min(kTargetCeilingFrames, FTargetFrames.load() + kPieceFrames);
+    const int target = std::min(TargetCeilingFrames, FTargetFrames.load() + PieceFrames);
     if (target == FTargetFrames.load()) {
         return;
     }
@@ -306,9 +306,9 @@ bool PulseOutput::Lost() {
     }
     const Clock::time_point now = Clock::now();
     if (FAnswered != FAsked) {
-        return now - FAskedAt > kUnanswered;
+        return now - FAskedAt > Unanswered;
     }
-    if (now - FAskedAt < kAskInterval) {
+    if (now - FAskedAt < AskInterval) {
         return false;
     }
     FAskedAt = now;

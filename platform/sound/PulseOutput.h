@@ -29,7 +29,7 @@ class PulseOutput {
     using FillFunction = void (*)(void* user, std::int16_t* out, std::size_t frames);
     // The frames of each buffer filled (5 ms): the server asks for sound in pieces of this size,
     // so that a play is picked up at most one piece after it is made.
-    static constexpr int kPieceFrames = 480;
+    static constexpr int PieceFrames = 480;
 
     // Connects to the server and makes a playing stream at the device format, waiting until
     // deadline at most. Null, with the reason, when there is no server, it does not answer in

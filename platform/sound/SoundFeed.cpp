@@ -21,27 +21,27 @@ std::int16_t Scale(std::int16_t sample, std::int32_t level) {
 
 void CopyScaled(std::int16_t* out, const std::int16_t* in, std::size_t frames,
                 ChannelLevels levels) {
-    if (levels.left == FullChannelLevel && levels.right == FullChannelLevel) {
+    if (levels.Left == FullChannelLevel && levels.Right == FullChannelLevel) {
         std::copy(in, in + 2 * frames, out);
         return;
     }
     for (std::size_t i = 0; i < frames; ++i) {
-        out[2 * i] = Scale(in[2 * i], levels.left);
-        out[2 * i + 1] = Scale(in[2 * i + 1], levels.right);
+        out[2 * i] = Scale(in[2 * i], levels.Left);
+        out[2 * i + 1] = Scale(in[2 * i + 1], levels.Right);
     }
 }
 
 // Copies up to frames of a whole sound, looping it if asked; returns how many.
 std::size_t CopyWhole(Sound& sound, std::int16_t* out, std::size_t frames, ChannelLevels levels) {
     std::size_t done = 0;
-    while (done < frames && !sound.finished) {
-        const std::size_t take = std::min(frames - done, sound.frames - sound.position);
-        CopyScaled(out + 2 * done, sound.samples.data() + 2 * sound.position, take, levels);
+    while (done < frames && !sound.Finished) {
+        const std::size_t take = std::min(frames - done, sound.Frames - sound.Position);
+        CopyScaled(out + 2 * done, sound.Samples.data() + 2 * sound.Position, take, levels);
         done += take;
-        sound.position += take;
-        if (sound.position == sound.frames) {
-            sound.position = 0;
-            sound.finished = !sound.loop;
+        sound.Position += take;
+        if (sound.Position == sound.Frames) {
+            sound.Position = 0;
+            sound.Finished = !sound.Loop;
         }
     }
     return done;
@@ -50,31 +50,31 @@ std::size_t CopyWhole(Sound& sound, std::int16_t* out, std::size_t frames, Chann
 // Copies up to frames of what a stream has queued; returns how many.
 std::size_t CopyStream(Sound& sound, std::int16_t* out, std::size_t frames, ChannelLevels levels) {
     std::size_t done = 0;
-    std::size_t head = sound.head.load(std::memory_order_relaxed);
-    const std::size_t tail = sound.tail.load(std::memory_order_acquire);
+    std::size_t head = sound.Head.load(std::memory_order_relaxed);
+    const std::size_t tail = sound.Tail.load(std::memory_order_acquire);
     while (done < frames && head != tail) {
-        const std::vector<std::int16_t>& chunk = sound.chunks[head % kStreamSlots];
-        const std::size_t chunkFrames = chunk.size() / kDeviceChannels;
-        const std::size_t take = std::min(frames - done, chunkFrames - sound.chunkPosition);
-        CopyScaled(out + 2 * done, chunk.data() + 2 * sound.chunkPosition, take, levels);
+        const std::vector<std::int16_t>& chunk = sound.Chunks[head % StreamSlots];
+        const std::size_t chunkFrames = chunk.size() / DeviceChannels;
+        const std::size_t take = std::min(frames - done, chunkFrames - sound.ChunkPosition);
+        CopyScaled(out + 2 * done, chunk.data() + 2 * sound.ChunkPosition, take, levels);
         done += take;
-        sound.chunkPosition += take;
-        if (sound.chunkPosition == chunkFrames) {
-            sound.chunkPosition = 0;
+        sound.ChunkPosition += take;
+        if (sound.ChunkPosition == chunkFrames) {
+            sound.ChunkPosition = 0;
             ++head;
         }
     }
-    sound.head.store(head, std::memory_order_release);
-    sound.streamTaken.fetch_add(done, std::memory_order_release);
+    sound.Head.store(head, std::memory_order_release);
+    sound.StreamTaken.fetch_add(done, std::memory_order_release);
     // Read ended before the last look at tail, so that frames queued just before the end count.
-    sound.finished = sound.ended.load(std::memory_order_acquire) &&
-                     head == sound.tail.load(std::memory_order_acquire);
+    sound.Finished = sound.Ended.load(std::memory_order_acquire) &&
+                     head == sound.Tail.load(std::memory_order_acquire);
     return done;
 }
 
 // Whether nothing that follows may cut sound: it is released or let go, and not yet over.
 bool Kept(const Sound& sound, std::int64_t now) {
-    return !sound.finished && (sound.released || now >= sound.letGoNs);
+    return !sound.Finished && (sound.Released || now >= sound.LetGoNs);
 }
 
 } // namespace
@@ -86,10 +86,10 @@ std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound, std::int64_
     Sound** end = &chain;
     Sound* displaced = nullptr;
     for (Sound* s = unseen; s != nullptr;) {
-        Sound* next = s == &FStopMark ? nullptr : s->queueNext;
+        Sound* next = s == &FStopMark ? nullptr : s->QueueNext;
         if (s != &FStopMark && Kept(*s, now)) {
             *end = s;
-            end = &s->queueNext;
+            end = &s->QueueNext;
         } else if (s != &FStopMark) {
             displaced = s; // at most one: each post leaves only what was let go before it
         }
@@ -97,7 +97,7 @@ std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound, std::int64_
     }
     *end = sound ? sound.release() : nullptr;
     if (*end != nullptr) {
-        (*end)->queueNext = nullptr;
+        (*end)->QueueNext = nullptr;
     }
     FPostedNs.store(now, std::memory_order_relaxed);
     FPosted.store(chain != nullptr ? chain : &FStopMark, std::memory_order_release);
@@ -108,7 +108,7 @@ std::unique_ptr<Sound> SoundFeed::Post(std::unique_ptr<Sound> sound, std::int64_
 std::vector<std::unique_ptr<Sound>> SoundFeed::TakeRetired() {
     std::vector<std::unique_ptr<Sound>> sounds;
     for (Sound* s = FRetired.exchange(nullptr, std::memory_order_acquire); s != nullptr;) {
-        Sound* next = s->retiredNext;
+        Sound* next = s->RetiredNext;
         sounds.emplace_back(s);
         s = next;
     }
@@ -124,7 +124,7 @@ std::vector<std::unique_ptr<Sound>> SoundFeed::Empty() {
     std::vector<std::unique_ptr<Sound>> sounds = TakeRetired();
     for (Sound* chain : {FPosted.exchange(nullptr), FHead}) {
         for (Sound* s = chain; s != nullptr && s != &FStopMark;) {
-            Sound* next = s->queueNext;
+            Sound* next = s->QueueNext;
             sounds.emplace_back(s);
             s = next;
         }
@@ -135,8 +135,8 @@ std::vector<std::unique_ptr<Sound>> SoundFeed::Empty() {
 }
 
 void SoundFeed::Retire(Sound* sound) {
-    sound->retiredNext = FRetired.load(std::memory_order_relaxed);
-    while (!FRetired.compare_exchange_weak(sound->retiredNext, sound, std::memory_order_release,
+    sound->RetiredNext = FRetired.load(std::memory_order_relaxed);
+    while (!FRetired.compare_exchange_weak(sound->RetiredNext, sound, std::memory_order_release,
                                            std::memory_order_relaxed)) {
     }
 }
@@ -157,10 +157,10 @@ void SoundFeed::TakePosted(std::int64_t now) {
     Sound* kept = nullptr;
     Sound** end = &kept;
     for (Sound* s = FHead; s != nullptr;) {
-        Sound* next = s->queueNext;
+        Sound* next = s->QueueNext;
         if (Kept(*s, now)) {
             *end = s;
-            end = &s->queueNext;
+            end = &s->QueueNext;
         } else {
             Retire(s);
         }
@@ -178,20 +178,20 @@ void SoundFeed::Fill(std::int16_t* out, std::size_t frames, PlayLedger& ledger,
     std::size_t done = 0;
     while (FHead != nullptr) {
         Sound& sound = *FHead;
-        const std::size_t copied = sound.stream
+        const std::size_t copied = sound.Stream
                                        ? CopyStream(sound, out + 2 * done, frames - done, levels)
                                        : CopyWhole(sound, out + 2 * done, frames - done, levels);
         ledger.Taken(sound, base + done, copied, now);
         done += copied;
-        if (!sound.finished) {
+        if (!sound.Finished) {
             break; // the buffer is full, or a stream has nothing more queued yet
         }
-        FHead = sound.queueNext;
+        FHead = sound.QueueNext;
         Retire(&sound);
     }
     std::fill(out + 2 * done, out + 2 * frames, std::int16_t{0});
-    if (FHead != nullptr && !FHead->released && !FHead->loop && !FHead->stream &&
-        FHead->frames - FHead->position < frames) {
+    if (FHead != nullptr && !FHead->Released && !FHead->Loop && !FHead->Stream &&
+        FHead->Frames - FHead->Position < frames) {
         ledger.Released(*FHead);
     }
     FBusy.store(FHead != nullptr, std::memory_order_relaxed);

@@ -24,12 +24,12 @@ using Clock = OutputDevice::Clock;
 using Lock = std::unique_lock<std::mutex>;
 
 // How long a play waits for a device to open.
-constexpr auto kOpenDeadline = 500ms;
+constexpr auto OpenDeadline = 500ms;
 // A synchronous play returns at the latest this long after its sound's length has passed since
 // the call: two device buffers, so that on a server that takes sound as it plays, the callback
 // releases the sound first. On a slower one the sound is let go then and plays out later.
-constexpr auto kSyncSlack =
-    std::chrono::nanoseconds(std::int64_t{2} * kDeviceBufferFrames * 1'000'000'000 / kDeviceRate);
+constexpr auto SyncSlack =
+    std::chrono::nanoseconds(std::int64_t{2} * DeviceBufferFrames * 1'000'000'000 / DeviceRate);
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
@@ -47,16 +47,16 @@ OutputDevice::Plays& Plays() {
 // With the lock held: collects what the callback is done with, to be freed after the lock.
 void CollectRetired(std::vector<std::unique_ptr<Sound>>& done) {
     for (std::unique_ptr<Sound>& sound : Device().Feed().TakeRetired()) {
-        if (sound.get() == Plays().stream) {
-            Plays().stream = nullptr;
+        if (sound.get() == Plays().Stream) {
+            Plays().Stream = nullptr;
         }
         done.push_back(std::move(sound));
     }
 }
 
 bool StreamIsCurrent(std::uint64_t serial) {
-    return serial != 0 && Plays().stream != nullptr && Device().current.load() == serial &&
-           Plays().streamGeneration == Device().Generation();
+    return serial != 0 && Plays().Stream != nullptr && Device().Current.load() == serial &&
+           Plays().StreamGeneration == Device().Generation();
 }
 
 // With the lock held: makes sound (or nothing) the current sound; real says whether a device
@@ -67,18 +67,18 @@ std::uint64_t MakeCurrent(std::unique_ptr<Sound> sound, bool real, std::int64_t 
     std::uint64_t serial = 0;
     const std::int64_t now = NowNs();
     if (sound) {
-        serial = Plays().lastSerial.load(std::memory_order_relaxed) + 1;
-        Plays().lastSerial.store(serial, std::memory_order_release);
-        sound->record.serial = serial;
-        sound->record.submittedNs = now;
+        serial = Plays().LastSerial.load(std::memory_order_relaxed) + 1;
+        Plays().LastSerial.store(serial, std::memory_order_release);
+        sound->Record.Serial = serial;
+        sound->Record.SubmittedNs = now;
     }
-    Plays().letGoNs.store(sound ? sound->letGoNs : std::numeric_limits<std::int64_t>::max(),
+    Plays().LetGoNs.store(sound ? sound->LetGoNs : std::numeric_limits<std::int64_t>::max(),
                           std::memory_order_release);
-    Plays().stream = sound && sound->stream && real ? sound.get() : nullptr;
-    Plays().streamGeneration = device.Generation();
-    Plays().silentSerial.store(real ? 0 : serial, std::memory_order_release);
-    Plays().silentEndNs.store(silentEnd, std::memory_order_release);
-    device.current.store(serial, std::memory_order_release);
+    Plays().Stream = sound && sound->Stream && real ? sound.get() : nullptr;
+    Plays().StreamGeneration = device.Generation();
+    Plays().SilentSerial.store(real ? 0 : serial, std::memory_order_release);
+    Plays().SilentEndNs.store(silentEnd, std::memory_order_release);
+    device.Current.store(serial, std::memory_order_release);
     if (real || !sound) {
         done.push_back(device.Feed().Post(std::move(sound), now));
         device.Touch();
@@ -92,7 +92,7 @@ void WaitForRelease(std::uint64_t serial, Clock::time_point deadline) {
     PlayLedger& ledger = Device().Ledger();
     for (;;) {
         const std::uint32_t seen = ledger.Wakeups().load(std::memory_order_acquire);
-        if (Device().current.load(std::memory_order_acquire) != serial ||
+        if (Device().Current.load(std::memory_order_acquire) != serial ||
             ledger.ReleasedSerial() >= serial) {
             return;
         }
@@ -113,11 +113,11 @@ std::unique_ptr<Sound> MakeSound(const void* image, std::size_t size, std::uint3
     }
     auto sound = std::unique_ptr<Sound>(new (std::nothrow) Sound);
     if (sound) {
-        sound->frames = samples->size() / kDeviceChannels;
-        sound->samples = std::move(*samples);
-        sound->loop = (flags & SND_LOOP) != 0;
-        sound->record.frameCount = sound->frames;
-        sound->record.looped = sound->loop;
+        sound->Frames = samples->size() / DeviceChannels;
+        sound->Samples = std::move(*samples);
+        sound->Loop = (flags & SND_LOOP) != 0;
+        sound->Record.FrameCount = sound->Frames;
+        sound->Record.Looped = sound->Loop;
     }
     return sound;
 }
@@ -125,15 +125,15 @@ std::unique_ptr<Sound> MakeSound(const void* image, std::size_t size, std::uint3
 OutputInfo Describe() {
     const OutputDevice::Description d = Device().Describe();
     OutputInfo info;
-    info.open = d.open;
-    info.paused = d.paused;
-    if (d.open) {
-        info.driver = d.driver;
-        info.rate = kDeviceRate;
-        info.channels = kDeviceChannels;
-        info.bufferFrames = d.bufferFrames;
-        info.fallback = d.fallback;
-        info.aheadFrames = d.aheadFrames;
+    info.Open = d.Open;
+    info.Paused = d.Paused;
+    if (d.Open) {
+        info.Driver = d.Driver;
+        info.Rate = DeviceRate;
+        info.Channels = DeviceChannels;
+        info.BufferFrames = d.BufferFrames;
+        info.Fallback = d.Fallback;
+        info.AheadFrames = d.AheadFrames;
     }
     return info;
 }
@@ -153,10 +153,10 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
     if (!sound) {
         return false;
     }
-    const auto length = std::chrono::nanoseconds(static_cast<std::int64_t>(sound->frames) *
-                                                 1'000'000'000 / kDeviceRate);
+    const auto length = std::chrono::nanoseconds(static_cast<std::int64_t>(sound->Frames) *
+                                                 1'000'000'000 / DeviceRate);
     const bool wait = (flags & (SND_ASYNC | SND_LOOP)) == 0;
-    const Clock::time_point letGo = start + length + kSyncSlack;
+    const Clock::time_point letGo = start + length + SyncSlack;
     std::uint64_t serial = 0;
     bool real = false;
     {
@@ -165,15 +165,15 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
             return false;
         }
         CollectRetired(done);
-        real = Device().Acquire(lock, start + kOpenDeadline);
-        if (sound->frames == 0) {
+        real = Device().Acquire(lock, start + OpenDeadline);
+        if (sound->Frames == 0) {
             MakeCurrent(nullptr, true, 0, done);
             return true;
         }
         const std::int64_t silentEnd =
-            sound->loop ? std::numeric_limits<std::int64_t>::max() : NowNs() + length.count();
+            sound->Loop ? std::numeric_limits<std::int64_t>::max() : NowNs() + length.count();
         if (wait) {
-            sound->letGoNs =
+            sound->LetGoNs =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(letGo.time_since_epoch())
                     .count();
         }
@@ -182,7 +182,7 @@ bool PlaySound(const void* image, std::size_t size, std::uint32_t flags) {
     done.clear();
     if (wait) {
         const Clock::time_point deadline =
-            real ? letGo : Clock::time_point(std::chrono::nanoseconds(Plays().silentEndNs.load()));
+            real ? letGo : Clock::time_point(std::chrono::nanoseconds(Plays().SilentEndNs.load()));
         WaitForRelease(serial, deadline);
     }
     return true;
@@ -195,18 +195,18 @@ std::uint64_t StartStream() {
         return 0;
     }
     try {
-        sound->chunks.resize(kStreamSlots);
+        sound->Chunks.resize(StreamSlots);
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    sound->stream = true;
+    sound->Stream = true;
     std::vector<std::unique_ptr<Sound>> done;
     Lock lock(Device().Mutex());
     if (Device().Exiting()) {
         return 0;
     }
     CollectRetired(done);
-    if (!Device().Acquire(lock, start + kOpenDeadline)) {
+    if (!Device().Acquire(lock, start + OpenDeadline)) {
         return 0;
     }
     return MakeCurrent(std::move(sound), true, 0, done);
@@ -216,8 +216,8 @@ bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size
     std::vector<std::int16_t> chunk;
     std::vector<std::vector<std::int16_t>> finished;
     try {
-        chunk.assign(samples, samples + frames * kDeviceChannels);
-        finished.reserve(kStreamSlots);
+        chunk.assign(samples, samples + frames * DeviceChannels);
+        finished.reserve(StreamSlots);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -227,20 +227,20 @@ bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size
     if (!StreamIsCurrent(serial)) {
         return false;
     }
-    Sound& sound = *Plays().stream;
+    Sound& sound = *Plays().Stream;
     // Chunks the callback is done with are freed here, never by it.
-    const std::size_t head = sound.head.load(std::memory_order_acquire);
-    for (; sound.freedBelow < head; ++sound.freedBelow) {
-        finished.push_back(std::move(sound.chunks[sound.freedBelow % kStreamSlots]));
+    const std::size_t head = sound.Head.load(std::memory_order_acquire);
+    for (; sound.FreedBelow < head; ++sound.FreedBelow) {
+        finished.push_back(std::move(sound.Chunks[sound.FreedBelow % StreamSlots]));
     }
-    const std::size_t tail = sound.tail.load(std::memory_order_relaxed);
-    if (sound.ended.load() || tail - sound.freedBelow >= kStreamSlots) {
+    const std::size_t tail = sound.Tail.load(std::memory_order_relaxed);
+    if (sound.Ended.load() || tail - sound.FreedBelow >= StreamSlots) {
         return false;
     }
     if (frames > 0) {
-        sound.chunks[tail % kStreamSlots] = std::move(chunk);
-        sound.appended.fetch_add(frames, std::memory_order_relaxed);
-        sound.tail.store(tail + 1, std::memory_order_release);
+        sound.Chunks[tail % StreamSlots] = std::move(chunk);
+        sound.Appended.fetch_add(frames, std::memory_order_relaxed);
+        sound.Tail.store(tail + 1, std::memory_order_release);
     }
     Device().Touch();
     return true;
@@ -249,7 +249,7 @@ bool AppendToStream(std::uint64_t serial, const std::int16_t* samples, std::size
 void EndStream(std::uint64_t serial) {
     Lock lock(Device().Mutex());
     if (StreamIsCurrent(serial)) {
-        Plays().stream->ended.store(true, std::memory_order_release);
+        Plays().Stream->Ended.store(true, std::memory_order_release);
     }
 }
 
@@ -258,19 +258,19 @@ std::size_t StreamFramesQueued(std::uint64_t serial) {
     if (!StreamIsCurrent(serial)) {
         return 0;
     }
-    return static_cast<std::size_t>(Plays().stream->appended.load(std::memory_order_acquire) -
-                                    Plays().stream->streamTaken.load(std::memory_order_acquire));
+    return static_cast<std::size_t>(Plays().Stream->Appended.load(std::memory_order_acquire) -
+                                    Plays().Stream->StreamTaken.load(std::memory_order_acquire));
 }
 
 std::uint64_t StreamFramesTaken(std::uint64_t serial) {
     {
         Lock lock(Device().Mutex());
         if (StreamIsCurrent(serial)) {
-            return Plays().stream->streamTaken.load(std::memory_order_acquire);
+            return Plays().Stream->StreamTaken.load(std::memory_order_acquire);
         }
     }
     const std::optional<PlayRecord> record = Device().Ledger().History().Find(serial);
-    return record ? record->framesTaken : 0;
+    return record ? record->FramesTaken : 0;
 }
 
 SoundStream SoundStream::Start() {
@@ -315,15 +315,15 @@ void SoundStream::Stop() {
 }
 
 bool IsSoundPlaying() {
-    const std::uint64_t serial = Device().current.load(std::memory_order_acquire);
+    const std::uint64_t serial = Device().Current.load(std::memory_order_acquire);
     if (serial == 0) {
         return false;
     }
-    if (serial == Plays().silentSerial.load(std::memory_order_acquire)) {
-        return NowNs() < Plays().silentEndNs.load(std::memory_order_acquire);
+    if (serial == Plays().SilentSerial.load(std::memory_order_acquire)) {
+        return NowNs() < Plays().SilentEndNs.load(std::memory_order_acquire);
     }
     return Device().Ledger().ReleasedSerial() < serial &&
-           NowNs() < Plays().letGoNs.load(std::memory_order_acquire);
+           NowNs() < Plays().LetGoNs.load(std::memory_order_acquire);
 }
 
 SoundAvailability GetSoundAvailability() {
@@ -332,7 +332,7 @@ SoundAvailability GetSoundAvailability() {
 
 OutputInfo OpenSoundOutput() {
     Lock lock(Device().Mutex());
-    Device().Acquire(lock, Clock::now() + kOpenDeadline);
+    Device().Acquire(lock, Clock::now() + OpenDeadline);
     return Describe();
 }
 
@@ -362,7 +362,7 @@ std::optional<PlayRecord> FindPlay(std::uint64_t serial) {
 }
 
 std::uint64_t LastPlaySerial() {
-    return Plays().lastSerial.load();
+    return Plays().LastSerial.load();
 }
 
 } // namespace platform

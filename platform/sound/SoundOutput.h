@@ -27,10 +27,10 @@ inline constexpr std::uint32_t SND_LOOP = 0x0008;   // repeat until stopped (wit
 // busy to be fed in time (10 ms buffers were not always), and small enough that a play is heard
 // within 30 ms. SDL's silent and file drivers ("dummy", "disk") wait a whole number of
 // milliseconds per buffer and run slow with buffers over 1024 frames, so they get 960 (10 ms).
-inline constexpr int kDeviceRate = 96000;
-inline constexpr int kDeviceChannels = 2;
-inline constexpr int kDeviceBufferFrames = 1440;
-inline constexpr int kPacedBufferFrames = 960;
+inline constexpr int DeviceRate = 96000;
+inline constexpr int DeviceChannels = 2;
+inline constexpr int DeviceBufferFrames = 1440;
+inline constexpr int PacedBufferFrames = 960;
 
 // Plays the RIFF/WAVE PCM image of size bytes at image (8 or 16 bit, mono or stereo, any rate),
 // replacing whatever sound the process is playing; a null image stops the sound in progress and

@@ -8,9 +8,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStallFloor = 5s;
-constexpr auto kStallCeiling = 8s;
-constexpr int kStallWaits = 3;
+constexpr auto StallFloor = 5s;
+constexpr auto StallCeiling = 8s;
+constexpr int StallWaits = 3;
 
 } // namespace
 
@@ -32,7 +32,7 @@ bool StallClock::Stalled(Clock::time_point now, std::uint64_t callbacks, bool wa
 }
 
 StallClock::Clock::duration StallClock::Deadline() const {
-    return std::clamp<Clock::duration>(kStallWaits * FLongestWait, kStallFloor, kStallCeiling);
+    return std::clamp<Clock::duration>(StallWaits * FLongestWait, StallFloor, StallCeiling);
 }
 
 } // namespace platform

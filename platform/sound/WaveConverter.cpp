@@ -13,17 +13,17 @@ namespace {
 constexpr std::size_t TailFrames = 8192;
 
 std::int16_t SampleAt(const WaveView& wave, std::size_t index) {
-    if (wave.bitsPerSample == 8) {
-        return static_cast<std::int16_t>((wave.data[index] - 128) * 256);
+    if (wave.BitsPerSample == 8) {
+        return static_cast<std::int16_t>((wave.Data[index] - 128) * 256);
     }
-    const std::uint8_t* p = wave.data + 2 * index;
+    const std::uint8_t* p = wave.Data + 2 * index;
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
 std::vector<std::int16_t> ToStereo16(const WaveView& wave) {
-    std::vector<std::int16_t> out(wave.frameCount * 2);
-    if (wave.channels == 1) {
-        for (std::size_t i = 0; i < wave.frameCount; ++i) {
+    std::vector<std::int16_t> out(wave.FrameCount * 2);
+    if (wave.Channels == 1) {
+        for (std::size_t i = 0; i < wave.FrameCount; ++i) {
             out[2 * i] = out[2 * i + 1] = SampleAt(wave, i);
         }
     } else {
@@ -56,12 +56,12 @@ bool Drain(SDL_AudioStream* stream, std::vector<std::int16_t>& out) {
 
 std::optional<std::vector<std::int16_t>> Resample(const std::vector<std::int16_t>& in, int rate) {
     std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(SDL_NewAudioStream(
-        AUDIO_S16SYS, kDeviceChannels, rate, AUDIO_S16SYS, kDeviceChannels, kDeviceRate));
+        AUDIO_S16SYS, DeviceChannels, rate, AUDIO_S16SYS, DeviceChannels, DeviceRate));
     if (!stream) {
         return std::nullopt;
     }
     std::vector<std::int16_t> out;
-    out.reserve(in.size() / static_cast<std::size_t>(rate) * kDeviceRate + 1024);
+    out.reserve(in.size() / static_cast<std::size_t>(rate) * DeviceRate + 1024);
     // SDL counts bytes in an int; feed and drain it in pieces that always fit.
     constexpr std::size_t pieceBytes = std::size_t{1} << 20;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(in.data());
@@ -77,19 +77,19 @@ std::optional<std::vector<std::int16_t>> Resample(const std::vector<std::int16_t
     // The resampler holds back the last few hundred input frames for its window, and a flush
     // gives them back only for input that went through its small staging buffer. Silence after
     // the sound pushes them out; the output is then cut to the sound's own length.
-    const std::vector<std::int16_t> silence(TailFrames * kDeviceChannels, 0);
+    const std::vector<std::int16_t> silence(TailFrames * DeviceChannels, 0);
     const int silenceBytes = static_cast<int>(silence.size() * sizeof(std::int16_t));
     if (SDL_AudioStreamPut(stream.get(), silence.data(), silenceBytes) != 0 ||
         SDL_AudioStreamFlush(stream.get()) != 0 || !Drain(stream.get(), out)) {
         return std::nullopt;
     }
-    const std::size_t frames = in.size() / kDeviceChannels;
-    const std::size_t wanted = (frames * kDeviceRate + static_cast<std::size_t>(rate) / 2) /
-                               static_cast<std::size_t>(rate);
-    if (out.size() < wanted * kDeviceChannels) {
+    const std::size_t frames = in.size() / DeviceChannels;
+    const std::size_t wanted =
+        (frames * DeviceRate + static_cast<std::size_t>(rate) / 2) / static_cast<std::size_t>(rate);
+    if (out.size() < wanted * DeviceChannels) {
         return std::nullopt;
     }
-    out.resize(wanted * kDeviceChannels);
+    out.resize(wanted * DeviceChannels);
     return out;
 }
 
@@ -98,10 +98,10 @@ std::optional<std::vector<std::int16_t>> Resample(const std::vector<std::int16_t
 std::optional<std::vector<std::int16_t>> ConvertWaveToDevice(const WaveView& wave) {
     try {
         std::vector<std::int16_t> stereo = ToStereo16(wave);
-        if (wave.sampleRate == static_cast<std::uint32_t>(kDeviceRate) || stereo.empty()) {
+        if (wave.SampleRate == static_cast<std::uint32_t>(DeviceRate) || stereo.empty()) {
             return stereo;
         }
-        return Resample(stereo, static_cast<int>(wave.sampleRate));
+        return Resample(stereo, static_cast<int>(wave.SampleRate));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

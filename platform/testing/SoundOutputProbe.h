@@ -13,14 +13,14 @@
 namespace platform {
 
 struct OutputInfo {
-    bool open = false;     // a device is open (the fields below describe it)
-    bool paused = false;   // no device is open because nothing has played for a while
-    std::string driver;    // SDL's audio driver: "pulseaudio", "alsa", "disk", "dummy" ...
-    int rate = 0;          // frames per second the callback produces
-    int channels = 0;      // interleaved, left first
-    int bufferFrames = 0;  // frames per callback
-    bool fallback = false; // no device could be opened and the silent dummy driver stands in
-    int aheadFrames = 0;   // frames a sound server is asked to hold ahead of its sink (0: none)
+    bool Open = false;     // a device is open (the fields below describe it)
+    bool Paused = false;   // no device is open because nothing has played for a while
+    std::string Driver;    // SDL's audio driver: "pulseaudio", "alsa", "disk", "dummy" ...
+    int Rate = 0;          // frames per second the callback produces
+    int Channels = 0;      // interleaved, left first
+    int BufferFrames = 0;  // frames per callback
+    bool Fallback = false; // no device could be opened and the silent dummy driver stands in
+    int AheadFrames = 0;   // frames a sound server is asked to hold ahead of its sink (0: none)
 };
 
 // Opens the output if it is not open yet (as a play would) and describes it.

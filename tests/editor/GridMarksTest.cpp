@@ -147,7 +147,7 @@ TEST_F(EditorTest, PreviewShowsEachStepBeforeItsNoteSounds) {
 
     std::vector<platform::PlayRecord> notes;
     for (const platform::PlayRecord& record : platform::RecentPlays()) {
-        if (record.serial > before) {
+        if (record.Serial > before) {
             notes.push_back(record);
         }
     }
@@ -155,9 +155,9 @@ TEST_F(EditorTest, PreviewShowsEachStepBeforeItsNoteSounds) {
     ASSERT_EQ(notes.size(), sounding.size());
     for (std::size_t n = 0; n < notes.size(); ++n) {
         const int step = sounding[n];
-        EXPECT_EQ(label.Before(notes[n].submittedNs), QString::number(step))
+        EXPECT_EQ(label.Before(notes[n].SubmittedNs), QString::number(step))
             << "PlayPos on screen as step " << step << " sounds";
-        EXPECT_EQ(grid.Before(notes[n].submittedNs), QStringLiteral("%1,3").arg(step + 1))
+        EXPECT_EQ(grid.Before(notes[n].SubmittedNs), QStringLiteral("%1,3").arg(step + 1))
             << "Left's cell alone marked as step " << step << " sounds";
     }
     EXPECT_EQ(FForm->Label29->text(), "5");

@@ -124,9 +124,9 @@ class PlaySongTest : public EditorTest {
     void ExpectWholeStream(std::uint64_t serial, std::uint64_t frames, const std::string& name) {
         const std::optional<platform::PlayRecord> record = platform::FindPlay(serial);
         ASSERT_TRUE(record) << name;
-        EXPECT_TRUE(record->finished) << name;
-        EXPECT_EQ(record->framesTaken, frames) << name;
-        EXPECT_EQ(record->lastFrame - record->firstFrame + 1, record->framesTaken)
+        EXPECT_TRUE(record->Finished) << name;
+        EXPECT_EQ(record->FramesTaken, frames) << name;
+        EXPECT_EQ(record->LastFrame - record->FirstFrame + 1, record->FramesTaken)
             << name << ": the device never waited for a step";
     }
 
@@ -159,9 +159,9 @@ TEST_F(PlaySongTest, TheDeviceGetsTheStereoRenderWithNoGapAndTheGridFollows) {
 
     const std::optional<platform::PlayRecord> record = platform::FindPlay(serial);
     ASSERT_TRUE(record);
-    EXPECT_TRUE(record->finished);
-    EXPECT_EQ(record->framesTaken, 8u * 9600);
-    EXPECT_EQ(record->lastFrame - record->firstFrame + 1, record->framesTaken)
+    EXPECT_TRUE(record->Finished);
+    EXPECT_EQ(record->FramesTaken, 8u * 9600);
+    EXPECT_EQ(record->LastFrame - record->FirstFrame + 1, record->FramesTaken)
         << "the device never waited for a step";
     EXPECT_EQ(FForm->StringGrid1->PlayColumn(), -1) << "the mark goes when the song ends";
     EXPECT_EQ(FForm->Label29->text(), "7");
@@ -229,7 +229,7 @@ TEST_F(PlaySongTest, TwoTracksOfDifferentSoundsSoundEachAsTheGeneratorBuildsItsN
     ASSERT_TRUE(WaitUntilEnded(20));
     const std::optional<platform::PlayRecord> record = platform::FindPlay(serial);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->lastFrame - record->firstFrame + 1, record->framesTaken)
+    EXPECT_EQ(record->LastFrame - record->FirstFrame + 1, record->FramesTaken)
         << "the device never waited for a step";
 
     const std::vector<std::int16_t> played = Played();
@@ -260,7 +260,7 @@ TEST_F(PlaySongTest, StopEndsItAtOnce) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const auto record = platform::FindPlay(serial);
-                return record && record->framesTaken > (c.Loop ? 5 : 2) * 9600;
+                return record && record->FramesTaken > (c.Loop ? 5 : 2) * 9600;
             },
             10000))
             << how;
@@ -276,9 +276,9 @@ TEST_F(PlaySongTest, StopEndsItAtOnce) {
         EXPECT_FALSE(FForm->SongPlayer1->IsPlaying()) << how;
         EXPECT_FALSE(platform::IsSoundPlaying()) << how;
         EXPECT_EQ(FForm->StringGrid1->PlayColumn(), -1) << how;
-        const std::uint64_t taken = platform::FindPlay(serial)->framesTaken;
+        const std::uint64_t taken = platform::FindPlay(serial)->FramesTaken;
         QTest::qWait(60);
-        EXPECT_EQ(platform::FindPlay(serial)->framesTaken, taken) << how << ": nothing after";
+        EXPECT_EQ(platform::FindPlay(serial)->FramesTaken, taken) << how << ": nothing after";
         EXPECT_LT(taken, 20u * 9600) << how;
     }
 }
@@ -292,7 +292,7 @@ TEST_F(PlaySongTest, EditsAreHeardFromTheStepsNotYetMade) {
     ASSERT_TRUE(WaitUntilEnded(20));
     const std::optional<platform::PlayRecord> record = platform::FindPlay(serial);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->lastFrame - record->firstFrame + 1, 12u * 9600);
+    EXPECT_EQ(record->LastFrame - record->FirstFrame + 1, 12u * 9600);
 
     const std::vector<std::int16_t> edited = RenderSong(SongPatterns, SongChannels::Stereo);
     const std::vector<std::int16_t> played = Played();
@@ -443,7 +443,7 @@ TEST_F(PlaySongTest, PlaySelectionAndTheLoopSoundEachTrackInItsSound) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto record = platform::FindPlay(serial);
-            return record && record->framesTaken > 3 * 9600;
+            return record && record->FramesTaken > 3 * 9600;
         },
         10000));
     TypeKeys(QKeySequence(Qt::CTRL | Qt::Key_L));

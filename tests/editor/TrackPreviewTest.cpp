@@ -191,7 +191,7 @@ TEST_F(TrackPreviewTest, FromHereStartsAtTheEditPoint) {
         EXPECT_EQ(PlayPos(), c.PlayPos) << c.Name;
         const auto plays = platform::RecentPlays();
         EXPECT_EQ(std::count_if(plays.begin(), plays.end(),
-                                [&](const platform::PlayRecord& r) { return r.serial > before; }),
+                                [&](const platform::PlayRecord& r) { return r.Serial > before; }),
                   c.Notes)
             << c.Name << ": notes played";
         EXPECT_EQ(FForm->StringGrid1->PlayColumn(), -1) << c.Name;

@@ -56,7 +56,7 @@ TEST_P(NoDeviceTest, ToneGeneratorStaysUsableAndSilent) {
         gen.Play();
         report << "again=" << MillisecondsSince(start) << "\n";
         const platform::OutputInfo info = platform::GetOutputInfo();
-        report << "output=" << info.open << info.fallback << info.driver << "\n";
+        report << "output=" << info.Open << info.Fallback << info.Driver << "\n";
         return report.str();
     });
     ASSERT_TRUE(child.Exited && child.ExitCode == 0)

@@ -36,9 +36,9 @@ TEST_F(FallbackTest, FallsBackToTheSilentDummyDriverAndSaysSoOnce) {
     platform::CloseSoundOutput();
     platform::OpenSoundOutput();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(info.open);
-    EXPECT_TRUE(info.fallback);
-    EXPECT_EQ(info.driver, "dummy");
+    EXPECT_TRUE(info.Open);
+    EXPECT_TRUE(info.Fallback);
+    EXPECT_EQ(info.Driver, "dummy");
     EXPECT_EQ(CountLines(said, "no audio device"), 1u) << said;
     EXPECT_EQ(CountLines(said, "\n"), 1u) << said;
 
@@ -50,7 +50,7 @@ TEST_F(FallbackTest, FallsBackToTheSilentDummyDriverAndSaysSoOnce) {
     EXPECT_GE(elapsed, 100 - 2 * 10) << "returns once the rest fits in the next 10 ms buffer";
     EXPECT_LE(elapsed, 1000);
     ASSERT_TRUE(LastFinishedRecord().has_value());
-    EXPECT_TRUE(LastFinishedRecord()->finished);
+    EXPECT_TRUE(LastFinishedRecord()->Finished);
 }
 
 // The dummy driver chosen on purpose is not a fallback and says nothing.
@@ -59,9 +59,9 @@ TEST_F(FallbackTest, ChosenDummyDriverIsNoFallback) {
     testing::internal::CaptureStderr();
     const platform::OutputInfo info = platform::OpenSoundOutput();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(info.open);
-    EXPECT_FALSE(info.fallback);
-    EXPECT_EQ(info.driver, "dummy");
+    EXPECT_TRUE(info.Open);
+    EXPECT_FALSE(info.Fallback);
+    EXPECT_EQ(info.Driver, "dummy");
     EXPECT_EQ(said, "");
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using platform::Sound;
 
-constexpr std::size_t kBuffer = 960;
+constexpr std::size_t Buffer = 960;
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -29,10 +29,10 @@ std::int64_t NowNs() {
 // A sound whose every sample is value, frames long.
 std::unique_ptr<Sound> MakeSound(std::size_t frames, std::int16_t value, std::uint64_t serial) {
     auto sound = std::make_unique<Sound>();
-    sound->samples.assign(2 * frames, value);
-    sound->frames = frames;
-    sound->record.serial = serial;
-    sound->record.frameCount = frames;
+    sound->Samples.assign(2 * frames, value);
+    sound->Frames = frames;
+    sound->Record.Serial = serial;
+    sound->Record.FrameCount = frames;
     return sound;
 }
 
@@ -49,10 +49,10 @@ std::vector<std::pair<std::int16_t, std::size_t>> Runs(const std::vector<std::in
 }
 
 struct FollowCase {
-    const char* name;
-    bool taken;           // the callback has begun the first sound before the second is posted
-    std::int64_t postAt;  // when the second is posted, from the first's let-go time
-    bool firstPlaysWhole; // else the second starts at the next buffer
+    const char* Name;
+    bool Taken;           // the callback has begun the first sound before the second is posted
+    std::int64_t PostAt;  // when the second is posted, from the first's let-go time
+    bool FirstPlaysWhole; // else the second starts at the next buffer
 };
 
 TEST(SoundFeedTest, ASoundLetGoBeforeTheNextPlayIsPlayedWholeBeforeIt) {
@@ -63,8 +63,8 @@ TEST(SoundFeedTest, ASoundLetGoBeforeTheNextPlayIsPlayedWholeBeforeIt) {
         {"in the mailbox, posted as it is let go", false, 0, true},
         {"in the mailbox, posted before it is let go", false, -1, false},
     };
-    const std::size_t firstFrames = 3 * kBuffer + kBuffer / 2;
-    const std::size_t secondFrames = kBuffer;
+    const std::size_t firstFrames = 3 * Buffer + Buffer / 2;
+    const std::size_t secondFrames = Buffer;
     for (const FollowCase& c : cases) {
         platform::SoundFeed feed;
         platform::PlayLedger ledger;
@@ -72,25 +72,24 @@ TEST(SoundFeedTest, ASoundLetGoBeforeTheNextPlayIsPlayedWholeBeforeIt) {
         // the callback read that clock.
         const std::int64_t letGo = NowNs() + 60'000'000'000;
         std::unique_ptr<Sound> first = MakeSound(firstFrames, 1000, 1);
-        first->letGoNs = letGo;
-        EXPECT_EQ(feed.Post(std::move(first), NowNs()), nullptr) << c.name;
+        first->LetGoNs = letGo;
+        EXPECT_EQ(feed.Post(std::move(first), NowNs()), nullptr) << c.Name;
         std::vector<std::int16_t> played;
-        std::vector<std::int16_t> buffer(2 * kBuffer);
-        if (c.taken) {
-            feed.Fill(buffer.data(), kBuffer, ledger);
+        std::vector<std::int16_t> buffer(2 * Buffer);
+        if (c.Taken) {
+            feed.Fill(buffer.data(), Buffer, ledger);
             played.insert(played.end(), buffer.begin(), buffer.end());
         }
         std::unique_ptr<Sound> displaced =
-            feed.Post(MakeSound(secondFrames, 2000, 2), letGo + c.postAt);
-        EXPECT_EQ(displaced != nullptr, !c.taken && !c.firstPlaysWhole) << c.name;
+            feed.Post(MakeSound(secondFrames, 2000, 2), letGo + c.PostAt);
+        EXPECT_EQ(displaced != nullptr, !c.Taken && !c.FirstPlaysWhole) << c.Name;
         for (int i = 0; i < 6; ++i) {
-            feed.Fill(buffer.data(), kBuffer, ledger);
+            feed.Fill(buffer.data(), Buffer, ledger);
             played.insert(played.end(), buffer.begin(), buffer.end());
         }
-        EXPECT_FALSE(feed.Busy()) << c.name;
+        EXPECT_FALSE(feed.Busy()) << c.Name;
 
-        const std::size_t firstHeard =
-            !c.firstPlaysWhole ? (c.taken ? kBuffer : 0) : firstFrames;
+        const std::size_t firstHeard = !c.FirstPlaysWhole ? (c.Taken ? Buffer : 0) : firstFrames;
         std::vector<std::pair<std::int16_t, std::size_t>> expected;
         for (const auto& run :
              {std::pair{std::int16_t{1000}, 2 * firstHeard},
@@ -101,9 +100,9 @@ TEST(SoundFeedTest, ASoundLetGoBeforeTheNextPlayIsPlayedWholeBeforeIt) {
             }
         }
         const std::vector<std::pair<std::int16_t, std::size_t>> heard = Runs(played);
-        EXPECT_EQ(heard, expected) << c.name;
-        EXPECT_EQ(feed.TakeRetired().size() + (displaced ? 1 : 0), 2u) << c.name;
-        EXPECT_TRUE(feed.Empty().empty()) << c.name;
+        EXPECT_EQ(heard, expected) << c.Name;
+        EXPECT_EQ(feed.TakeRetired().size() + (displaced ? 1 : 0), 2u) << c.Name;
+        EXPECT_TRUE(feed.Empty().empty()) << c.Name;
     }
 }
 

@@ -8,25 +8,25 @@
 
 namespace {
 
-using platform::PlayHistorySize;
 using platform::PlayHistory;
+using platform::PlayHistorySize;
 using platform::PlayRecord;
 
 // Every field carries the same number, so that a torn read shows as a mismatch.
 PlayRecord Uniform(std::uint64_t n) {
     PlayRecord r;
-    r.serial = r.frameCount = r.firstFrame = r.lastFrame = r.framesTaken = n;
-    r.submittedNs = r.firstTakenNs = static_cast<std::int64_t>(n);
-    r.looped = r.finished = (n % 2) != 0;
+    r.Serial = r.FrameCount = r.FirstFrame = r.LastFrame = r.FramesTaken = n;
+    r.SubmittedNs = r.FirstTakenNs = static_cast<std::int64_t>(n);
+    r.Looped = r.Finished = (n % 2) != 0;
     return r;
 }
 
 bool IsUniform(const PlayRecord& r) {
-    const std::uint64_t n = r.serial;
-    return r.frameCount == n && r.firstFrame == n && r.lastFrame == n && r.framesTaken == n &&
-           r.submittedNs == static_cast<std::int64_t>(n) &&
-           r.firstTakenNs == static_cast<std::int64_t>(n) && r.looped == ((n % 2) != 0) &&
-           r.finished == r.looped;
+    const std::uint64_t n = r.Serial;
+    return r.FrameCount == n && r.FirstFrame == n && r.LastFrame == n && r.FramesTaken == n &&
+           r.SubmittedNs == static_cast<std::int64_t>(n) &&
+           r.FirstTakenNs == static_cast<std::int64_t>(n) && r.Looped == ((n % 2) != 0) &&
+           r.Finished == r.Looped;
 }
 
 TEST(PlayHistory, KeepsTheLatestRecordsOldestFirst) {
@@ -43,23 +43,23 @@ TEST(PlayHistory, KeepsTheLatestRecordsOldestFirst) {
     std::vector<PlayRecord> recent = history.Recent();
     ASSERT_EQ(recent.size(), PlayHistorySize);
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        EXPECT_EQ(recent[i].serial, total - PlayHistorySize + 1 + i);
+        EXPECT_EQ(recent[i].Serial, total - PlayHistorySize + 1 + i);
         EXPECT_TRUE(IsUniform(recent[i]));
     }
     EXPECT_FALSE(history.Find(44).has_value()) << "pushed out";
     ASSERT_TRUE(history.Find(45).has_value());
 
     PlayRecord changed = Uniform(total);
-    changed.framesTaken = 12345;
+    changed.FramesTaken = 12345;
     history.Update(changed);
-    EXPECT_EQ(history.Find(total)->framesTaken, 12345u);
-    EXPECT_EQ(history.Find(total - 1)->framesTaken, total - 1) << "only the newest changes";
+    EXPECT_EQ(history.Find(total)->FramesTaken, 12345u);
+    EXPECT_EQ(history.Find(total - 1)->FramesTaken, total - 1) << "only the newest changes";
 
     history.Clear();
     EXPECT_TRUE(history.Recent().empty());
     history.Begin(Uniform(7));
     ASSERT_EQ(history.Recent().size(), 1u);
-    EXPECT_EQ(history.Recent()[0].serial, 7u);
+    EXPECT_EQ(history.Recent()[0].Serial, 7u);
 }
 
 // One writer as busy as it can be, readers that must never see half of one write and half of

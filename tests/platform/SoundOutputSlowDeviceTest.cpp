@@ -29,9 +29,9 @@ class SlowDeviceTest : public DiskOutputTest {
 };
 
 struct FollowCase {
-    const char* name;
-    bool stopBetween; // a stop before each play, as the tone generator does
-    bool lastIsAsync; // the last sound is played asynchronously
+    const char* Name;
+    bool StopBetween; // a stop before each play, as the tone generator does
+    bool LastIsAsync; // the last sound is played asynchronously
 };
 
 TEST_F(SlowDeviceTest, SynchronousPlaysReturnInTimeAndEverySoundIsPlayedWholeInOrder) {
@@ -53,8 +53,8 @@ TEST_F(SlowDeviceTest, SynchronousPlaysReturnInTimeAndEverySoundIsPlayedWholeInO
             std::replace(samples.back().begin(), samples.back().end(), std::int16_t{0},
                          std::int16_t{1});
             const std::vector<std::uint8_t> image = MakeWave({}, Bytes16(samples.back()));
-            const bool async = c.lastIsAsync && i + 1 == std::size(lengths);
-            if (c.stopBetween) {
+            const bool async = c.LastIsAsync && i + 1 == std::size(lengths);
+            if (c.StopBetween) {
                 ASSERT_TRUE(PlaySound(nullptr, 0, 0));
             }
             const auto start = Clock::now();
@@ -67,28 +67,28 @@ TEST_F(SlowDeviceTest, SynchronousPlaysReturnInTimeAndEverySoundIsPlayedWholeInO
             }
             serials.push_back(platform::LastPlaySerial());
         }
-        EXPECT_LE(longest, 250) << c.name << ": the longest wait past a sound's length, ms";
+        EXPECT_LE(longest, 250) << c.Name << ": the longest wait past a sound's length, ms";
         std::vector<platform::PlayRecord> records;
         for (std::uint64_t serial : serials) {
             const auto record = FinishedRecord(serial);
-            ASSERT_TRUE(record && record->finished) << c.name << ": play " << serial;
+            ASSERT_TRUE(record && record->Finished) << c.Name << ": play " << serial;
             records.push_back(*record);
         }
         for (std::size_t i = 1; i < records.size(); ++i) {
-            EXPECT_EQ(records[i].firstFrame, records[i - 1].lastFrame + 1)
-                << c.name << ": sound " << i << " does not follow the one before";
+            EXPECT_EQ(records[i].FirstFrame, records[i - 1].LastFrame + 1)
+                << c.Name << ": sound " << i << " does not follow the one before";
         }
-        EXPECT_EQ(platform::GetSoundAvailability(), platform::SoundAvailability::Real) << c.name;
+        EXPECT_EQ(platform::GetSoundAvailability(), platform::SoundAvailability::Real) << c.Name;
         const std::vector<std::int16_t> played = Played();
-        std::size_t at = 2 * (CallbackStart(played, records[0]) + records[0].firstFrame);
+        std::size_t at = 2 * (CallbackStart(played, records[0]) + records[0].FirstFrame);
         for (std::size_t i = 0; i < samples.size(); ++i) {
             // Mono sounds: each sample lands on both channels of its frame.
-            ASSERT_GE(played.size(), at + 2 * samples[i].size()) << c.name;
+            ASSERT_GE(played.size(), at + 2 * samples[i].size()) << c.Name;
             std::size_t differing = 0;
             for (std::size_t k = 0; k < samples[i].size(); ++k, at += 2) {
                 differing += played[at] != samples[i][k] || played[at + 1] != samples[i][k];
             }
-            EXPECT_EQ(differing, 0u) << c.name << ": frames of sound " << i << " not played";
+            EXPECT_EQ(differing, 0u) << c.Name << ": frames of sound " << i << " not played";
         }
     }
 }
@@ -105,7 +105,7 @@ TEST_F(SlowDeviceTest, ACloseWithMoreQueuedThanItCanDrainStillClosesTheDevice) {
     }
     platform::CloseSoundOutput();
     const platform::OutputInfo info = platform::OpenSoundOutput();
-    EXPECT_TRUE(info.open && !info.fallback) << "the device is still being closed";
+    EXPECT_TRUE(info.Open && !info.Fallback) << "the device is still being closed";
     EXPECT_EQ(platform::GetSoundAvailability(), platform::SoundAvailability::Real);
 }
 

@@ -10,7 +10,7 @@ using namespace soundtest;
 namespace {
 
 std::vector<std::int16_t> StereoPattern(std::size_t frames, std::uint32_t seed) {
-    std::vector<std::int16_t> samples = Pattern16(frames * platform::kDeviceChannels, seed);
+    std::vector<std::int16_t> samples = Pattern16(frames * platform::DeviceChannels, seed);
     std::replace(samples.begin(), samples.end(), std::int16_t{0}, std::int16_t{1});
     return samples;
 }
@@ -34,13 +34,13 @@ TEST_F(DiskOutputTest, StreamPlaysItsChunksBackToBackAndFinishes) {
     ASSERT_TRUE(WaitFor([] { return !platform::IsSoundPlaying(); }, std::chrono::seconds(5)));
     const std::optional<platform::PlayRecord> record = platform::FindPlay(serial);
     ASSERT_TRUE(record);
-    EXPECT_TRUE(record->finished);
-    EXPECT_EQ(record->framesTaken, sent.size() / 2);
-    EXPECT_EQ(record->lastFrame - record->firstFrame + 1, sent.size() / 2);
+    EXPECT_TRUE(record->Finished);
+    EXPECT_EQ(record->FramesTaken, sent.size() / 2);
+    EXPECT_EQ(record->LastFrame - record->FirstFrame + 1, sent.size() / 2);
     EXPECT_FALSE(platform::AppendToStream(serial, sent.data(), 1)) << "a finished stream";
 
     const std::vector<std::int16_t> played = Played();
-    const std::size_t start = 2 * (CallbackStart(played, *record) + record->firstFrame);
+    const std::size_t start = 2 * (CallbackStart(played, *record) + record->FirstFrame);
     ASSERT_GE(played.size(), start + sent.size());
     EXPECT_TRUE(std::equal(sent.begin(), sent.end(), played.begin() + start));
 }
@@ -53,16 +53,16 @@ TEST_F(DiskOutputTest, StreamStopsAtOnceAndRefusesMoreFrames) {
     ASSERT_TRUE(WaitFor(
         [serial] {
             const auto record = platform::FindPlay(serial);
-            return record && record->framesTaken > 0;
+            return record && record->FramesTaken > 0;
         },
         std::chrono::seconds(5)));
     platform::PlaySound(nullptr, 0, 0);
     EXPECT_FALSE(platform::IsSoundPlaying());
     EXPECT_FALSE(platform::AppendToStream(serial, chunk.data(), 10));
     EXPECT_EQ(platform::StreamFramesQueued(serial), 0u);
-    const std::uint64_t taken = platform::FindPlay(serial)->framesTaken;
+    const std::uint64_t taken = platform::FindPlay(serial)->FramesTaken;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(platform::FindPlay(serial)->framesTaken, taken) << "nothing taken after the stop";
+    EXPECT_EQ(platform::FindPlay(serial)->FramesTaken, taken) << "nothing taken after the stop";
     EXPECT_LT(taken, 96000u);
 }
 
@@ -75,7 +75,7 @@ TEST_F(DiskOutputTest, StreamStaysCurrentWhileItRunsDry) {
     EXPECT_TRUE(platform::AppendToStream(serial, chunk.data(), 480));
     platform::EndStream(serial);
     EXPECT_TRUE(WaitFor([] { return !platform::IsSoundPlaying(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(platform::FindPlay(serial)->framesTaken, 480u);
+    EXPECT_EQ(platform::FindPlay(serial)->FramesTaken, 480u);
 }
 
 // A stream held as an object is stopped when the object goes, unless another play has replaced

@@ -28,10 +28,10 @@ bool IsSilent(const std::vector<std::int16_t>& played, std::size_t fromFrame, st
 }
 
 struct ContentCase {
-    const char* name;
-    WaveFormat format;
-    std::vector<std::uint8_t> data;
-    std::vector<std::int16_t> expected; // device frames, interleaved
+    const char* Name;
+    WaveFormat Format;
+    std::vector<std::uint8_t> Data;
+    std::vector<std::int16_t> Expected; // device frames, interleaved
 };
 
 std::vector<ContentCase> ContentCases() {
@@ -61,46 +61,46 @@ std::vector<ContentCase> ContentCases() {
 // names, with silence before and after it.
 TEST_F(DiskOutputTest, PlaysTheImageSamplesExactly) {
     for (const ContentCase& c : ContentCases()) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> image = MakeWave(c.format, c.data);
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> image = MakeWave(c.Format, c.Data);
         ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
         const std::optional<platform::PlayRecord> record = LastFinishedRecord();
         ASSERT_TRUE(record.has_value());
-        EXPECT_TRUE(record->finished);
-        const std::size_t frames = c.expected.size() / 2;
-        EXPECT_EQ(record->frameCount, frames);
-        EXPECT_EQ(record->framesTaken, frames);
-        EXPECT_EQ(record->lastFrame, record->firstFrame + frames - 1);
+        EXPECT_TRUE(record->Finished);
+        const std::size_t frames = c.Expected.size() / 2;
+        EXPECT_EQ(record->FrameCount, frames);
+        EXPECT_EQ(record->FramesTaken, frames);
+        EXPECT_EQ(record->LastFrame, record->FirstFrame + frames - 1);
         // Let the rest of the buffer and one more go out, so the tail can be checked for silence.
         ASSERT_TRUE(WaitFor(
             [&] {
-                return platform::GetPlaybackClock().framesTaken >
-                       record->lastFrame + 2 * platform::kPacedBufferFrames;
+                return platform::GetPlaybackClock().FramesTaken >
+                       record->LastFrame + 2 * platform::PacedBufferFrames;
             },
             std::chrono::seconds(10)));
         const std::vector<std::int16_t> played = Played();
-        const std::size_t first = CallbackStart(played, *record) + record->firstFrame;
-        ASSERT_GE(played.size() / 2, first + frames + platform::kPacedBufferFrames);
-        EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(),
+        const std::size_t first = CallbackStart(played, *record) + record->FirstFrame;
+        ASSERT_GE(played.size() / 2, first + frames + platform::PacedBufferFrames);
+        EXPECT_TRUE(std::equal(c.Expected.begin(), c.Expected.end(),
                                played.begin() + static_cast<long>(2 * first)));
         EXPECT_TRUE(IsSilent(played, first + frames, played.size() / 2));
     }
 }
 
 TEST_F(DiskOutputTest, ReportsTheOutputItOpened) {
-    EXPECT_FALSE(platform::GetOutputInfo().open);
+    EXPECT_FALSE(platform::GetOutputInfo().Open);
     const platform::OutputInfo info = platform::OpenSoundOutput();
-    EXPECT_TRUE(info.open);
-    EXPECT_EQ(info.driver, "disk");
-    EXPECT_EQ(info.rate, 96000);
-    EXPECT_EQ(info.channels, 2);
-    EXPECT_EQ(info.bufferFrames, platform::kPacedBufferFrames);
-    EXPECT_FALSE(info.fallback);
-    ASSERT_TRUE(WaitFor([] { return platform::GetPlaybackClock().callbacks >= 3; },
+    EXPECT_TRUE(info.Open);
+    EXPECT_EQ(info.Driver, "disk");
+    EXPECT_EQ(info.Rate, 96000);
+    EXPECT_EQ(info.Channels, 2);
+    EXPECT_EQ(info.BufferFrames, platform::PacedBufferFrames);
+    EXPECT_FALSE(info.Fallback);
+    ASSERT_TRUE(WaitFor([] { return platform::GetPlaybackClock().Callbacks >= 3; },
                         std::chrono::seconds(10)));
     const platform::PlaybackClock clock = platform::GetPlaybackClock();
-    EXPECT_EQ(clock.framesTaken % platform::kPacedBufferFrames, 0u);
-    EXPECT_GT(clock.lastCallbackNs, 0);
+    EXPECT_EQ(clock.FramesTaken % platform::PacedBufferFrames, 0u);
+    EXPECT_GT(clock.LastCallbackNs, 0);
 }
 
 TEST_F(DiskOutputTest, SynchronousPlayLastsAsLongAsTheSound) {
@@ -114,12 +114,12 @@ TEST_F(DiskOutputTest, SynchronousPlayLastsAsLongAsTheSound) {
     EXPECT_FALSE(platform::IsSoundPlaying());
     const std::optional<platform::PlayRecord> unfinished = LastRecord();
     ASSERT_TRUE(unfinished.has_value());
-    EXPECT_LE(unfinished->frameCount - unfinished->framesTaken,
-              static_cast<std::uint64_t>(platform::kPacedBufferFrames));
+    EXPECT_LE(unfinished->FrameCount - unfinished->FramesTaken,
+              static_cast<std::uint64_t>(platform::PacedBufferFrames));
     const std::optional<platform::PlayRecord> record = LastFinishedRecord();
     ASSERT_TRUE(record.has_value());
-    EXPECT_TRUE(record->finished) << "the rest plays out";
-    EXPECT_GE(record->firstTakenNs, record->submittedNs);
+    EXPECT_TRUE(record->Finished) << "the rest plays out";
+    EXPECT_GE(record->FirstTakenNs, record->SubmittedNs);
 }
 
 // Synchronous plays in a row, of lengths that do and do not fill whole device buffers (the
@@ -148,13 +148,13 @@ TEST_F(DiskOutputTest, SynchronousPlaysFollowEachOtherWithoutAGap) {
         std::vector<platform::PlayRecord> records;
         for (std::uint64_t serial : serials) {
             const auto record = FinishedRecord(serial);
-            ASSERT_TRUE(record && record->finished);
+            ASSERT_TRUE(record && record->Finished);
             records.push_back(*record);
         }
         gaps.clear();
         // The last sound is shorter than a buffer, so only the ones before it must join.
         for (std::size_t i = 1; i + 1 < records.size(); ++i) {
-            if (records[i].firstFrame != records[i - 1].lastFrame + 1) {
+            if (records[i].FirstFrame != records[i - 1].LastFrame + 1) {
                 gaps += " before " + std::to_string(lengths[i]) + " ms";
             }
         }
@@ -162,7 +162,7 @@ TEST_F(DiskOutputTest, SynchronousPlaysFollowEachOtherWithoutAGap) {
             continue;
         }
         const std::vector<std::int16_t> played = Played();
-        const std::size_t first = CallbackStart(played, records[0]) + records[0].firstFrame;
+        const std::size_t first = CallbackStart(played, records[0]) + records[0].FirstFrame;
         std::size_t at = 2 * first;
         for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
             ASSERT_GE(played.size(), at + 2 * samples[i].size());
@@ -187,8 +187,8 @@ TEST_F(DiskOutputTest, AsynchronousPlayReturnsAtOnce) {
     EXPECT_FALSE(platform::IsSoundPlaying());
     const std::optional<platform::PlayRecord> record = LastRecord();
     ASSERT_TRUE(record.has_value());
-    EXPECT_FALSE(record->finished);
-    EXPECT_LT(record->framesTaken, record->frameCount);
+    EXPECT_FALSE(record->Finished);
+    EXPECT_LT(record->FramesTaken, record->FrameCount);
 }
 
 // A looped sound repeats seamlessly, with or without SND_ASYNC, until a stop ends it.
@@ -203,31 +203,31 @@ TEST_F(DiskOutputTest, LoopedPlayRepeatsUntilStopped) {
         ASSERT_TRUE(WaitFor(
             [&] {
                 auto r = LastRecord();
-                return r && r->framesTaken > 5 * samples.size();
+                return r && r->FramesTaken > 5 * samples.size();
             },
             std::chrono::seconds(10)));
         EXPECT_TRUE(platform::IsSoundPlaying());
         ASSERT_TRUE(PlaySound(nullptr, 0, 0));
         EXPECT_FALSE(platform::IsSoundPlaying());
         const platform::PlayRecord record = *LastRecord();
-        EXPECT_TRUE(record.looped);
-        EXPECT_FALSE(record.finished);
-        const std::uint64_t stoppedAt = platform::GetPlaybackClock().framesTaken;
+        EXPECT_TRUE(record.Looped);
+        EXPECT_FALSE(record.Finished);
+        const std::uint64_t stoppedAt = platform::GetPlaybackClock().FramesTaken;
         ASSERT_TRUE(
-            WaitFor([&] { return platform::GetPlaybackClock().framesTaken > stoppedAt + 1024; },
+            WaitFor([&] { return platform::GetPlaybackClock().FramesTaken > stoppedAt + 1024; },
                     std::chrono::seconds(10)));
-        EXPECT_EQ(LastRecord()->framesTaken, record.framesTaken) << "the stop ended the loop";
+        EXPECT_EQ(LastRecord()->FramesTaken, record.FramesTaken) << "the stop ended the loop";
 
         const std::vector<std::int16_t> played = Played();
-        const std::size_t first = CallbackStart(played, record) + record.firstFrame;
-        ASSERT_GE(played.size() / 2, first + record.framesTaken);
-        for (std::uint64_t k = 0; k < record.framesTaken; ++k) {
+        const std::size_t first = CallbackStart(played, record) + record.FirstFrame;
+        ASSERT_GE(played.size() / 2, first + record.FramesTaken);
+        for (std::uint64_t k = 0; k < record.FramesTaken; ++k) {
             const std::int16_t expected = samples[k % samples.size()];
             const std::size_t at = 2 * (first + k);
             ASSERT_EQ(played[at], expected) << "frame " << k;
             ASSERT_EQ(played[at + 1], expected) << "frame " << k;
         }
-        EXPECT_TRUE(IsSilent(played, first + record.framesTaken, played.size() / 2));
+        EXPECT_TRUE(IsSilent(played, first + record.FramesTaken, played.size() / 2));
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(DiskOutputTest, PlayReplacesTheSoundInProgress) {
     ASSERT_TRUE(WaitFor(
         [&] {
             auto r = platform::FindPlay(longSerial);
-            return r && r->framesTaken > 2048;
+            return r && r->FramesTaken > 2048;
         },
         std::chrono::seconds(10)));
     const auto start = Clock::now();
@@ -250,18 +250,18 @@ TEST_F(DiskOutputTest, PlayReplacesTheSoundInProgress) {
     EXPECT_LT(MillisecondsSince(start), 3000) << "waited for the replaced sound";
     const platform::PlayRecord replaced = *platform::FindPlay(longSerial);
     const platform::PlayRecord played = *LastFinishedRecord();
-    EXPECT_FALSE(replaced.finished);
-    EXPECT_LT(replaced.framesTaken, replaced.frameCount);
-    EXPECT_TRUE(played.finished);
-    EXPECT_GT(played.firstFrame, replaced.lastFrame);
+    EXPECT_FALSE(replaced.Finished);
+    EXPECT_LT(replaced.FramesTaken, replaced.FrameCount);
+    EXPECT_TRUE(played.Finished);
+    EXPECT_GT(played.FirstFrame, replaced.LastFrame);
 
     const std::vector<std::int16_t> samples = Played();
     const std::size_t lead = CallbackStart(samples, replaced);
-    ASSERT_GE(samples.size() / 2, lead + played.firstFrame + shortSamples.size());
-    EXPECT_NE(samples[2 * (lead + replaced.lastFrame)], 0) << "the replaced sound's last frame";
-    EXPECT_TRUE(IsSilent(samples, lead + replaced.lastFrame + 1, lead + played.firstFrame));
+    ASSERT_GE(samples.size() / 2, lead + played.FirstFrame + shortSamples.size());
+    EXPECT_NE(samples[2 * (lead + replaced.LastFrame)], 0) << "the replaced sound's last frame";
+    EXPECT_TRUE(IsSilent(samples, lead + replaced.LastFrame + 1, lead + played.FirstFrame));
     for (std::size_t k = 0; k < shortSamples.size(); ++k) {
-        ASSERT_EQ(samples[2 * (lead + played.firstFrame + k)], shortSamples[k]) << "frame " << k;
+        ASSERT_EQ(samples[2 * (lead + played.FirstFrame + k)], shortSamples[k]) << "frame " << k;
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(DiskOutputTest, SynchronousPlayReturnsWhenAnotherThreadStopsIt) {
     const bool started = WaitFor(
         [] {
             auto r = LastRecord();
-            return r && r->framesTaken > 0;
+            return r && r->FramesTaken > 0;
         },
         std::chrono::seconds(10));
     PlaySound(nullptr, 0, 0);
@@ -296,8 +296,8 @@ TEST_F(DiskOutputTest, RefusesImagesItCannotPlay) {
     std::vector<std::uint8_t> truncated = Tone(10);
     truncated.resize(30);
     const struct {
-        const char* name;
-        std::vector<std::uint8_t> image;
+        const char* Name;
+        std::vector<std::uint8_t> Image;
     } cases[] = {
         {"garbage", Pattern8(500, 1)},
         {"truncated header", truncated},
@@ -307,9 +307,9 @@ TEST_F(DiskOutputTest, RefusesImagesItCannotPlay) {
     };
     for (const auto& c : cases) {
         for (std::uint32_t flags : {SND_MEMORY | SND_SYNC, SND_MEMORY | SND_ASYNC}) {
-            EXPECT_FALSE(PlaySound(c.image.data(), c.image.size(), flags)) << c.name;
+            EXPECT_FALSE(PlaySound(c.Image.data(), c.Image.size(), flags)) << c.Name;
         }
-        EXPECT_FALSE(PlaySound(c.image.data(), 0, SND_MEMORY)) << c.name << " with size 0";
+        EXPECT_FALSE(PlaySound(c.Image.data(), 0, SND_MEMORY)) << c.Name << " with size 0";
     }
     EXPECT_EQ(platform::LastPlaySerial(), serial);
     EXPECT_TRUE(platform::IsSoundPlaying());
@@ -333,7 +333,7 @@ TEST_F(DiskOutputTest, PlaysOtherRatesAtTheirDuration) {
     ASSERT_TRUE(PlaySound(image.data(), image.size(), SND_MEMORY | SND_SYNC));
     const std::optional<platform::PlayRecord> record = LastFinishedRecord();
     ASSERT_TRUE(record.has_value());
-    EXPECT_NEAR(static_cast<double>(record->framesTaken), 9600.0, 200.0);
+    EXPECT_NEAR(static_cast<double>(record->FramesTaken), 9600.0, 200.0);
 }
 
 } // namespace

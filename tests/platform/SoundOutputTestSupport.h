@@ -24,12 +24,12 @@
 namespace soundtest {
 
 struct WaveFormat {
-    std::uint16_t tag = 1;
-    std::uint16_t channels = 1;
-    std::uint32_t rate = 96000;
-    std::uint16_t bits = 16;
-    int blockAlign = -1; // -1: channels × bits / 8
-    std::uint32_t fmtSize = 16;
+    std::uint16_t Tag = 1;
+    std::uint16_t Channels = 1;
+    std::uint32_t Rate = 96000;
+    std::uint16_t Bits = 16;
+    int BlockAlign = -1; // -1: channels × bits / 8
+    std::uint32_t FmtSize = 16;
 };
 
 inline void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -51,14 +51,14 @@ inline void PutId(std::vector<std::uint8_t>& out, const char* id) {
 inline std::vector<std::uint8_t> FmtBody(const WaveFormat& f) {
     std::vector<std::uint8_t> body;
     const auto align =
-        static_cast<std::uint32_t>(f.blockAlign >= 0 ? f.blockAlign : f.channels * (f.bits / 8));
-    Put16(body, f.tag);
-    Put16(body, f.channels);
-    Put32(body, f.rate);
-    Put32(body, f.rate * align);
+        static_cast<std::uint32_t>(f.BlockAlign >= 0 ? f.BlockAlign : f.Channels * (f.Bits / 8));
+    Put16(body, f.Tag);
+    Put16(body, f.Channels);
+    Put32(body, f.Rate);
+    Put32(body, f.Rate * align);
     Put16(body, align);
-    Put16(body, f.bits);
-    body.resize(f.fmtSize, 0);
+    Put16(body, f.Bits);
+    body.resize(f.FmtSize, 0);
     return body;
 }
 
@@ -163,7 +163,7 @@ inline std::optional<platform::PlayRecord> FinishedRecord(std::uint64_t serial) 
     WaitFor(
         [serial] {
             const auto record = platform::FindPlay(serial);
-            return record && record->finished;
+            return record && record->Finished;
         },
         std::chrono::seconds(5));
     return platform::FindPlay(serial);
@@ -216,9 +216,9 @@ class DiskOutputTest : public ::testing::Test {
             ++at;
         }
         const std::size_t frame = at / 2;
-        EXPECT_GE(frame, first.firstFrame);
-        const std::size_t lead = frame - first.firstFrame;
-        EXPECT_EQ(lead % platform::kPacedBufferFrames, 0u) << "silence before the callback";
+        EXPECT_GE(frame, first.FirstFrame);
+        const std::size_t lead = frame - first.FirstFrame;
+        EXPECT_EQ(lead % platform::PacedBufferFrames, 0u) << "silence before the callback";
         return lead;
     }
 

@@ -27,7 +27,7 @@ TEST_F(DiskOutputTest, VolumeCallsReadAndWriteTheWordWithoutOpeningTheDevice) {
     WAVEOUTCAPS caps;
     EXPECT_EQ(platform::waveOutGetDevCaps(0, caps), 0u);
     EXPECT_EQ(caps.dwSupport, WAVECAPS_VOLUME | WAVECAPS_LRVOLUME);
-    EXPECT_FALSE(platform::GetOutputInfo().open);
+    EXPECT_FALSE(platform::GetOutputInfo().Open);
 }
 
 TEST_F(DiskOutputTest, UnknownDeviceIsRefusedAndChangesNothing) {
@@ -63,11 +63,11 @@ TEST_F(DiskOutputTest, DeviceWithASingleLevel) {
 }
 
 struct LevelCase {
-    const char* name;
-    std::uint32_t word;
-    bool separate;
-    std::int32_t left; // levels that reach the samples
-    std::int32_t right;
+    const char* Name;
+    std::uint32_t Word;
+    bool Separate;
+    std::int32_t Left; // levels that reach the samples
+    std::int32_t Right;
 };
 
 // Each channel is scaled by its level over 0xFFFF, truncating toward zero; full is the identity.
@@ -82,19 +82,19 @@ TEST_F(DiskOutputTest, VolumeWordScalesLeftAndRightIndependently) {
     const std::vector<std::int16_t> samples = Pattern16(4000, 21); // stereo, 2000 frames
     const std::vector<std::uint8_t> image = MakeWave({1, 2, 96000, 16}, Bytes16(samples));
     for (const LevelCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        platform::waveOutSetVolume(0, c.word);
-        platform::SetDeviceHasSeparateLevels(c.separate);
+        SCOPED_TRACE(c.Name);
+        platform::waveOutSetVolume(0, c.Word);
+        platform::SetDeviceHasSeparateLevels(c.Separate);
         ASSERT_TRUE(platform::PlaySound(image.data(), image.size(), platform::SND_MEMORY));
         const std::optional<platform::PlayRecord> record = LastRecord();
         ASSERT_TRUE(record.has_value());
         const std::vector<std::int16_t> played = Played();
-        const std::size_t first = CallbackStart(played, *record) + record->firstFrame;
+        const std::size_t first = CallbackStart(played, *record) + record->FirstFrame;
         ASSERT_GE(played.size(), 2 * first + samples.size());
         const std::int16_t* out = played.data() + 2 * first;
         for (std::size_t i = 0; i < samples.size(); i += 2) {
-            ASSERT_EQ(out[i], samples[i] * c.left / 0xFFFF) << "left of frame " << i / 2;
-            ASSERT_EQ(out[i + 1], samples[i + 1] * c.right / 0xFFFF) << "right of frame " << i / 2;
+            ASSERT_EQ(out[i], samples[i] * c.Left / 0xFFFF) << "left of frame " << i / 2;
+            ASSERT_EQ(out[i + 1], samples[i + 1] * c.Right / 0xFFFF) << "right of frame " << i / 2;
         }
     }
 }
@@ -105,19 +105,19 @@ TEST_F(DiskOutputTest, VolumeChangeAppliesToTheSoundInProgress) {
         MakeWave({1, 1, 96000, 16}, Bytes16(std::vector<std::int16_t>(96000 * 3, 20000)));
     ASSERT_TRUE(platform::PlaySound(image.data(), image.size(),
                                     platform::SND_MEMORY | platform::SND_ASYNC));
-    ASSERT_TRUE(WaitFor([] { return LastRecord() && LastRecord()->framesTaken > 1024; },
+    ASSERT_TRUE(WaitFor([] { return LastRecord() && LastRecord()->FramesTaken > 1024; },
                         std::chrono::seconds(10)));
     platform::waveOutSetVolume(0, 0x00000000);
-    const std::uint64_t changedAt = platform::GetPlaybackClock().framesTaken;
+    const std::uint64_t changedAt = platform::GetPlaybackClock().FramesTaken;
     ASSERT_TRUE(
-        WaitFor([&] { return platform::GetPlaybackClock().framesTaken > changedAt + 4 * 512; },
+        WaitFor([&] { return platform::GetPlaybackClock().FramesTaken > changedAt + 4 * 512; },
                 std::chrono::seconds(10)));
     const platform::PlayRecord record = *LastRecord();
     platform::PlaySound(nullptr, 0, 0);
     const std::vector<std::int16_t> played = Played();
     const std::size_t lead = CallbackStart(played, record);
     ASSERT_GE(played.size(), 2 * (lead + changedAt + 2048));
-    EXPECT_EQ(played[2 * (lead + record.firstFrame)], 20000);
+    EXPECT_EQ(played[2 * (lead + record.FirstFrame)], 20000);
     // The buffer being produced at the change may still be loud; the ones after it are silent.
     for (std::uint64_t frame = changedAt + 512; frame < changedAt + 2048; ++frame) {
         ASSERT_EQ(played[2 * (lead + frame)], 0) << "frame " << frame;

@@ -15,14 +15,14 @@ using platform::WaveView;
 using namespace soundtest;
 
 struct ParseCase {
-    const char* name;
-    std::vector<std::uint8_t> image;
-    bool valid;
-    std::uint16_t channels = 0;
-    std::uint16_t bits = 0;
-    std::uint32_t rate = 0;
-    std::size_t dataOffset = 0; // where the samples start in the image
-    std::size_t frames = 0;
+    const char* Name;
+    std::vector<std::uint8_t> Image;
+    bool Valid;
+    std::uint16_t Channels = 0;
+    std::uint16_t Bits = 0;
+    std::uint32_t Rate = 0;
+    std::size_t DataOffset = 0; // where the samples start in the image
+    std::size_t Frames = 0;
 };
 
 std::vector<std::uint8_t> WithFormat(WaveFormat format, std::size_t dataBytes = 8) {
@@ -143,17 +143,17 @@ std::vector<ParseCase> ParseCases() {
 
 TEST(WaveParser, ReadsOrRejectsEachImage) {
     for (const ParseCase& c : ParseCases()) {
-        SCOPED_TRACE(c.name);
-        const std::optional<WaveView> view = ParseWaveImage(c.image.data(), c.image.size());
-        ASSERT_EQ(view.has_value(), c.valid);
+        SCOPED_TRACE(c.Name);
+        const std::optional<WaveView> view = ParseWaveImage(c.Image.data(), c.Image.size());
+        ASSERT_EQ(view.has_value(), c.Valid);
         if (!view) {
             continue;
         }
-        EXPECT_EQ(view->channels, c.channels);
-        EXPECT_EQ(view->bitsPerSample, c.bits);
-        EXPECT_EQ(view->sampleRate, c.rate);
-        EXPECT_EQ(view->data - c.image.data(), static_cast<std::ptrdiff_t>(c.dataOffset));
-        EXPECT_EQ(view->frameCount, c.frames);
+        EXPECT_EQ(view->Channels, c.Channels);
+        EXPECT_EQ(view->BitsPerSample, c.Bits);
+        EXPECT_EQ(view->SampleRate, c.Rate);
+        EXPECT_EQ(view->Data - c.Image.data(), static_cast<std::ptrdiff_t>(c.DataOffset));
+        EXPECT_EQ(view->FrameCount, c.Frames);
     }
 }
 
@@ -173,7 +173,7 @@ TEST(WaveParser, StaysInsideTheBufferForEveryPrefixAndCorruption) {
         const std::optional<WaveView> view = ParseWaveImage(prefix.data(), prefix.size());
         ASSERT_EQ(view.has_value(), size >= 44);
         if (view) {
-            EXPECT_EQ(view->frameCount, (size - 44) / 4);
+            EXPECT_EQ(view->FrameCount, (size - 44) / 4);
         }
     }
     for (std::size_t at = 0; at < 44; ++at) {
@@ -182,9 +182,9 @@ TEST(WaveParser, StaysInsideTheBufferForEveryPrefixAndCorruption) {
             broken[at] = static_cast<std::uint8_t>(value);
             const std::optional<WaveView> view = ParseWaveImage(broken.data(), broken.size());
             if (view) {
-                const std::size_t align = view->channels * view->bitsPerSample / 8u;
-                EXPECT_GE(view->data, broken.data());
-                EXPECT_LE(view->data + view->frameCount * align, broken.data() + broken.size())
+                const std::size_t align = view->Channels * view->BitsPerSample / 8u;
+                EXPECT_GE(view->Data, broken.data());
+                EXPECT_LE(view->Data + view->FrameCount * align, broken.data() + broken.size())
                     << "byte " << at << " set to " << value;
             }
         }
@@ -192,10 +192,10 @@ TEST(WaveParser, StaysInsideTheBufferForEveryPrefixAndCorruption) {
 }
 
 struct ConvertCase {
-    const char* name;
-    WaveFormat format;
-    std::vector<std::uint8_t> data;
-    std::vector<std::int16_t> expected; // interleaved left, right
+    const char* Name;
+    WaveFormat Format;
+    std::vector<std::uint8_t> Data;
+    std::vector<std::int16_t> Expected; // interleaved left, right
 };
 
 std::vector<std::int16_t> AllBytesConverted(bool stereo) {
@@ -238,13 +238,13 @@ TEST(WaveConverter, IsExactAtTheDeviceRate) {
         {"8-bit stereo, every byte value", {1, 2, 96000, 8}, AllBytes(), AllBytesConverted(true)},
     };
     for (const ConvertCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> image = MakeWave(c.format, c.data);
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> image = MakeWave(c.Format, c.Data);
         const std::optional<WaveView> view = ParseWaveImage(image.data(), image.size());
         ASSERT_TRUE(view.has_value());
         const std::optional<std::vector<std::int16_t>> converted = ConvertWaveToDevice(*view);
         ASSERT_TRUE(converted.has_value());
-        EXPECT_EQ(*converted, c.expected);
+        EXPECT_EQ(*converted, c.Expected);
     }
 }
 

@@ -18,14 +18,14 @@ using namespace pulsetest;
 TEST_F(PulseTest, TonesOfEveryFormatArriveExactly) {
     StartServer();
     OpenDevice();
-    ASSERT_EQ(platform::GetOutputInfo().driver, "pulseaudio");
+    ASSERT_EQ(platform::GetOutputInfo().Driver, "pulseaudio");
     struct Case {
-        const char* name;
-        TTGResolution resolution;
-        TTGBool stereo;
-        TTGQuality quality;
-        TTGWave wave;
-        std::int16_t duration;
+        const char* Name;
+        TTGResolution Resolution;
+        TTGBool Stereo;
+        TTGQuality Quality;
+        TTGWave Wave;
+        std::int16_t Duration;
     };
     const Case cases[] = {
         {"16-bit mono", tg16Bit, tgFalse, tgHiQ, tgSine, 250},
@@ -38,31 +38,31 @@ TEST_F(PulseTest, TonesOfEveryFormatArriveExactly) {
     std::vector<Tone> tones;
     for (const Case& c : cases) {
         TToneGen gen(nullptr);
-        gen.SetResolution(c.resolution);
-        gen.SetStereo(c.stereo);
-        gen.SetQuality(c.quality);
-        gen.SetWaveform(c.wave);
+        gen.SetResolution(c.Resolution);
+        gen.SetStereo(c.Stereo);
+        gen.SetQuality(c.Quality);
+        gen.SetWaveform(c.Wave);
         gen.SetFrequency(static_cast<std::int16_t>(300 + 40 * tones.size()));
-        gen.SetDuration(c.duration);
+        gen.SetDuration(c.Duration);
         tones.push_back(MakeTone(gen));
-        ASSERT_FALSE(tones.back().frames.empty()) << c.name;
-        ASSERT_TRUE(PlaySync(tones.back())) << c.name;
+        ASSERT_FALSE(tones.back().Frames.empty()) << c.Name;
+        ASSERT_TRUE(PlaySync(tones.back())) << c.Name;
         std::this_thread::sleep_for(std::chrono::milliseconds(60)); // silence between them
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Samples recorded = FRecorder->Stop();
     std::size_t from = 0;
     for (std::size_t i = 0; i < tones.size(); ++i) {
-        const std::optional<std::size_t> at = Find(recorded, tones[i].frames, from);
-        ASSERT_TRUE(at) << cases[i].name << ": its opening frames are nowhere in the recording";
-        const Comparison c = Compare(recorded, *at, tones[i].frames);
-        EXPECT_EQ(c.differing, 0u) << cases[i].name << ": " << c.Describe();
-        const std::size_t end = *at + Frames(tones[i].frames);
+        const std::optional<std::size_t> at = Find(recorded, tones[i].Frames, from);
+        ASSERT_TRUE(at) << cases[i].Name << ": its opening frames are nowhere in the recording";
+        const Comparison c = Compare(recorded, *at, tones[i].Frames);
+        EXPECT_EQ(c.Differing, 0u) << cases[i].Name << ": " << c.Describe();
+        const std::size_t end = *at + Frames(tones[i].Frames);
         ASSERT_GE(Frames(recorded), end + 960);
         EXPECT_TRUE(std::all_of(recorded.begin() + static_cast<long>(2 * end),
                                 recorded.begin() + static_cast<long>(2 * (end + 960)),
                                 [](std::int16_t s) { return s == 0; }))
-            << cases[i].name << ": silence after it";
+            << cases[i].Name << ": silence after it";
         from = end;
     }
 }
@@ -82,7 +82,7 @@ TEST_F(PulseTest, NotesInARowArriveWithoutAGap) {
     for (int i = 0; i < 30; ++i) {
         notes.push_back(MakeTone(static_cast<std::int16_t>(220 + 37 * i), i % 5 == 4 ? 37 : 100,
                                  i % 2 == 0 ? tgSine : tgTriangle));
-        joined.insert(joined.end(), notes.back().frames.begin(), notes.back().frames.end());
+        joined.insert(joined.end(), notes.back().Frames.begin(), notes.back().Frames.end());
     }
     std::string failures;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -98,7 +98,7 @@ TEST_F(PulseTest, NotesInARowArriveWithoutAGap) {
         const std::optional<std::size_t> at = Find(recorded, joined);
         ASSERT_TRUE(at) << "the first note is nowhere in the recording";
         const Comparison c = Compare(recorded, *at, joined);
-        if (c.differing == 0) {
+        if (c.Differing == 0) {
             return;
         }
         failures += "\n" + c.Describe() + " (a note starts every 9600 frames)";
@@ -111,7 +111,7 @@ TEST_F(PulseTest, NotesInARowArriveWithoutAGap) {
 TEST_F(PulseTest, DevicePausesWhenIdleAndWakesForTheNextPlay) {
     StartServer();
     const Tone first = MakeTone(440, 300);
-    ASSERT_TRUE(platform::PlaySound(first.image.data(), first.image.size(),
+    ASSERT_TRUE(platform::PlaySound(first.Image.data(), first.Image.size(),
                                     platform::SND_MEMORY | platform::SND_ASYNC));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(FServer->SinkInputs(), 1) << "the output's stream while it plays";
@@ -126,7 +126,7 @@ TEST_F(PulseTest, DevicePausesWhenIdleAndWakesForTheNextPlay) {
     }
     EXPECT_TRUE(rested()) << FServer->SinkInputs() << " streams, sink " << FServer->SinkState();
     EXPECT_GE(MillisecondsSince(start), 300 + 800) << "paused before a second of nothing";
-    EXPECT_TRUE(platform::GetOutputInfo().paused);
+    EXPECT_TRUE(platform::GetOutputInfo().Paused);
     EXPECT_EQ(platform::GetSoundAvailability(), platform::SoundAvailability::Real)
         << "a paused device still has sound";
 
@@ -134,14 +134,14 @@ TEST_F(PulseTest, DevicePausesWhenIdleAndWakesForTheNextPlay) {
     ASSERT_TRUE(PlaySync(second));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Samples recorded = FRecorder->Stop();
-    const std::optional<std::size_t> firstAt = Find(recorded, first.frames);
-    const std::optional<std::size_t> secondAt = Find(recorded, second.frames);
+    const std::optional<std::size_t> firstAt = Find(recorded, first.Frames);
+    const std::optional<std::size_t> secondAt = Find(recorded, second.Frames);
     ASSERT_TRUE(firstAt && secondAt);
     // Both plays start a fresh stream on the server.
     for (const auto& [name, at, tone] :
          {std::tuple{"the first play", *firstAt, &first},
           std::tuple{"the play after the pause", *secondAt, &second}}) {
-        EXPECT_TRUE(HeardToTheEnd(recorded, at, tone->frames)) << name;
+        EXPECT_TRUE(HeardToTheEnd(recorded, at, tone->Frames)) << name;
     }
 }
 
@@ -161,10 +161,10 @@ TEST_F(PulseTest, PausedOutputCostsNoProcessorTime) {
     StartServer();
     ASSERT_TRUE(PlaySync(MakeTone(440, 100)));
     const Clock::time_point start = Clock::now();
-    while (!platform::GetOutputInfo().paused && MillisecondsSince(start) < 5000) {
+    while (!platform::GetOutputInfo().Paused && MillisecondsSince(start) < 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_TRUE(platform::GetOutputInfo().paused);
+    ASSERT_TRUE(platform::GetOutputInfo().Paused);
     const double before = CpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double share = (CpuSeconds() - before) / 3.0;

@@ -26,7 +26,7 @@ TEST_F(PulseTest, ServerKilledMidPlayIsUsedAgainOnceItIsBack) {
     StartServer();
     OpenDevice();
     const Tone longTone = MakeTone(300, 2000);
-    ASSERT_TRUE(platform::PlaySound(longTone.image.data(), longTone.image.size(),
+    ASSERT_TRUE(platform::PlaySound(longTone.Image.data(), longTone.Image.size(),
                                     platform::SND_MEMORY | platform::SND_ASYNC));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     FServer->Kill();
@@ -46,12 +46,12 @@ TEST_F(PulseTest, ServerKilledMidPlayIsUsedAgainOnceItIsBack) {
     EXPECT_TRUE(PlaySync(after));
     EXPECT_LE(MillisecondsSince(start), 300 + 1500);
     EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Real);
-    EXPECT_EQ(platform::GetOutputInfo().driver, "pulseaudio");
+    EXPECT_EQ(platform::GetOutputInfo().Driver, "pulseaudio");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Samples recorded = FRecorder->Stop();
-    const std::optional<std::size_t> at = Find(recorded, after.frames);
+    const std::optional<std::size_t> at = Find(recorded, after.Frames);
     ASSERT_TRUE(at) << "the play after the restart is not heard";
-    EXPECT_TRUE(HeardToTheEnd(recorded, *at, after.frames));
+    EXPECT_TRUE(HeardToTheEnd(recorded, *at, after.Frames));
 }
 
 // No server at the first play: the fallback stands in; a server started later is used.
@@ -71,9 +71,9 @@ TEST_F(PulseTest, ServerThatAppearsAfterTheFirstPlayIsUsed) {
     EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Real);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Samples recorded = FRecorder->Stop();
-    const std::optional<std::size_t> at = Find(recorded, late.frames);
+    const std::optional<std::size_t> at = Find(recorded, late.Frames);
     ASSERT_TRUE(at) << "the play after the server appeared is not heard";
-    EXPECT_TRUE(HeardToTheEnd(recorded, *at, late.frames));
+    EXPECT_TRUE(HeardToTheEnd(recorded, *at, late.Frames));
 }
 
 // A server that stops answering (SIGSTOP) holds no play past its length, however many plays
@@ -93,7 +93,7 @@ TEST_F(PulseTest, FrozenServerHoldsNoPlayPastItsDeadline) {
     }
     const Tone longTone = MakeTone(440, 3000);
     const Clock::time_point start = Clock::now();
-    EXPECT_TRUE(platform::PlaySound(longTone.image.data(), longTone.image.size(),
+    EXPECT_TRUE(platform::PlaySound(longTone.Image.data(), longTone.Image.size(),
                                     platform::SND_MEMORY | platform::SND_ASYNC));
     EXPECT_TRUE(platform::PlaySound(nullptr, 0, 0));
     EXPECT_LE(MillisecondsSince(start), 1000) << "an asynchronous play and a stop";
@@ -106,9 +106,9 @@ TEST_F(PulseTest, FrozenServerHoldsNoPlayPastItsDeadline) {
     EXPECT_TRUE(PlaySync(after));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Samples recorded = FRecorder->Stop();
-    const std::optional<std::size_t> at = Find(recorded, after.frames);
+    const std::optional<std::size_t> at = Find(recorded, after.Frames);
     ASSERT_TRUE(at) << "the play after the server thawed is not heard";
-    EXPECT_TRUE(HeardToTheEnd(recorded, *at, after.frames));
+    EXPECT_TRUE(HeardToTheEnd(recorded, *at, after.Frames));
 }
 
 // qmv-tone plays a tone and exits at once: the tone is heard to its last frame.
@@ -150,23 +150,23 @@ using platform::SoundAvailability;
 using namespace std::chrono_literals;
 
 // Faults of the server, in turn, each followed by a pause; the last one is its return.
-enum class Fault { Freeze, Thaw, Kill, Start };
+enum class FaultKind { Freeze, Thaw, Kill, Start };
 struct FaultStep {
-    Fault fault;
-    int thenMs;
+    FaultKind Fault;
+    int ThenMs;
 };
 struct FaultCase {
-    const char* name;
-    std::vector<FaultStep> steps;
-    bool loop; // a loop plays throughout; else the user types a note every 200 ms
+    const char* Name;
+    std::vector<FaultStep> Steps;
+    bool Loop; // a loop plays throughout; else the user types a note every 200 ms
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 std::string FaultName(const testing::TestParamInfo<FaultCase>& info) {
-    return info.param.name;
+    return info.param.Name;
 }
 
 class ServerFaultTest : public PulseTest, public testing::WithParamInterface<FaultCase> {};
@@ -181,32 +181,32 @@ TEST_P(ServerFaultTest, SoundIsBackWithinASecondOfTheServersReturn) {
     const Tone loop = MakeTone(330, 250);
     const Tone typed = MakeTone(1500, 30, tgTriangle);
     const Tone click = MakeTone(2000, 30, tgSquare);
-    std::atomic<bool> typing = !c.loop;
+    std::atomic<bool> typing = !c.Loop;
     std::thread typist([&] {
         while (typing) {
             PlayAsync(typed);
             std::this_thread::sleep_for(200ms);
         }
     });
-    if (c.loop) {
+    if (c.Loop) {
         ASSERT_TRUE(PlayLooped(loop));
     }
-    for (const FaultStep& step : c.steps) {
-        switch (step.fault) {
-        case Fault::Freeze:
+    for (const FaultStep& step : c.Steps) {
+        switch (step.Fault) {
+        case FaultKind::Freeze:
             FServer->Freeze();
             break;
-        case Fault::Thaw:
+        case FaultKind::Thaw:
             FServer->Thaw();
             break;
-        case Fault::Kill:
+        case FaultKind::Kill:
             FServer->Kill();
             break;
-        case Fault::Start:
+        case FaultKind::Start:
             ASSERT_TRUE(FServer->Start()) << FServer->Log();
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(step.thenMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.ThenMs));
     }
     // The server is back once its own player is heard again: a fresh null sink holds its first
     // stream for two seconds, and one thawed takes a while to catch up, whoever plays.
@@ -220,7 +220,7 @@ TEST_P(ServerFaultTest, SoundIsBackWithinASecondOfTheServersReturn) {
         std::printf("real after %lld ms\n", MillisecondsSince(back));
     }
     Clock::time_point clicked;
-    if (!c.loop) {
+    if (!c.Loop) {
         std::this_thread::sleep_for(300ms - (Clock::now() - back));
         typing = false;
         typist.join();
@@ -233,17 +233,17 @@ TEST_P(ServerFaultTest, SoundIsBackWithinASecondOfTheServersReturn) {
         typing = false;
         typist.join();
     }
-    const Tone& expected = c.loop ? loop : click;
-    const std::optional<std::size_t> at = Find(recorder.Recorded(), expected.frames);
-    ASSERT_TRUE(at) << (c.loop ? "the loop" : "the click") << " is not heard after the return";
+    const Tone& expected = c.Loop ? loop : click;
+    const std::optional<std::size_t> at = Find(recorder.Recorded(), expected.Frames);
+    ASSERT_TRUE(at) << (c.Loop ? "the loop" : "the click") << " is not heard after the return";
     const double heard =
         std::chrono::duration<double, std::milli>(recorder.ArrivalOf(*at) - back).count();
     std::printf("%s: the server's own player heard again %lld ms after it answered; %s heard "
                 "%.0f ms after that\n",
-                c.name,
+                c.Name,
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(back - answered).count()),
-                c.loop ? "the loop" : "a click made at 300 ms", heard);
+                c.Loop ? "the loop" : "a click made at 300 ms", heard);
     EXPECT_LE(heard, 1000.0);
     EXPECT_EQ(platform::GetSoundAvailability(), SoundAvailability::Real);
 }
@@ -251,21 +251,21 @@ TEST_P(ServerFaultTest, SoundIsBackWithinASecondOfTheServersReturn) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, ServerFaultTest,
     testing::Values(
-        FaultCase{"KilledThenBack", {{Fault::Kill, 1000}, {Fault::Start, 0}}, true},
+        FaultCase{"KilledThenBack", {{FaultKind::Kill, 1000}, {FaultKind::Start, 0}}, true},
         FaultCase{"FrozenThenKilledThenBack",
-                  {{Fault::Freeze, 1000}, {Fault::Kill, 500}, {Fault::Start, 0}},
+                  {{FaultKind::Freeze, 1000}, {FaultKind::Kill, 500}, {FaultKind::Start, 0}},
                   true},
         FaultCase{
-            "FrozenPastTheStallFloorThenThawed", {{Fault::Freeze, 6000}, {Fault::Thaw, 0}}, true},
+            "FrozenPastTheStallFloorThenThawed", {{FaultKind::Freeze, 6000}, {FaultKind::Thaw, 0}}, true},
         FaultCase{"FrozenLongThenKilledThenBackWhileTyping",
-                  {{Fault::Freeze, 3000}, {Fault::Kill, 300}, {Fault::Start, 0}},
+                  {{FaultKind::Freeze, 3000}, {FaultKind::Kill, 300}, {FaultKind::Start, 0}},
                   false},
         FaultCase{
             "KilledBackFrozenLongThenThawedWhileTyping",
-            {{Fault::Kill, 500}, {Fault::Start, 500}, {Fault::Freeze, 3000}, {Fault::Thaw, 0}},
+            {{FaultKind::Kill, 500}, {FaultKind::Start, 500}, {FaultKind::Freeze, 3000}, {FaultKind::Thaw, 0}},
             false},
         FaultCase{"FrozenBrieflyThenThawedWhileTyping",
-                  {{Fault::Freeze, 1000}, {Fault::Thaw, 0}},
+                  {{FaultKind::Freeze, 1000}, {FaultKind::Thaw, 0}},
                   false}),
     FaultName);
 

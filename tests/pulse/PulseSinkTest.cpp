@@ -52,7 +52,7 @@ void ExpectTheLoopBackWithASink(const PulseServer& server, const Tone& loop) {
     const Clock::time_point playing = Clock::now();
     std::this_thread::sleep_for(1000ms);
     recorder.Stop();
-    const std::optional<std::size_t> at = Find(recorder.Recorded(), loop.frames);
+    const std::optional<std::size_t> at = Find(recorder.Recorded(), loop.Frames);
     ASSERT_TRUE(at) << "the loop is not heard once a sink is there";
     const double heard =
         std::chrono::duration<double, std::milli>(recorder.ArrivalOf(*at) - playing).count();
@@ -60,7 +60,7 @@ void ExpectTheLoopBackWithASink(const PulseServer& server, const Tone& loop) {
                 "server's own player\n",
                 real, heard);
     EXPECT_LE(heard, 500.0);
-    EXPECT_EQ(platform::GetOutputInfo().driver, "pulseaudio");
+    EXPECT_EQ(platform::GetOutputInfo().Driver, "pulseaudio");
 }
 
 TEST_F(PulseTest, ServerWithoutASinkCrashesNothingAndIsUsedOnceItHasOne) {

@@ -26,22 +26,22 @@ inline long long MillisecondsSince(Clock::time_point start) {
 
 // A WAV image from the tone generator, and the device frames the output makes of it.
 struct Tone {
-    std::vector<std::uint8_t> image;
-    Samples frames;
+    std::vector<std::uint8_t> Image;
+    Samples Frames;
 };
 
 // A 16-bit stereo image at the device rate holding frames as they are.
 inline Tone ToneOf(const Samples& frames) {
     Tone tone;
-    tone.frames = frames;
+    tone.Frames = frames;
     const auto bytes = static_cast<std::uint32_t>(frames.size() * 2);
     const auto put = [&tone](std::uint32_t value, int size) {
         for (int i = 0; i < size; ++i) {
-            tone.image.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+            tone.Image.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
         }
     };
     const auto id = [&tone](const char* text) {
-        tone.image.insert(tone.image.end(), text, text + 4);
+        tone.Image.insert(tone.Image.end(), text, text + 4);
     };
     id("RIFF");
     put(36 + bytes, 4);
@@ -67,10 +67,10 @@ inline Tone MakeTone(TToneGen& gen) {
     gen.Prepare();
     platform::waveOutSetVolume(0, 0xFFFFFFFF);
     Tone tone;
-    tone.image.assign(gen.GetDataBuffer(), gen.GetDataBuffer() + gen.GetDataSize());
-    const auto wave = platform::ParseWaveImage(tone.image.data(), tone.image.size());
+    tone.Image.assign(gen.GetDataBuffer(), gen.GetDataBuffer() + gen.GetDataSize());
+    const auto wave = platform::ParseWaveImage(tone.Image.data(), tone.Image.size());
     if (wave) {
-        tone.frames = platform::ConvertWaveToDevice(*wave).value_or(Samples{});
+        tone.Frames = platform::ConvertWaveToDevice(*wave).value_or(Samples{});
     }
     return tone;
 }
@@ -97,16 +97,16 @@ inline bool WaitForAvailability(platform::SoundAvailability wanted,
 }
 
 inline bool PlaySync(const Tone& tone) {
-    return platform::PlaySound(tone.image.data(), tone.image.size(), platform::SND_MEMORY);
+    return platform::PlaySound(tone.Image.data(), tone.Image.size(), platform::SND_MEMORY);
 }
 
 inline bool PlayAsync(const Tone& tone) {
-    return platform::PlaySound(tone.image.data(), tone.image.size(),
+    return platform::PlaySound(tone.Image.data(), tone.Image.size(),
                                platform::SND_MEMORY | platform::SND_ASYNC);
 }
 
 inline bool PlayLooped(const Tone& tone) {
-    return platform::PlaySound(tone.image.data(), tone.image.size(),
+    return platform::PlaySound(tone.Image.data(), tone.Image.size(),
                                platform::SND_MEMORY | platform::SND_ASYNC | platform::SND_LOOP);
 }
 

@@ -67,17 +67,17 @@ TEST_F(PulseTest, BusyMachineBreaksNoTone) {
         BusyLoops load(std::max(2u, std::thread::hardware_concurrency()));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_TRUE(PlaySync(tone));
-        ahead = platform::GetOutputInfo().aheadFrames;
+        ahead = platform::GetOutputInfo().AheadFrames;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(PlayWithTheServersPlayer(FFolder.Path(), tone.frames));
+        ASSERT_TRUE(PlayWithTheServersPlayer(FFolder.Path(), tone.Frames));
     }
     const Samples recorded = FRecorder->Stop();
-    const std::optional<std::size_t> at = Find(recorded, tone.frames);
+    const std::optional<std::size_t> at = Find(recorded, tone.Frames);
     ASSERT_TRUE(at) << "the tone is not heard";
-    ours = Glitches(recorded, *at, tone.frames, 0);
-    const Samples after(recorded.begin() + static_cast<long>(2 * (*at + Frames(tone.frames))),
+    ours = Glitches(recorded, *at, tone.Frames, 0);
+    const Samples after(recorded.begin() + static_cast<long>(2 * (*at + Frames(tone.Frames))),
                         recorded.end());
-    control = ControlGlitches(after, tone.frames);
+    control = ControlGlitches(after, tone.Frames);
     std::printf("glitches under load: output %d, the server's own player %d; the server is asked "
                 "to hold %d frames\n",
                 ours, control, ahead);
@@ -108,32 +108,32 @@ void ExpectPlaysHeardWithinTheLatency(PulseServer& server, bool busy) {
         // Keep the device running between clicks, as a user's quick key clicks would.
         std::this_thread::sleep_for(std::chrono::milliseconds(97 + 7 * i));
         played.push_back(Clock::now());
-        ASSERT_TRUE(platform::PlaySound(click.image.data(), click.image.size(),
+        ASSERT_TRUE(platform::PlaySound(click.Image.data(), click.Image.size(),
                                         platform::SND_MEMORY | platform::SND_ASYNC));
     }
     // And one more once the device has paused: it opens a fresh stream first.
     const Clock::time_point lastClick = Clock::now();
-    while (!platform::GetOutputInfo().paused && MillisecondsSince(lastClick) < 5000) {
+    while (!platform::GetOutputInfo().Paused && MillisecondsSince(lastClick) < 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(platform::GetOutputInfo().paused);
+    ASSERT_TRUE(platform::GetOutputInfo().Paused);
     const Clock::time_point woken = Clock::now();
-    ASSERT_TRUE(platform::PlaySound(click.image.data(), click.image.size(),
+    ASSERT_TRUE(platform::PlaySound(click.Image.data(), click.Image.size(),
                                     platform::SND_MEMORY | platform::SND_ASYNC));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const int ahead = platform::GetOutputInfo().aheadFrames;
+    const int ahead = platform::GetOutputInfo().AheadFrames;
     live.Stop();
     load.reset();
     std::vector<double> latencies;
     std::size_t from = 0;
     for (const Clock::time_point start : played) {
-        const std::optional<std::size_t> at = Find(live.Recorded(), click.frames, from);
+        const std::optional<std::size_t> at = Find(live.Recorded(), click.Frames, from);
         ASSERT_TRUE(at) << "click " << latencies.size() << " is not heard";
         latencies.push_back(
             std::chrono::duration<double, std::milli>(live.ArrivalOf(*at) - start).count());
-        from = *at + Frames(click.frames);
+        from = *at + Frames(click.Frames);
     }
-    const std::optional<std::size_t> wokenAt = Find(live.Recorded(), click.frames, from);
+    const std::optional<std::size_t> wokenAt = Find(live.Recorded(), click.Frames, from);
     ASSERT_TRUE(wokenAt) << "the click that woke the paused device is not heard";
     const double wokenLatency =
         std::chrono::duration<double, std::milli>(live.ArrivalOf(*wokenAt) - woken).count();

@@ -37,12 +37,12 @@ inline std::optional<std::size_t> Find(const Samples& recorded, const Samples& s
 // What differs between sound and recorded from frame at: the frames that differ (a gap, a slip,
 // a changed level or pitch all show here) and whether the recording ends before the sound does.
 struct Comparison {
-    std::size_t differing = 0;
-    std::size_t firstDiffering = 0;
-    bool cutShort = false;
+    std::size_t Differing = 0;
+    std::size_t FirstDiffering = 0;
+    bool CutShort = false;
     std::string Describe() const {
-        return std::to_string(differing) + " frames differ, the first at " +
-               std::to_string(firstDiffering) + (cutShort ? ", and the recording ends early" : "");
+        return std::to_string(Differing) + " frames differ, the first at " +
+               std::to_string(FirstDiffering) + (CutShort ? ", and the recording ends early" : "");
     }
 };
 
@@ -51,13 +51,13 @@ inline Comparison Compare(const Samples& recorded, std::size_t at, const Samples
     for (std::size_t k = 0; k < Frames(sound); ++k) {
         const std::size_t r = 2 * (at + k);
         if (r + 1 >= recorded.size()) {
-            result.cutShort = true;
-            result.differing += Frames(sound) - k;
+            result.CutShort = true;
+            result.Differing += Frames(sound) - k;
             break;
         }
         if (recorded[r] != sound[2 * k] || recorded[r + 1] != sound[2 * k + 1]) {
-            if (result.differing++ == 0) {
-                result.firstDiffering = k;
+            if (result.Differing++ == 0) {
+                result.FirstDiffering = k;
             }
         }
     }

@@ -22,7 +22,7 @@ inline std::vector<int> HeardNotes(const std::vector<std::int16_t>& stereo, int 
             { continue; }
         }
         if (haveRise) {
-            const double hz = double(platform::kDeviceRate) / double(frame - lastRise);
+            const double hz = double(platform::DeviceRate) / double(frame - lastRise);
             int note = -1;
             for (int n = 1; n < NoteCount; ++n) {
                 {

@@ -161,7 +161,7 @@ TEST(ToneGenPlayback, AnAsynchronousPlayReturnsAtOnce) {
     const std::optional<platform::PlayRecord> record =
         platform::FindPlay(platform::LastPlaySerial());
     if (record) {
-        EXPECT_FALSE(record->looped);
+        EXPECT_FALSE(record->Looped);
     }
     tone.Stop();
     EXPECT_EQ(tone.FIdle, tgTrue);
@@ -185,10 +185,10 @@ TEST(ToneGenPlayback, LoopWithoutAsyncReturnsAtOnceAndRepeatsUntilStopped) {
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         record = platform::FindPlay(serial);
-    } while ((!record || record->framesTaken < 3 * record->frameCount) && Clock::now() < deadline);
+    } while ((!record || record->FramesTaken < 3 * record->FrameCount) && Clock::now() < deadline);
     ASSERT_TRUE(record.has_value());
-    EXPECT_TRUE(record->looped);
-    EXPECT_GE(record->framesTaken, 3 * record->frameCount) << "the tone repeats";
+    EXPECT_TRUE(record->Looped);
+    EXPECT_GE(record->FramesTaken, 3 * record->FrameCount) << "the tone repeats";
     EXPECT_TRUE(platform::IsSoundPlaying());
 
     tone.Stop();
