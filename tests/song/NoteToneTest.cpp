@@ -7,7 +7,7 @@
 #include "SongSound.h"
 #include "ToneGenLayout.h"
 #include "ToneSamples.h"
-#include "ToneSpecLayout.h"
+#include "ApplyTone.h"
 #include "Tonegen.h"
 #include "Variant.h"
 

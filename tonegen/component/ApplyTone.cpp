@@ -1,4 +1,4 @@
-#include "ToneSpecLayout.h"
+#include "ApplyTone.h"
 
 #include "Tonegen.h"
 
