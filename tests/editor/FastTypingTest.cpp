@@ -4,14 +4,13 @@
 #include "EditingTestSupport.h"
 
 #include "HeardNotes.h"
+#include "RawSamples.h"
 #include "RecoveryCopy.h"
 #include "SongRecovery.h"
 #include "SoundOutputProbe.h"
 #include "TrackerKeys.h"
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
 
 class FastTypingTest : public EditingTest {
   protected:
@@ -30,12 +29,7 @@ class FastTypingTest : public EditingTest {
 
     std::vector<std::int16_t> Played() {
         platform::CloseSoundOutput();
-        std::ifstream in(FFolder.filePath("played.raw").toStdString(), std::ios::binary);
-        const std::string raw((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-        std::vector<std::int16_t> samples(raw.size() / 2);
-        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-        return samples;
+        return testfiles::ReadRawSamples(FFolder.filePath("played.raw").toStdString());
     }
 };
 

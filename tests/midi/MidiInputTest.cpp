@@ -10,6 +10,7 @@
 #include "HeardNotes.h"
 #include "JackServer.h"
 #include "MidiKeys.h"
+#include "RawSamples.h"
 #include "RecoveryCopy.h"
 #include "SongHistory.h"
 #include "SoundOutputProbe.h"
@@ -21,7 +22,6 @@
 
 #include <alsa/asoundlib.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -104,12 +104,7 @@ class MidiInputTest : public EditorTest {
     // Every sample the device was given since it opened (closing it flushes the file).
     std::vector<std::int16_t> Played() {
         platform::CloseSoundOutput();
-        std::ifstream in(FFolder.Path() + "/played.raw", std::ios::binary);
-        const std::string raw((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-        std::vector<std::int16_t> samples(raw.size() / 2);
-        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-        return samples;
+        return testfiles::ReadRawSamples(FFolder.Path() + "/played.raw");
     }
 
     TJackServer FServer;
