@@ -16,6 +16,15 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+// libjack, which the window's MIDI input opens, keeps its metadata in a Berkeley DB; when a write
+// of that database fails (the full disk of the file size limit below), libdb loses what it
+// allocated for it. The leak checker of a sanitizer build reads this list; other builds never
+// call it.
+extern "C" const char* __lsan_default_suppressions(); // NOLINT(readability-identifier-naming)
+extern "C" const char* __lsan_default_suppressions() { // NOLINT(readability-identifier-naming)
+    return "leak:libdb-5.3.so\n";
+}
+
 namespace {
 
 using namespace faults;
