@@ -40,7 +40,7 @@ class TJackServer {
     ~TJackServer() {
         Stop();
         if (FLock >= 0) {
-            { close(FLock); }
+            close(FLock);
         }
     }
     TJackServer(const TJackServer&) = delete;
@@ -55,7 +55,7 @@ class TJackServer {
     bool Start() {
         Stop();
         if (!FName.empty() && StartAs(FName)) {
-            { return true; }
+            return true;
         }
         // Tests run side by side (ctest -j) may hold every name for a while: wait for one.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
@@ -63,10 +63,10 @@ class TJackServer {
             for (int k = 0; k < NameCount; ++k) {
                 const std::string name = "qmv-test-" + std::to_string(k);
                 if (name == FName || !Lock(name)) {
-                    { continue; }
+                    continue;
                 }
                 if (!Answers(name) && StartAs(name)) {
-                    { return true; }
+                    return true;
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -91,14 +91,14 @@ class TJackServer {
             std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/" + name + ".lock";
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
-            { return false; }
+            return false;
         }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             close(fd);
             return false;
         }
         if (FLock >= 0) {
-            { close(FLock); }
+            close(FLock);
         }
         FLock = fd;
         return true;
@@ -108,7 +108,7 @@ class TJackServer {
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr);
         if (probe != nullptr) {
-            { jack_client_close(probe); }
+            jack_client_close(probe);
         }
         return probe != nullptr;
     }
@@ -116,7 +116,7 @@ class TJackServer {
     bool Exited() {
         int status = 0;
         if (FPid > 0 && waitpid(FPid, &status, WNOHANG) == FPid) {
-            { FPid = -1; }
+            FPid = -1;
         }
         return FPid <= 0;
     }
@@ -129,7 +129,7 @@ class TJackServer {
                                        "-d",    "dummy", "-r", "48000", "-p", "1024"};
         std::vector<char*> argv;
         for (std::string& word : words) {
-            { argv.push_back(word.data()); }
+            argv.push_back(word.data());
         }
         argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
@@ -147,7 +147,7 @@ class TJackServer {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             // A server of that name running already makes this one give up at once.
             if (Exited()) {
-                { return false; }
+                return false;
             }
             if (Answers(name) && !Exited()) {
                 FName = name;
@@ -160,7 +160,7 @@ class TJackServer {
 
     void End(int signal) {
         if (FPid <= 0) {
-            { return; }
+            return;
         }
         kill(FPid, signal);
         int status = 0;
@@ -177,18 +177,19 @@ class TJackKeyboard {
   public:
     explicit TJackKeyboard(const std::string& name, const std::string& port = "keys") {
         // A server busy with tests run side by side may fail an open now and then (JackFailure |
-        // JackServerFailed); the editor tries again every second, and so does the keyboard.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // JackServerFailed), a sanitizer build's run for seconds; the editor tries again every
+        // second, and so does the keyboard.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         do {
             jack_status_t status{};
             FClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
             FStatus = static_cast<int>(status);
             if (FClient == nullptr) {
-                { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         } while (FClient == nullptr && std::chrono::steady_clock::now() < limit);
         if (FClient == nullptr) {
-            { return; }
+            return;
         }
         FPort =
             jack_port_register(FClient, port.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
@@ -204,7 +205,7 @@ class TJackKeyboard {
     int OpenStatus() const { return FStatus; }
     void Close() {
         if (FClient != nullptr) {
-            { jack_client_close(FClient); }
+            jack_client_close(FClient);
         }
         FClient = nullptr;
         FPort = nullptr;
@@ -240,7 +241,7 @@ class TJackKeyboard {
         jack_midi_clear_buffer(buffer);
         std::unique_lock<std::mutex> lock(keyboard.FMutex, std::try_to_lock);
         if (!lock.owns_lock() || keyboard.FPending.empty()) {
-            { return 0; }
+            return 0;
         }
         jack_nframes_t at = 0;
         for (const std::vector<std::uint8_t>& bytes : keyboard.FPending) {
