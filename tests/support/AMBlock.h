@@ -21,9 +21,7 @@ inline std::array<AMBlockLevel, 8> ToneGen1Levels() {
     std::array<AMBlockLevel, 8> levels{};
     for (int k = 0; k < 8; ++k) {
         {
-            {
-                { levels[static_cast<std::size_t>(k)] = {0, k < 4 ? 1u : 0u, (k + 1) / 2.0f}; }
-            }
+            { levels[static_cast<std::size_t>(k)] = {0, k < 4 ? 1u : 0u, (k + 1) / 2.0f}; }
         }
     }
     return levels;
@@ -35,9 +33,7 @@ inline std::vector<std::uint8_t> AMBlock(const std::array<AMBlockLevel, 8>& leve
     const auto put = [&](std::uint32_t word) {
         for (int i = 0; i < 4; ++i) {
             {
-                {
-                    { bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i))); }
-                }
+                { bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i))); }
             }
         }
     };

@@ -19,7 +19,7 @@ inline std::vector<int> HeardNotes(const std::vector<std::int16_t>& stereo, int 
         const std::int16_t before = stereo[2 * (frame - 1)];
         const std::int16_t now = stereo[2 * frame];
         if (!(before < 0 && now >= 0)) {
-            { continue; }
+            continue;
         }
         if (haveRise) {
             const double hz = double(platform::DeviceRate) / double(frame - lastRise);
@@ -28,7 +28,7 @@ inline std::vector<int> HeardNotes(const std::vector<std::int16_t>& stereo, int 
                 {
                     if (std::abs(hz - NoteFrequencies[static_cast<std::size_t>(n)]) <
                         0.03 * NoteFrequencies[static_cast<std::size_t>(n)]) {
-                        { note = n; }
+                        note = n;
                     }
                 }
             }
@@ -41,11 +41,11 @@ inline std::vector<int> HeardNotes(const std::vector<std::int16_t>& stereo, int 
     for (std::size_t k = 0; k < periodsNote.size();) {
         std::size_t end = k;
         while (end < periodsNote.size() && periodsNote[end] == periodsNote[k]) {
-            { ++end; }
+            ++end;
         }
         if (periodsNote[k] > 0 && end - k >= static_cast<std::size_t>(minPeriods) &&
             (heard.empty() || heard.back() != periodsNote[k])) {
-            { heard.push_back(periodsNote[k]); }
+            heard.push_back(periodsNote[k]);
         }
         k = end;
     }

@@ -35,9 +35,7 @@ inline TSongPatterns Sketch(const std::array<std::string, TrackCount>& tracks) {
                 for (std::size_t k = 0; k < n; ++k) {
                     {
                         {
-                            {
-                                { track.at(step++) = static_cast<std::uint8_t>(v); }
-                            }
+                            { track.at(step++) = static_cast<std::uint8_t>(v); }
                         }
                     }
                 }

@@ -10,6 +10,6 @@ inline void PrintTo(const TrackSound& s, std::ostream* out) {
          << '/' << s.Hold << '/' << s.Decay << '/' << s.Sustain << '/' << s.Release
          << (s.AMUseMultiplier ? ", factors" : ", Hz") << ", AM";
     for (const AMLevelSound& level : s.AMLevels) {
-        { *out << ' ' << level.Amplitude << ':' << int(level.Waveform) << ':' << level.Frequency; }
+        *out << ' ' << level.Amplitude << ':' << int(level.Waveform) << ':' << level.Frequency;
     }
 }
