@@ -83,23 +83,30 @@ void Export(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void Read(benchmark::State& state, bool import) {
+void Read(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = LargeFile();
     for (auto _ : state) {
         const TMidiFile file = ReadMidiFile(bytes);
-        if (import) {
-            const TMidiImport song = MidiToSong(file);
-            benchmark::DoNotOptimize(song.Song.data());
-        }
         benchmark::DoNotOptimize(file.Tracks.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+// As Import MIDI does it: a pass over the bytes for the note tracks, another for the notes.
+void Import(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = LargeFile();
+    const std::string text(bytes.begin(), bytes.end());
+    for (auto _ : state) {
+        const TMidiImport song = TMidiImportFile(text).Import();
+        benchmark::DoNotOptimize(song.Song.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
 void Register() {
     benchmark::RegisterBenchmark("midi/export_longest", Export)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("midi/read_1mib", Read, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("midi/import_1mib", Read, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("midi/read_1mib", Read)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("midi/import_1mib", Import)->Unit(benchmark::kMillisecond);
     RegisterMemsetYardsticks(
         {MidiFileBytes(SongToMidi(LongestSong(), "longest")).size(), LargeFile().size()});
 }

@@ -2,7 +2,8 @@
 // never anything else; a file read writes back to one that reads the same; and its notes as a
 // song are whole steps (notes, rests and end marks, nothing after a track's end) that export
 // and import back unchanged, with nothing dropped, moved or cut the second time; every note
-// track is taken or named as left out, whichever tracks are chosen.
+// track is taken or named as left out, whichever tracks are chosen; and the import straight from
+// the bytes takes the same song as the one from the file read.
 #include "MidiReader.h"
 #include "MidiWriter.h"
 #include "ScratchFile.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -66,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         chosen = chosen < 0 ? NoNoteTrack : chosen;
     }
     const TMidiImport chosen = MidiToSong(file, last);
+    // The import of the bytes themselves, which keeps no events, takes the same song.
+    const TMidiImportFile bytes(std::string(reinterpret_cast<const char*>(data), size));
+    if (bytes.NoteTracks() != tracks || !(bytes.Import() == imported) ||
+        !(bytes.Import(last) == chosen)) {
+        InvariantBroken("a file's bytes import otherwise than the file read from them");
+    }
     if (!WholeSteps(chosen.Song)) {
         InvariantBroken("an import of chosen tracks left steps that are no note, rest or end mark");
     }

@@ -115,15 +115,15 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
     if (!path) {
         return;
     }
-    TMidiFile file;
+    std::optional<TMidiImportFile> file;
     try {
-        file = ReadSongMidiFile(*path);
+        file.emplace(ReadSongMidiFile(*path));
     } catch (const MidiFileError& error) {
         Refuse(*path, QString::fromStdString(error.what()));
     } catch (const std::system_error& error) {
         Refuse(*path, QString::fromStdString(error.code().message()));
     }
-    const std::vector<TMidiNoteTrack> tracks = MidiNoteTracks(file);
+    const std::vector<TMidiNoteTrack>& tracks = file->NoteTracks();
     TMidiTrackChoice choice = DefaultMidiTrackChoice(tracks);
     if (MidiTrackChoiceNeeded(tracks)) {
         MidiTrackChoiceDialog chooser(QFileInfo(QFile::decodeName(path->c_str())).fileName(),
@@ -133,7 +133,7 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
         }
         choice = chooser.Choice();
     }
-    const TMidiImport imported = MidiToSong(file, choice);
+    const TMidiImport imported = file->Import(choice);
     // The file's notes with the song's own Tone Length and sounds.
     Song song = form.CurrentSong();
     song.Tracks = imported.Song;

@@ -3,6 +3,7 @@
 // and the choice of which of them each song track takes.
 
 #include "MidiFile.h"
+#include "MidiOutline.h"
 #include "SongStore.h"
 
 #include <array>
@@ -39,6 +40,7 @@ struct TMidiNoteTrack {
 // holds notes, in channel order. A format 1 track after the first that is named Front, Rear,
 // Left or Right and holds no notes is a note track of none (on the channel of its first program
 // change or controller): the song track of rests that the export wrote, whose length it keeps.
+std::vector<TMidiNoteTrack> MidiNoteTracks(const TMidiOutline& file);
 std::vector<TMidiNoteTrack> MidiNoteTracks(const TMidiFile& file);
 
 // Which note track, an index into MidiNoteTracks' list, each of Front, Rear, Left and Right

@@ -84,12 +84,8 @@ int DataBytes(std::uint8_t status) {
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-TMidiTrack ReadTrack(Cursor in, std::size_t size) {
-    TMidiTrack track;
-    // Room for as many events as a track of notes holds (three bytes each with running status):
-    // the vector then rarely grows, and so never holds two copies of a long track. Room that no
-    // event takes is never touched, so it costs no memory.
-    track.Events.reserve(size / 3);
+void ScanTrack(Cursor in, TMidiEventHandler& handler) {
+    handler.TrackStart();
     std::uint64_t tick = 0;
     std::uint8_t running = 0;
     while (!in.AtEnd()) {
@@ -109,8 +105,8 @@ TMidiTrack ReadTrack(Cursor in, std::size_t size) {
             const std::uint8_t type = in.Byte();
             const std::span<const std::uint8_t> data = in.Take(in.Number());
             if (type == 0x2F) {
-                track.EndTick = tick;
-                return track;
+                handler.TrackEnd(tick);
+                return;
             }
             TMidiEvent event;
             event.Tick = tick;
@@ -130,7 +126,7 @@ TMidiTrack ReadTrack(Cursor in, std::size_t size) {
             } else {
                 continue;
             }
-            track.Events.push_back(std::move(event));
+            handler.Event(event);
             continue;
         }
         if (status == 0xF0 || status == 0xF7) {
@@ -171,21 +167,37 @@ TMidiTrack ReadTrack(Cursor in, std::size_t size) {
         default:
             continue;
         }
-        track.Events.push_back(event);
+        handler.Event(event);
     }
     // A track without its end-of-track event ends with its last event.
-    track.EndTick = tick;
-    return track;
+    handler.TrackEnd(tick);
 }
+
+// Keeps what it is told as a file in memory.
+class TCollector : public TMidiEventHandler {
+  public:
+    explicit TCollector(TMidiFile& file) : FFile(file) {}
+
+    void Header(std::uint16_t format, std::uint16_t division) override {
+        FFile.Format = format;
+        FFile.Division = division;
+    }
+    void TrackStart() override { FFile.Tracks.emplace_back(); }
+    void Event(const TMidiEvent& event) override { FFile.Tracks.back().Events.push_back(event); }
+    void TrackEnd(std::uint64_t endTick) override { FFile.Tracks.back().EndTick = endTick; }
+
+  private:
+    TMidiFile& FFile;
+};
 
 } // namespace
 
-TMidiFile ReadMidiFile(std::span<const std::uint8_t> bytes) {
+void ScanMidiFile(std::span<const std::uint8_t> bytes, TMidiEventHandler& handler) {
     if (bytes.size() < 8 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) {
         throw MidiFileError("it is not a Standard MIDI File: it does not begin with \"MThd\"");
     }
-    TMidiFile file;
     std::size_t tracksPromised = 0;
+    std::size_t tracksRead = 0;
     std::size_t at = 0;
     bool header = true;
     while (at < bytes.size()) {
@@ -205,27 +217,33 @@ TMidiFile ReadMidiFile(std::span<const std::uint8_t> bytes) {
                 throw MidiFileError("the header chunk holds " + std::to_string(size) +
                                     " bytes, fewer than the 6 it needs");
             }
-            file.Format = static_cast<std::uint16_t>(BigEndian(body, 0, 2));
+            const auto format = static_cast<std::uint16_t>(BigEndian(body, 0, 2));
             tracksPromised = BigEndian(body, 2, 2);
-            file.Division = static_cast<std::uint16_t>(BigEndian(body, 4, 2));
-            if (file.Format > 1) {
-                throw MidiFileError("it is of format " + std::to_string(file.Format) +
+            const auto division = static_cast<std::uint16_t>(BigEndian(body, 4, 2));
+            if (format > 1) {
+                throw MidiFileError("it is of format " + std::to_string(format) +
                                     "; only formats 0 and 1 hold one song");
             }
-            if ((file.Division & 0x7FFF) == 0 || (file.Division & 0x80FF) == 0x8000) {
+            if ((division & 0x7FFF) == 0 || (division & 0x80FF) == 0x8000) {
                 throw MidiFileError("its header gives no ticks to count time in");
             }
+            handler.Header(format, division);
             header = false;
-        } else if (type == "MTrk" && file.Tracks.size() < tracksPromised) {
-            const std::size_t number = file.Tracks.size() + 1;
-            file.Tracks.push_back(
-                ReadTrack(Cursor(body, at + 8, "track " + std::to_string(number) + ": "), size));
+        } else if (type == "MTrk" && tracksRead < tracksPromised) {
+            ++tracksRead;
+            ScanTrack(Cursor(body, at + 8, "track " + std::to_string(tracksRead) + ": "), handler);
         }
         at += 8 + static_cast<std::size_t>(size);
     }
-    if (file.Tracks.size() < tracksPromised) {
+    if (tracksRead < tracksPromised) {
         throw MidiFileError("its header counts " + std::to_string(tracksPromised) +
-                            " tracks, but the file holds " + std::to_string(file.Tracks.size()));
+                            " tracks, but the file holds " + std::to_string(tracksRead));
     }
+}
+
+TMidiFile ReadMidiFile(std::span<const std::uint8_t> bytes) {
+    TMidiFile file;
+    TCollector collector(file);
+    ScanMidiFile(bytes, collector);
     return file;
 }

@@ -3,6 +3,7 @@
 // chunks of other types are passed over, running status is honoured (also across meta and
 // system-exclusive events, as most writers expect), a note-on of velocity 0 is a note-off.
 
+#include "MidiEventHandler.h"
 #include "MidiFile.h"
 
 #include <cstddef>
@@ -26,3 +27,7 @@ class MidiFileError : public std::runtime_error {
 // an event that runs past its track's end, a variable-length number of more than four bytes, a
 // running status with no status before it, a status byte that a file cannot hold.
 TMidiFile ReadMidiFile(std::span<const std::uint8_t> bytes);
+
+// The same reading, telling the file's events to handler as it goes instead of keeping them;
+// what the handler was told before a MidiFileError is of no file.
+void ScanMidiFile(std::span<const std::uint8_t> bytes, TMidiEventHandler& handler);

@@ -6,6 +6,7 @@
 // note of key 59 + n, velocity 100, one step long; rests and values 42..254 are silence; each
 // track ends at its end mark.
 
+#include "MidiEventHandler.h"
 #include "MidiFile.h"
 #include "MidiNoteTracks.h"
 #include "SongStore.h"
@@ -60,6 +61,8 @@ struct TMidiImport {
     int Cut = 0;
     // The file's note tracks that no song track took, in file order.
     std::vector<TMidiNoteTrack> LeftOut;
+
+    bool operator==(const TMidiImport&) const = default;
 };
 
 // The song of file, each song track taking the note track (MidiNoteTracks.h) that choice names
@@ -72,12 +75,34 @@ TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice);
 // The song of file with DefaultMidiTrackChoice's tracks.
 TMidiImport MidiToSong(const TMidiFile& file);
 
+// A Standard MIDI File to import, held as its bytes: one pass over them finds its note tracks,
+// and each import passes over them again, so that no list of the file's events or notes is ever
+// held (a file of 50 MB holds some 17 million events). It imports as MidiToSong does.
+class TMidiImportFile {
+  public:
+    // Raises MidiFileError (MidiReader.h) for bytes that are no Standard MIDI File, or a
+    // damaged one.
+    explicit TMidiImportFile(std::string bytes);
+
+    const std::vector<TMidiNoteTrack>& NoteTracks() const { return FNoteTracks; }
+    TMidiImport Import(const TMidiTrackChoice& choice) const;
+    // With DefaultMidiTrackChoice's tracks.
+    TMidiImport Import() const;
+
+  private:
+    TMidiEventSource Events() const;
+
+    std::string FBytes;
+    TMidiOutline FOutline;
+    std::vector<TMidiNoteTrack> FNoteTracks;
+};
+
 // The Standard MIDI File at path. Raises MidiFileError (MidiReader.h) for a file that is not a
 // Standard MIDI File or is damaged, std::system_error "cannot read 'PATH': No such file or
 // directory" for a missing one, and platform::EFileRefused (RegularFile.h) for anything but a
 // regular file of at most MaxMidiFileBytes (MidiReader.h), or one that cannot be read.
-TMidiFile ReadSongMidiFile(const std::string& path);
+TMidiImportFile ReadSongMidiFile(const std::string& path);
 
-// Reads the file at path and maps it as MidiToSong does with the default choice, raising what
+// Reads the file at path and imports it with the default choice, raising what
 // ReadSongMidiFile raises.
 TMidiImport ImportSongMidi(const std::string& path);

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <system_error>
@@ -20,22 +22,10 @@ constexpr double StepMicroseconds = 100000;
 // The tempo of a file that names none: 120 quarter notes a minute.
 constexpr std::uint32_t DefaultTempo = 500000;
 
-struct TNote {
-    std::uint64_t Start = 0;
-    std::uint64_t End = 0;
-    int Key = 0;
-};
-
-// One voice of the file: a track, or in format 0 a channel.
-struct TVoice {
-    std::vector<TNote> Notes;
-    std::uint64_t EndTick = 0;
-};
-
 // Ticks to microseconds through the tempo changes of every track.
 class TTempoMap {
   public:
-    explicit TTempoMap(const TMidiFile& file) {
+    explicit TTempoMap(const TMidiOutline& file) {
         if (file.Division & 0x8000) {
             // SMPTE: frames a second (29 stands for 29.97) times ticks a frame; no tempo.
             const int frames = -static_cast<std::int8_t>(file.Division >> 8);
@@ -43,14 +33,7 @@ class TTempoMap {
             FSegments.push_back({0, 0, 1e6 / (rate * (file.Division & 0xFF))});
             return;
         }
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> changes;
-        for (const TMidiTrack& track : file.Tracks) {
-            for (const TMidiEvent& event : track.Events) {
-                if (event.Kind == TMidiEventKind::Tempo) {
-                    changes.emplace_back(event.Tick, event.Tempo);
-                }
-            }
-        }
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> changes = file.TempoChanges;
         std::stable_sort(changes.begin(), changes.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         const double division = file.Division;
@@ -87,46 +70,6 @@ long Steps(double microseconds) {
     return std::lround(std::min(microseconds / StepMicroseconds, 1e9));
 }
 
-// Pairs each note-off of channel with the earliest note of its key still sounding; a note never
-// ended ends with its track.
-void CollectNotes(const TMidiTrack& track, int channel, TVoice& voice) {
-    std::map<int, std::deque<std::uint64_t>> sounding;
-    for (const TMidiEvent& event : track.Events) {
-        if (event.Channel != channel) {
-            continue;
-        }
-        if (event.Kind != TMidiEventKind::NoteOn && event.Kind != TMidiEventKind::NoteOff) {
-            continue;
-        }
-        std::deque<std::uint64_t>& starts = sounding[event.Data1];
-        if (event.Kind == TMidiEventKind::NoteOn) {
-            starts.push_back(event.Tick);
-        } else if (!starts.empty()) {
-            voice.Notes.push_back({starts.front(), event.Tick, event.Data1});
-            starts.pop_front();
-        }
-    }
-    for (const auto& [key, starts] : sounding) {
-        for (const std::uint64_t start : starts) {
-            voice.Notes.push_back({start, std::max(start, track.EndTick), key});
-        }
-    }
-    voice.EndTick = std::max(voice.EndTick, track.EndTick);
-}
-
-// The notes of one note track, ending with its track (in format 0, with the longest).
-TVoice Voice(const TMidiFile& file, const TMidiNoteTrack& noteTrack) {
-    TVoice voice;
-    if (file.Format != 0) {
-        CollectNotes(file.Tracks.at(noteTrack.Track), noteTrack.Channel, voice);
-        return voice;
-    }
-    for (const TMidiTrack& track : file.Tracks) {
-        CollectNotes(track, noteTrack.Channel, voice);
-    }
-    return voice;
-}
-
 int IntoRange(int key) {
     while (key < LowestKey) {
         key += 12;
@@ -137,73 +80,196 @@ int IntoRange(int key) {
     return key;
 }
 
-// Lays the voice's notes on steps: the highest note at each step sounds.
-void Lay(const TVoice& voice, const TTempoMap& tempo, std::array<std::uint8_t, StepCount>& track,
-         TMidiImport& result) {
-    std::array<int, SongLength> owner;
-    owner.fill(-1);
-    std::vector<int> keys(voice.Notes.size());
-    std::vector<bool> cut(voice.Notes.size(), false);
-    long end = Steps(tempo.Microseconds(voice.EndTick));
-    for (std::size_t n = 0; n < voice.Notes.size(); ++n) {
-        const TNote& note = voice.Notes[n];
-        keys[n] = IntoRange(note.Key);
-        const double startTime = tempo.Microseconds(note.Start);
+// Lays the notes of one note track on a song track as the file's events go by, keeping no list
+// of them: where notes overlap, the highest sounds, the first of equal ones; what a note did
+// (sound, move, cut) is counted once every note has made its claim to steps.
+class TLayer {
+  public:
+    TLayer(const TMidiNoteTrack& from, bool everyTrack, const TTempoMap& tempo)
+        : FTrack(from.Track), FChannel(from.Channel), FEveryTrack(everyTrack), FTempo(tempo) {}
+
+    void TrackStart(std::size_t track) {
+        FListening = FEveryTrack || track == FTrack;
+        FSounding.clear();
+    }
+
+    // Pairs each note-off with the earliest note of its key still sounding.
+    void Event(const TMidiEvent& event) {
+        if (!FListening || event.Channel != FChannel ||
+            (event.Kind != TMidiEventKind::NoteOn && event.Kind != TMidiEventKind::NoteOff)) {
+            return;
+        }
+        TStarts& starts = FSounding[event.Data1];
+        if (event.Kind == TMidiEventKind::NoteOn) {
+            if (Steps(FTempo.Microseconds(event.Tick)) < SongLength) {
+                starts.InSong.push_back(event.Tick);
+            } else {
+                ++starts.Later;
+            }
+        } else if (!starts.InSong.empty()) {
+            Note(starts.InSong.front(), event.Tick, event.Data1);
+            starts.InSong.pop_front();
+        } else if (starts.Later > 0) {
+            --starts.Later;
+            NoteAfterSong();
+        }
+    }
+
+    // A note never ended ends with its track.
+    void TrackEnd(std::uint64_t endTick) {
+        if (!FListening) {
+            return;
+        }
+        for (const auto& [key, starts] : FSounding) {
+            for (const std::uint64_t start : starts.InSong) {
+                Note(start, std::max(start, endTick), key);
+            }
+            for (std::size_t n = 0; n < starts.Later; ++n) {
+                NoteAfterSong();
+            }
+        }
+        FSounding.clear();
+        FEndTick = std::max(FEndTick, endTick);
+    }
+
+    // The steps of track, and what the notes did added to result.
+    void Finish(std::array<std::uint8_t, StepCount>& track, TMidiImport& result) const {
+        std::set<long> sounding;
+        long soundingWhole = 0;
+        for (const TClaim& claim : FOwner) {
+            if (claim.Note >= 0 && sounding.insert(claim.Note).second) {
+                soundingWhole += claim.Cut ? 0 : 1;
+                result.Moved += claim.Moved ? 1 : 0;
+            }
+        }
+        result.Cut += static_cast<int>(FCutNotes);
+        result.Dropped += static_cast<int>(FNotes - FCutNotes - soundingWhole);
+        track.fill(EndMark);
+        const long steps =
+            std::min<long>(std::max(FEnd, Steps(FTempo.Microseconds(FEndTick))), SongLength);
+        for (long s = 0; s < steps; ++s) {
+            const TClaim& claim = FOwner[static_cast<std::size_t>(s)];
+            track[static_cast<std::size_t>(s)] =
+                claim.Note < 0 ? RestStep : static_cast<std::uint8_t>(claim.Key - SongMidiKeyBase);
+        }
+    }
+
+  private:
+    // The note that sounds at a step so far.
+    struct TClaim {
+        long Note = -1; // in the order the notes ended
+        int Key = 0;    // within C..e''
+        bool Cut = false;
+        bool Moved = false;
+    };
+
+    // The notes of a key that sound, earliest first. A note that starts past the song's end
+    // claims no step and is cut whatever its length, so it is only counted: a file of millions
+    // of notes never ended then costs no memory for them. (A track's events come in the order
+    // of their ticks, so every note of a key that starts in the song is before those that
+    // start after it.)
+    struct TStarts {
+        std::deque<std::uint64_t> InSong;
+        std::size_t Later = 0;
+    };
+
+    void NoteAfterSong() {
+        ++FNotes;
+        ++FCutNotes;
+        FEnd = std::max<long>(FEnd, SongLength + 1);
+    }
+
+    void Note(std::uint64_t start, std::uint64_t end, int key) {
+        const long note = FNotes++;
+        const int into = IntoRange(key);
+        const double startTime = FTempo.Microseconds(start);
         const long first = Steps(startTime);
-        const long length = std::max(1L, Steps(tempo.Microseconds(note.End) - startTime));
+        const long length = std::max(1L, Steps(FTempo.Microseconds(end) - startTime));
         const long last = std::min<long>(first + length, SongLength);
-        end = std::max(end, first + length);
-        cut[n] = first + length > SongLength;
+        const bool cut = first + length > SongLength;
+        FCutNotes += cut ? 1 : 0;
+        FEnd = std::max(FEnd, first + length);
         for (long s = first; s < last; ++s) {
-            int& held = owner[static_cast<std::size_t>(s)];
-            if (held < 0 || keys[static_cast<std::size_t>(held)] < keys[n]) {
-                held = static_cast<int>(n);
+            TClaim& held = FOwner[static_cast<std::size_t>(s)];
+            if (held.Note < 0 || held.Key < into) {
+                held = {note, into, cut, into != key};
             }
         }
     }
-    std::vector<bool> sounds(voice.Notes.size(), false);
-    for (const int n : owner) {
-        if (n >= 0) {
-            sounds[static_cast<std::size_t>(n)] = true;
+
+    std::size_t FTrack;
+    int FChannel;
+    bool FEveryTrack;
+    const TTempoMap& FTempo;
+    bool FListening = false;
+    std::map<int, TStarts> FSounding;
+    std::array<TClaim, SongLength> FOwner{};
+    long FNotes = 0;
+    long FCutNotes = 0;
+    long FEnd = 0;
+    std::uint64_t FEndTick = 0;
+};
+
+// Tells every event to the layer of each song track that takes a note track.
+class TLayers : public TMidiEventHandler {
+  public:
+    explicit TLayers(std::vector<TLayer*> layers) : FLayers(std::move(layers)) {}
+
+    void Header(std::uint16_t /*format*/, std::uint16_t /*division*/) override {}
+    void TrackStart() override {
+        for (TLayer* layer : FLayers) {
+            layer->TrackStart(FTrack);
         }
     }
-    for (std::size_t n = 0; n < voice.Notes.size(); ++n) {
-        if (cut[n]) {
-            ++result.Cut;
-        } else if (!sounds[n]) {
-            ++result.Dropped;
-        }
-        if (sounds[n] && keys[n] != voice.Notes[n].Key) {
-            ++result.Moved;
+    void Event(const TMidiEvent& event) override {
+        for (TLayer* layer : FLayers) {
+            layer->Event(event);
         }
     }
-    track.fill(EndMark);
-    const long steps = std::min<long>(end, SongLength);
-    for (long s = 0; s < steps; ++s) {
-        const int n = owner[static_cast<std::size_t>(s)];
-        track[static_cast<std::size_t>(s)] =
-            n < 0 ? RestStep
-                  : static_cast<std::uint8_t>(keys[static_cast<std::size_t>(n)] - SongMidiKeyBase);
+    void TrackEnd(std::uint64_t endTick) override {
+        for (TLayer* layer : FLayers) {
+            layer->TrackEnd(endTick);
+        }
+        ++FTrack;
     }
-}
+
+  private:
+    std::vector<TLayer*> FLayers;
+    std::size_t FTrack = 0;
+};
 
 } // namespace
 
-TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice) {
-    TMidiImport result;
-    const TTempoMap tempo(file);
-    const std::vector<TMidiNoteTrack> noteTracks = MidiNoteTracks(file);
+namespace {
+
+// The song of the file that events tells, whose outline and note tracks are known.
+TMidiImport Import(const TMidiEventSource& events, const TMidiOutline& outline,
+                   const std::vector<TMidiNoteTrack>& noteTracks, const TMidiTrackChoice& choice) {
+    const TTempoMap tempo(outline);
+    std::vector<std::unique_ptr<TLayer>> layers(TrackCount);
+    std::vector<TLayer*> listening;
     std::vector<bool> taken(noteTracks.size(), false);
-    for (int t = 0; t < TrackCount; ++t) {
-        auto& track = result.Song[static_cast<std::size_t>(t)];
-        track.fill(EndMark);
-        const int chosen = choice[static_cast<std::size_t>(t)];
+    for (std::size_t t = 0; t < layers.size(); ++t) {
+        const int chosen = choice[t];
         if (chosen == NoNoteTrack) {
             continue;
         }
         const TMidiNoteTrack& noteTrack = noteTracks.at(static_cast<std::size_t>(chosen));
         taken[static_cast<std::size_t>(chosen)] = true;
-        Lay(Voice(file, noteTrack), tempo, track, result);
+        layers[t] = std::make_unique<TLayer>(noteTrack, outline.Format == 0, tempo);
+        listening.push_back(layers[t].get());
+    }
+    if (!listening.empty()) {
+        TLayers handler(listening);
+        events(handler);
+    }
+    TMidiImport result;
+    for (std::size_t t = 0; t < layers.size(); ++t) {
+        if (layers[t]) {
+            layers[t]->Finish(result.Song[t], result);
+        } else {
+            result.Song[t].fill(EndMark);
+        }
     }
     for (std::size_t n = 0; n < noteTracks.size(); ++n) {
         if (!taken[n]) {
@@ -213,20 +279,46 @@ TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice) {
     return result;
 }
 
+} // namespace
+
+TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice) {
+    const TMidiOutline outline = OutlineMidi(file);
+    return Import([&file](TMidiEventHandler& handler) { TellMidiFile(file, handler); }, outline,
+                  MidiNoteTracks(outline), choice);
+}
+
 TMidiImport MidiToSong(const TMidiFile& file) {
     return MidiToSong(file, DefaultMidiTrackChoice(MidiNoteTracks(file)));
 }
 
-TMidiFile ReadSongMidiFile(const std::string& path) {
+TMidiImportFile::TMidiImportFile(std::string bytes)
+    : FBytes(std::move(bytes)), FOutline(OutlineMidi(Events())),
+      FNoteTracks(MidiNoteTracks(FOutline)) {}
+
+TMidiEventSource TMidiImportFile::Events() const {
+    return [this](TMidiEventHandler& handler) {
+        ScanMidiFile(std::span<const std::uint8_t>(
+                         reinterpret_cast<const std::uint8_t*>(FBytes.data()), FBytes.size()),
+                     handler);
+    };
+}
+
+TMidiImport TMidiImportFile::Import(const TMidiTrackChoice& choice) const {
+    return ::Import(Events(), FOutline, FNoteTracks, choice);
+}
+
+TMidiImport TMidiImportFile::Import() const {
+    return Import(DefaultMidiTrackChoice(FNoteTracks));
+}
+
+TMidiImportFile ReadSongMidiFile(const std::string& path) {
     std::optional<std::string> bytes = platform::ReadRegularFile(path, MaxMidiFileBytes);
     if (!bytes) {
         throw std::system_error(ENOENT, std::generic_category(), "cannot read '" + path + "'");
     }
-    return ReadMidiFile(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    return TMidiImportFile(std::move(*bytes));
 }
 
 TMidiImport ImportSongMidi(const std::string& path) {
-    // The events hold all that is needed; the bytes are gone before the mapping takes its memory.
-    return MidiToSong(ReadSongMidiFile(path));
+    return ReadSongMidiFile(path).Import();
 }
