@@ -6,14 +6,16 @@
 
 namespace {
 
-// The mark beside a track's name: "S" soloed, else "M" muted. One letter, as the group has
-// room for no more; a track both soloed and muted is heard, so its solo is what shows.
+// The mark beside a track's name: "S" soloed, else "M" muted. One letter after a thin space, as
+// the group has room for no more ("Right M" with a whole space is a pixel too wide in DejaVu
+// Sans); a track both soloed and muted is heard, so its solo is what shows.
 QString MarkedName(const QString& name, bool muted, bool soloed) {
+    const QChar thinSpace(0x2009);
     if (soloed) {
-        return name + QStringLiteral(" S");
+        return name + thinSpace + QLatin1Char('S');
     }
     if (muted) {
-        return name + QStringLiteral(" M");
+        return name + thinSpace + QLatin1Char('M');
     }
     return name;
 }

@@ -596,7 +596,8 @@ TEST_F(PlaySongTest, MutedTracksAndThoseNotSoloedAreLeftOutOfEveryPlay) {
     const auto marks = [&] {
         QStringList shown;
         for (int t = 0; t < 4; ++t) {
-            shown << FForm->RadioGroup1->Item(t)->text() +
+            // The mark stands after a thin space.
+            shown << FForm->RadioGroup1->Item(t)->text().replace(QChar(0x2009), QLatin1Char(' ')) +
                          (FForm->StringGrid1->RowDimmed(t + 1) ? " dimmed" : "");
         }
         return shown;
