@@ -181,7 +181,7 @@ class TGridItemAccessible : public QAccessibleInterface,
 
 } // namespace
 
-TGridAccessible::TGridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+TGridAccessible::TGridAccessible(TStringGrid* grid) : TCellTableAccessible(grid) {}
 
 TGridAccessible::~TGridAccessible() {
     for (QAccessible::Id id : std::as_const(FItems)) {

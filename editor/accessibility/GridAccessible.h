@@ -10,13 +10,14 @@
 // The children follow the order that the table view numbers them in for its events: first the
 // column headers, then the cells row by row (child (row + 1) * columns + column).
 
-#include <QAccessibleWidget>
+#include "CellTableAccessible.h"
+
 #include <QCoreApplication>
 #include <QHash>
 
 class TStringGrid;
 
-class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TGridAccessible : public TCellTableAccessible {
     Q_DECLARE_TR_FUNCTIONS(TGridAccessible)
 
   public:
@@ -34,26 +35,13 @@ class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
     QAccessibleInterface* focusChild() const override;
 
     // Rows are the tracks (the grid's rows 1..), columns the grid's columns with 0 the names.
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override;
     int selectedCellCount() const override;
     QList<QAccessibleInterface*> selectedCells() const override;
     QString columnDescription(int column) const override;
     QString rowDescription(int row) const override;
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     int columnCount() const override;
     int rowCount() const override;
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
     TStringGrid* Grid() const;
     // The header of column (row -1) or the cell; nullptr outside the grid.

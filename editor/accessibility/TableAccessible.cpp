@@ -162,8 +162,7 @@ class TTableItemAccessible : public QAccessibleInterface, public QAccessibleTabl
 
 } // namespace
 
-TTableAccessible::TTableAccessible(QTableView* view)
-    : QAccessibleWidget(view, QAccessible::Table) {}
+TTableAccessible::TTableAccessible(QTableView* view) : TCellTableAccessible(view) {}
 
 TTableAccessible::~TTableAccessible() {
     for (QAccessible::Id id : std::as_const(FItems)) {

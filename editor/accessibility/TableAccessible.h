@@ -9,12 +9,13 @@
 // header row first where the horizontal header shows, and in each row the row's header first
 // where the vertical header shows (the corner above the row headers is child 0 then).
 
-#include <QAccessibleWidget>
+#include "CellTableAccessible.h"
+
 #include <QHash>
 
 class QTableView;
 
-class TTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TTableAccessible : public TCellTableAccessible {
   public:
     explicit TTableAccessible(QTableView* view);
     ~TTableAccessible() override;
@@ -27,26 +28,13 @@ class TTableAccessible : public QAccessibleWidget, public QAccessibleTableInterf
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
 
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override;
     int selectedCellCount() const override;
     QList<QAccessibleInterface*> selectedCells() const override;
     QString columnDescription(int column) const override;
     QString rowDescription(int row) const override;
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     int columnCount() const override;
     int rowCount() const override;
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
     QTableView* View() const;
     bool HasColumnHeaders() const;
