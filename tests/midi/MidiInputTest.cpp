@@ -22,9 +22,13 @@
 
 #include <alsa/asoundlib.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -57,6 +61,37 @@ QAction* MenuEntry(const MainWindow& window, const QString& text) {
     }
     return nullptr;
 }
+
+// The server frozen for as long as the object lives, limit at most: an input that waits on the
+// server (the fault looked for) is let go in the end, and the test fails where it would hang.
+class TFrozenServer {
+  public:
+    TFrozenServer(TJackServer& server, std::chrono::milliseconds limit) : FServer(server) {
+        FServer.Freeze();
+        FThawer = std::thread([this, limit] {
+            std::unique_lock<std::mutex> lock(FMutex);
+            FWake.wait_for(lock, limit, [this] { return FDone; });
+            FServer.Thaw();
+        });
+    }
+    ~TFrozenServer() {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FWake.notify_one();
+        FThawer.join();
+    }
+    TFrozenServer(const TFrozenServer&) = delete;
+    TFrozenServer& operator=(const TFrozenServer&) = delete;
+
+  private:
+    TJackServer& FServer;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FDone = false;
+    std::thread FThawer;
+};
 
 } // namespace
 
@@ -408,6 +443,83 @@ TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
         ++kept;
     }
     EXPECT_GE(kept, 18);
+}
+
+// A server that hangs (frozen) while the window looks for one: the window goes on answering,
+// takes typed notes, and closes within a few seconds.
+TEST_F(MidiInputTest, AServerThatHangsNeverHoldsTheWindow) {
+    FServer.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow->MidiInput()->JackOpen(); }, 5000));
+    ASSERT_TRUE(FServer.Start());
+    std::optional<TFrozenServer> frozen;
+    frozen.emplace(FServer, std::chrono::seconds(12));
+    // Looks every second: two or more of them meet the frozen server.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    while (clock.elapsed() < 2500) {
+        QTest::qWait(20);
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    }
+    EXPECT_LT(longest, 1000) << "the window's thread was held " << longest << " ms";
+    TypeKeys(QKeySequence(Qt::Key_Z));
+    EXPECT_EQ(SongPatterns[0][0], 1) << "a typed note is entered";
+    clock.restart();
+    FForm = nullptr;
+    FWindow.reset();
+    EXPECT_LT(clock.elapsed(), midi::TMidiInput::StopPatienceMs + 2000) << "the window closed";
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
+    // Thawed, the server answers the open the closed window's input left waiting; a client of
+    // the test's own opens after it (libjack opens one client at a time), so that the server is
+    // stopped with no open half done.
+    frozen.reset();
+    EXPECT_TRUE(TJackKeyboard("Probe").IsOpen());
+}
+
+// The real program told to end (SIGTERM, as a session that ends) while the server it looks for
+// hangs: it ends within a few seconds, as SIGTERM ends it.
+TEST_F(MidiInputTest, TheProgramEndsOnSigtermWhileTheServerHangs) {
+    FWindow.reset();
+    FForm = nullptr;
+    setenv("XDG_STATE_HOME", (FFolder.Path() + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (FFolder.Path() + "/config").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto keyboard = std::make_unique<TJackKeyboard>(KeyboardName);
+    const pid_t pid = SpawnEditor({});
+    ASSERT_GT(pid, 0);
+    // Connected: the program is up and takes SIGTERM as its own.
+    const bool connected = QTest::qWaitFor([&] { return keyboard->Connections() > 0; }, 10000);
+    keyboard.reset();
+    // The program's looks find no server for a while, then a server that hangs.
+    FServer.Stop();
+    QTest::qWait(1500);
+    const bool started = FServer.Start();
+    std::optional<TFrozenServer> frozen;
+    if (started) {
+        frozen.emplace(FServer, std::chrono::seconds(12));
+    }
+    QTest::qWait(2500);
+    kill(pid, SIGTERM);
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && clock.elapsed() < 20000) {
+        QTest::qWait(20);
+    }
+    const qint64 endedAfter = clock.elapsed();
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    frozen.reset();
+    ASSERT_TRUE(connected) << "the program connected the keyboard";
+    ASSERT_TRUE(started) << "the server started again";
+    EXPECT_EQ(ended, pid) << "the program ended";
+    EXPECT_LT(endedAfter, 5000) << "ms from SIGTERM to the end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
 // The ALSA sequencer: a source client of the test's own, connected by itself.

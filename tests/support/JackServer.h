@@ -79,6 +79,19 @@ class TJackServer {
     // Ends the server at once (SIGKILL), as a crash would, and reaps it.
     void Kill() { End(SIGKILL); }
 
+    // Freezes the server (SIGSTOP), as a server that hangs: every client's call that needs an
+    // answer from it, an open included, then waits until Thaw. Stop and Kill thaw it first.
+    void Freeze() {
+        if (FPid > 0) {
+            kill(FPid, SIGSTOP);
+        }
+    }
+    void Thaw() {
+        if (FPid > 0) {
+            kill(FPid, SIGCONT);
+        }
+    }
+
   private:
     static void Quiet(const char*) {}
 
@@ -163,6 +176,7 @@ class TJackServer {
             return;
         }
         kill(FPid, signal);
+        kill(FPid, SIGCONT); // a frozen server takes SIGTERM only once it runs
         int status = 0;
         waitpid(FPid, &status, 0);
         FPid = -1;
