@@ -22,13 +22,9 @@
 
 #include <alsa/asoundlib.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <optional>
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -61,37 +57,6 @@ QAction* MenuEntry(const MainWindow& window, const QString& text) {
     }
     return nullptr;
 }
-
-// The server frozen for as long as the object lives, limit at most: an input that waits on the
-// server (the fault looked for) is let go in the end, and the test fails where it would hang.
-class TFrozenServer {
-  public:
-    TFrozenServer(TJackServer& server, std::chrono::milliseconds limit) : FServer(server) {
-        FServer.Freeze();
-        FThawer = std::thread([this, limit] {
-            std::unique_lock<std::mutex> lock(FMutex);
-            FWake.wait_for(lock, limit, [this] { return FDone; });
-            FServer.Thaw();
-        });
-    }
-    ~TFrozenServer() {
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            FDone = true;
-        }
-        FWake.notify_one();
-        FThawer.join();
-    }
-    TFrozenServer(const TFrozenServer&) = delete;
-    TFrozenServer& operator=(const TFrozenServer&) = delete;
-
-  private:
-    TJackServer& FServer;
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    bool FDone = false;
-    std::thread FThawer;
-};
 
 } // namespace
 
@@ -451,8 +416,8 @@ TEST_F(MidiInputTest, AServerThatHangsNeverHoldsTheWindow) {
     FServer.Stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow->MidiInput()->JackOpen(); }, 5000));
     ASSERT_TRUE(FServer.Start());
-    std::optional<TFrozenServer> frozen;
-    frozen.emplace(FServer, std::chrono::seconds(12));
+    // Thawed after 12 s at the latest: a window that waits on it fails the test, not hangs it.
+    FServer.Freeze(std::chrono::seconds(12));
     // Looks every second: two or more of them meet the frozen server.
     QElapsedTimer clock;
     clock.start();
@@ -474,7 +439,7 @@ TEST_F(MidiInputTest, AServerThatHangsNeverHoldsTheWindow) {
     // Thawed, the server answers the open the closed window's input left waiting; a client of
     // the test's own opens after it (libjack opens one client at a time), so that the server is
     // stopped with no open half done.
-    frozen.reset();
+    FServer.Thaw();
     EXPECT_TRUE(TJackKeyboard("Probe").IsOpen());
 }
 
@@ -496,10 +461,7 @@ TEST_F(MidiInputTest, TheProgramEndsOnSigtermWhileTheServerHangs) {
     FServer.Stop();
     QTest::qWait(1500);
     const bool started = FServer.Start();
-    std::optional<TFrozenServer> frozen;
-    if (started) {
-        frozen.emplace(FServer, std::chrono::seconds(12));
-    }
+    FServer.Freeze(std::chrono::seconds(12));
     QTest::qWait(2500);
     kill(pid, SIGTERM);
     QElapsedTimer clock;
@@ -514,7 +476,7 @@ TEST_F(MidiInputTest, TheProgramEndsOnSigtermWhileTheServerHangs) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    frozen.reset();
+    FServer.Thaw();
     ASSERT_TRUE(connected) << "the program connected the keyboard";
     ASSERT_TRUE(started) << "the server started again";
     EXPECT_EQ(ended, pid) << "the program ended";
