@@ -12,6 +12,7 @@
 #include "MidiKeys.h"
 #include "RawSamples.h"
 #include "RecoveryCopy.h"
+#include "SessionEnd.h"
 #include "SongHistory.h"
 #include "SoundOutputProbe.h"
 #include "TempFolder.h"
@@ -444,7 +445,7 @@ TEST_F(MidiInputTest, AServerThatHangsNeverHoldsTheWindow) {
 }
 
 // The real program told to end (SIGTERM, as a session that ends) while the server it looks for
-// hangs: it ends within a few seconds, as SIGTERM ends it.
+// hangs: it ends at once, as SIGTERM ends it.
 TEST_F(MidiInputTest, TheProgramEndsOnSigtermWhileTheServerHangs) {
     FWindow.reset();
     FForm = nullptr;
@@ -480,7 +481,10 @@ TEST_F(MidiInputTest, TheProgramEndsOnSigtermWhileTheServerHangs) {
     ASSERT_TRUE(connected) << "the program connected the keyboard";
     ASSERT_TRUE(started) << "the server started again";
     EXPECT_EQ(ended, pid) << "the program ended";
-    EXPECT_LT(endedAfter, 5000) << "ms from SIGTERM to the end";
+    // Well before the deadline that ends a program whose window's thread is held: the window's
+    // thread took the notice itself.
+    const qint64 deadline = std::chrono::milliseconds(SessionEndPatience).count();
+    EXPECT_LT(endedAfter, deadline - 1000) << "ms from SIGTERM to the end";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
