@@ -87,16 +87,8 @@
         <translation>„%1“ kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>cannot read &apos;%1&apos;</source>
-        <translation>„%1“ kann nicht gelesen werden</translation>
-    </message>
-    <message>
         <source>cannot write &apos;%1&apos;: %2</source>
         <translation>„%1“ kann nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
-        <source>cannot write &apos;%1&apos;</source>
-        <translation>„%1“ kann nicht geschrieben werden</translation>
     </message>
     <message>
         <source>Unable to write to %1</source>

@@ -8,7 +8,7 @@ namespace {
 
 // One shape of message: its English text, where %1, %2, ... stand for the parts that vary, and
 // what each part is, a letter each: 'n' a number, 't' a text (a file name, a system error text),
-// 'r' a reason that is itself a message of a known shape, translated in turn.
+// 'r' a reason, which may itself be a message of a known shape and is then translated in turn.
 struct TShape {
     const char* Text;
     const char* Parts;
@@ -20,9 +20,7 @@ constexpr TShape Shapes[] = {
     {QT_TRANSLATE_NOOP("ErrorTexts", "%1 is not a regular file"), "t"},
     {QT_TRANSLATE_NOOP("ErrorTexts", "%1 is larger than %2 MB"), "tn"},
     {QT_TRANSLATE_NOOP("ErrorTexts", "cannot read '%1': %2"), "tt"},
-    {QT_TRANSLATE_NOOP("ErrorTexts", "cannot read '%1'"), "t"},
     {QT_TRANSLATE_NOOP("ErrorTexts", "cannot write '%1': %2"), "tr"},
-    {QT_TRANSLATE_NOOP("ErrorTexts", "cannot write '%1'"), "t"},
     {QT_TRANSLATE_NOOP("ErrorTexts", "Unable to write to %1"), "t"},
     {QT_TRANSLATE_NOOP("ErrorTexts", "'%1' is not a valid integer value"), "t"},
     // Songs.
