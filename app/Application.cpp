@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ErrorTexts.h"
 #include "HandlerGuard.h"
 #include "Translations.h"
 #include "WindowFont.h"
@@ -49,7 +50,7 @@ QString CurrentErrorText() {
     try {
         throw;
     } catch (const std::exception& error) {
-        return QString::fromStdString(error.what());
+        return ErrorText(error.what());
     } catch (...) {
         return QApplication::tr("An error of an unknown kind occurred.");
     }

@@ -73,6 +73,133 @@
     </message>
 </context>
 <context>
+    <name>ErrorTexts</name>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MB</source>
+        <translation>%1 ist größer als %2 MB</translation>
+    </message>
+    <message>
+        <source>cannot read &apos;%1&apos;: %2</source>
+        <translation>„%1“ kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write &apos;%1&apos;: %2</source>
+        <translation>„%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Kann nicht nach %1 schreiben</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+    <message>
+        <source>%1 is not a song of the Q-MV Soundfile Editor (it looks like Sun audio)</source>
+        <translation>%1 ist kein Song des Q-MV Soundfile Editors (es sieht nach Sun-Audio aus)</translation>
+    </message>
+    <message>
+        <source>%1 is not a song of the Q-MV Soundfile Editor</source>
+        <translation>%1 ist kein Song des Q-MV Soundfile Editors</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1: pattern_%2, value %3: %4</source>
+        <translation>%1: pattern_%2, Wert %3: %4</translation>
+    </message>
+    <message>
+        <source>it is not a Standard MIDI File: it does not begin with &quot;MThd&quot;</source>
+        <translation>sie ist keine Standard-MIDI-Datei: sie beginnt nicht mit „MThd“</translation>
+    </message>
+    <message>
+        <source>the file ends within the head of a chunk at byte %1</source>
+        <translation>die Datei endet im Kopf eines Chunks bei Byte %1</translation>
+    </message>
+    <message>
+        <source>the chunk at byte %1 is longer than the file</source>
+        <translation>der Chunk bei Byte %1 ist länger als die Datei</translation>
+    </message>
+    <message>
+        <source>the header chunk holds %1 bytes, fewer than the 6 it needs</source>
+        <translation>der Kopf-Chunk enthält %1 Bytes, weniger als die 6, die er braucht</translation>
+    </message>
+    <message>
+        <source>it is of format %1; only formats 0 and 1 hold one song</source>
+        <translation>sie hat das Format %1; nur die Formate 0 und 1 enthalten einen einzelnen Song</translation>
+    </message>
+    <message>
+        <source>its header gives no ticks to count time in</source>
+        <translation>ihr Kopf gibt keine Ticks an, in denen die Zeit gezählt wird</translation>
+    </message>
+    <message>
+        <source>its header counts %1 tracks, but the file holds %2</source>
+        <translation>ihr Kopf zählt %1 Spuren, aber die Datei enthält %2</translation>
+    </message>
+    <message>
+        <source>track %1: %2</source>
+        <translation>Spur %1: %2</translation>
+    </message>
+    <message>
+        <source>an event runs past the end of its track</source>
+        <translation>ein Ereignis reicht über das Ende seiner Spur hinaus</translation>
+    </message>
+    <message>
+        <source>a variable-length number at byte %1 is longer than four bytes</source>
+        <translation>eine Zahl variabler Länge bei Byte %1 ist länger als vier Bytes</translation>
+    </message>
+    <message>
+        <source>a running status at byte %1 with no status before it</source>
+        <translation>ein Running Status bei Byte %1 ohne einen Status davor</translation>
+    </message>
+    <message>
+        <source>byte %1 holds the status %2, which a file cannot hold</source>
+        <translation>Byte %1 enthält den Status %2, den eine Datei nicht enthalten kann</translation>
+    </message>
+    <message>
+        <source>the data byte at byte %1 has its top bit set</source>
+        <translation>beim Datenbyte an Byte %1 ist das oberste Bit gesetzt</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1 private: %2</source>
+        <translation>der Ordner %1 kann nicht privat gemacht werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1: %2</source>
+        <translation>der Ordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>cannot make a new copy in %1</source>
+        <translation>in %1 kann keine neue Kopie angelegt werden</translation>
+    </message>
+    <message>
+        <source>this machine&apos;s sound library (libsndfile) has no %1 encoder</source>
+        <translation>die Klangbibliothek dieses Rechners (libsndfile) hat keinen Encoder für %1</translation>
+    </message>
+    <message>
+        <source>cannot resample the sound: %1</source>
+        <translation>der Klang kann nicht neu abgetastet werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 holds at most %2 channels</source>
+        <translation>%1 fasst höchstens %2 Kanäle</translation>
+    </message>
+</context>
+<context>
     <name>KeysDialog</name>
     <message>
         <source>Keys</source>

@@ -1,6 +1,7 @@
 #include "MidiCommands.h"
 
 #include "DialogPlace.h"
+#include "ErrorTexts.h"
 #include "Exceptions.h"
 #include "MidiReader.h"
 #include "MidiTrackChoiceDialog.h"
@@ -119,7 +120,7 @@ void ImportMidi(QFileDialog& dialog, TForm1& form) {
     try {
         file.emplace(ReadSongMidiFile(*path));
     } catch (const MidiFileError& error) {
-        Refuse(*path, QString::fromStdString(error.what()));
+        Refuse(*path, ErrorText(error.what()));
     } catch (const std::system_error& error) {
         Refuse(*path, QString::fromStdString(error.code().message()));
     }

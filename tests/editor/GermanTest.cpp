@@ -5,6 +5,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "EditorStart.h"
 #include "KeysDialog.h"
 #include "NoteTable.h"
 #include "TrackSoundDialog.h"
@@ -16,10 +17,14 @@
 #include <QLibraryInfo>
 #include <QMenuBar>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
+#include <fstream>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,5 +159,38 @@ TEST_F(GermanTest, EveryTextOfTheWindowIsTranslated) {
     for (const auto& [keyText, command] : FGerman->KeyRows()) {
         EXPECT_NE(command, "") << keyText.toStdString();
     }
+    EXPECT_TRUE(FMissed.Missed.isEmpty()) << FMissed.Missed.join('\n').toStdString();
+}
+
+TEST_F(GermanTest, TheSongLibrarysRefusalsReadGerman) {
+    const QTemporaryDir folder;
+    const QString fifo = folder.filePath("fifo.snd");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString notes = folder.filePath("notes.snd");
+    const QString wave = folder.filePath("wave.mid");
+    std::ofstream(QFile::encodeName(notes).toStdString()) << "some text\n";
+    std::ofstream(QFile::encodeName(wave).toStdString()) << "RIFF0000WAVE";
+    const struct {
+        QString Path;
+        QString Refusal;
+    } songs[] = {
+        {fifo, fifo + " ist keine reguläre Datei"},
+        {notes, "notes.snd ist kein Song des Q-MV Soundfile Editors"},
+    };
+    for (const auto& c : songs) {
+        FErrors.clear();
+        StartEditor(*FGerman, QFile::encodeName(c.Path).toStdString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !FErrors.isEmpty(); }, 2000));
+        EXPECT_EQ(FErrors, QStringList{c.Refusal});
+    }
+    FErrors.clear();
+    {
+        ModalAnswers answers({TypeFileName(wave)});
+        FGerman->FileActions().ImportMidi->trigger();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FErrors.isEmpty(); }, 2000));
+    EXPECT_EQ(FErrors, QStringList{"„" + wave +
+                                   "“ kann nicht importiert werden: sie ist keine "
+                                   "Standard-MIDI-Datei: sie beginnt nicht mit „MThd“."});
     EXPECT_TRUE(FMissed.Missed.isEmpty()) << FMissed.Missed.join('\n').toStdString();
 }

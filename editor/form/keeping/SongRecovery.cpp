@@ -1,5 +1,6 @@
 #include "SongRecovery.h"
 
+#include "ErrorTexts.h"
 #include "Exceptions.h"
 #include "Mainfrm.h"
 #include "RecoveryCopy.h"
@@ -121,7 +122,7 @@ void TSongRecovery::Write() {
         WriteRecoveryCopy(FPath, FForm.CurrentSong(),
                           {FForm.History->FileName(), now.toStdString()});
     } catch (const std::exception& error) {
-        SayFailure(QString::fromStdString(error.what()));
+        SayFailure(ErrorText(error.what()));
         return;
     }
     if (FStaleLock != nullptr) {
@@ -194,7 +195,7 @@ bool TSongRecovery::Offer(TOrphanCopy& copy, QWidget* parent) {
             tr("The recovery copy of \"%1\" from %2 is damaged and cannot be recovered (%3). It "
                "is kept as %4.")
                 .arg(SongName(note.SongFile), CopyTime(note.Time, copy.Modified),
-                     QString::fromStdString(error.what()), copyName),
+                     ErrorText(error.what()), copyName),
             QMessageBox::Ok, parent);
         damaged.exec();
         return false;
