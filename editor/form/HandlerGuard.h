@@ -28,30 +28,7 @@ template <class Handler> void RunHandler(Handler&& handler) {
     } catch (...) {
         TExceptionEvent event(std::current_exception());
         if (QCoreApplication* application = QCoreApplication::instance()) {
-            {
-                {
-                    {
-                        {
-                            {
-                                {
-                                    {
-                                        {
-                                            {
-                                                {
-                                                    {
-                                                        QCoreApplication::sendEvent(application,
-                                                                                    &event);
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-            }
+            QCoreApplication::sendEvent(application, &event);
         }
     }
 }

@@ -30,26 +30,7 @@ inline std::ostream& operator<<(std::ostream& out, const SongView& view) {
     for (const auto& track : view.Patterns) {
         out << "\n ";
         for (int i = 0; i < 12; ++i) {
-            {
-                {
-                    {
-                        {
-                            {
-                                {
-                                    {
-                                        {
-                                            {
-                                                out << ' '
-                                                    << int(track[static_cast<std::size_t>(i)]);
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-            }
+            out << ' ' << int(track[static_cast<std::size_t>(i)]);
         }
     }
     return out;
@@ -66,47 +47,8 @@ class EditingTest : public EditorTest {
     SongView View() const {
         SongView view{SongPatterns, {}, EditPoint, FForm->Label25->text(), FForm->Edit1->text()};
         for (int r = 1; r <= TrackCount; ++r) {
-            {
-                {
-                    {
-                        {
-                            {
-                                {
-                                    {
-                                        {
-                                            {
-                                                for (int c = 1; c < SongLength; ++c) {
-                                                    {
-                                                        {
-                                                            {
-                                                                {
-                                                                    {
-                                                                        {
-                                                                            {
-                                                                                {
-                                                                                    {
-                                                                                        view.Cells
-                                                                                            << Cell(
-                                                                                                   c,
-                                                                                                   r);
-                                                                                    }
-                                                                                }
-                                                                            }
-                                                                        }
-                                                                    }
-                                                                }
-                                                            }
-                                                        }
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
+            for (int c = 1; c < SongLength; ++c) {
+                view.Cells << Cell(c, r);
             }
         }
         return view;

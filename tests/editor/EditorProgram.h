@@ -17,12 +17,12 @@ inline pid_t SpawnEditor(const std::vector<std::string>& args,
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
-        { argv.push_back(word.data()); }
+        argv.push_back(word.data());
     }
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, QMV_EDITOR_PATH, files, nullptr, argv.data(), environ) != 0) {
-        { return -1; }
+        return -1;
     }
     return pid;
 }

@@ -20,9 +20,7 @@ struct AMBlockLevel {
 inline std::array<AMBlockLevel, 8> ToneGen1Levels() {
     std::array<AMBlockLevel, 8> levels{};
     for (int k = 0; k < 8; ++k) {
-        {
-            { levels[static_cast<std::size_t>(k)] = {0, k < 4 ? 1u : 0u, (k + 1) / 2.0f}; }
-        }
+        levels[static_cast<std::size_t>(k)] = {0, k < 4 ? 1u : 0u, (k + 1) / 2.0f};
     }
     return levels;
 }
@@ -32,9 +30,7 @@ inline std::vector<std::uint8_t> AMBlock(const std::array<AMBlockLevel, 8>& leve
     std::vector<std::uint8_t> bytes;
     const auto put = [&](std::uint32_t word) {
         for (int i = 0; i < 4; ++i) {
-            {
-                { bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i))); }
-            }
+            bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
         }
     };
     put(static_cast<std::uint32_t>(last));

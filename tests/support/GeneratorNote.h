@@ -48,14 +48,14 @@ inline std::vector<std::int16_t> GeneratorNote(const GeneratorShape& shape, bool
     TToneGen gen(nullptr);
     ApplyToneGen1Layout(gen);
     if (shape) {
-        { shape(gen); }
+        shape(gen);
     }
     gen.SetFrequency(NoteFrequencies[note]);
     gen.SetDuration(100);
     if (envelope) {
-        { gen.PrepareADSR(); }
+        gen.PrepareADSR();
     } else {
-        { gen.Prepare(); }
+        gen.Prepare();
     }
     return ImageSamples(gen);
 }

@@ -25,11 +25,9 @@ inline std::vector<int> HeardNotes(const std::vector<std::int16_t>& stereo, int 
             const double hz = double(platform::DeviceRate) / double(frame - lastRise);
             int note = -1;
             for (int n = 1; n < NoteCount; ++n) {
-                {
-                    if (std::abs(hz - NoteFrequencies[static_cast<std::size_t>(n)]) <
-                        0.03 * NoteFrequencies[static_cast<std::size_t>(n)]) {
-                        note = n;
-                    }
+                if (std::abs(hz - NoteFrequencies[static_cast<std::size_t>(n)]) <
+                    0.03 * NoteFrequencies[static_cast<std::size_t>(n)]) {
+                    note = n;
                 }
             }
             periodsNote.push_back(note);

@@ -298,10 +298,7 @@ class TJackKeyboard {
         }
         jack_nframes_t at = 0;
         for (const std::vector<std::uint8_t>& bytes : keyboard.FPending) {
-            {
-                jack_midi_event_write(buffer, std::min(at++, frames - 1), bytes.data(),
-                                      bytes.size());
-            }
+            jack_midi_event_write(buffer, std::min(at++, frames - 1), bytes.data(), bytes.size());
         }
         keyboard.FPending.clear();
         keyboard.FLastSentNs = std::chrono::duration_cast<std::chrono::nanoseconds>(

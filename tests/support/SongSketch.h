@@ -33,11 +33,7 @@ inline TSongPatterns Sketch(const std::array<std::string, TrackCount>& tracks) {
                 const std::size_t n =
                     star == std::string::npos ? 1 : std::stoul(value.substr(star + 1));
                 for (std::size_t k = 0; k < n; ++k) {
-                    {
-                        {
-                            { track.at(step++) = static_cast<std::uint8_t>(v); }
-                        }
-                    }
+                    track.at(step++) = static_cast<std::uint8_t>(v);
                 }
             }
         }
@@ -50,30 +46,11 @@ inline TSongPatterns Sketch(const std::array<std::string, TrackCount>& tracks) {
 inline std::string Differences(const TSongPatterns& got, const TSongPatterns& wanted) {
     std::ostringstream out;
     for (int t = 0; t < TrackCount; ++t) {
-        {
-            {
-                {
-                    {
-                        for (int i = 0; i < StepCount; ++i) {
-                            const int a =
-                                got[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
-                            const int b =
-                                wanted[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
-                            if (a != b) {
-                                {
-                                    {
-                                        {
-                                            {
-                                                out << "track " << t << " step " << i << ": " << a
-                                                    << " / wanted " << b << "\n";
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
+        for (int i = 0; i < StepCount; ++i) {
+            const int a = got[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
+            const int b = wanted[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)];
+            if (a != b) {
+                out << "track " << t << " step " << i << ": " << a << " / wanted " << b << "\n";
             }
         }
     }
