@@ -1,6 +1,6 @@
 // What a real sound server hears from the output: every format of the tone generator exactly as
-// the output converts it, notes in a row with no gap, the device paused when idle, a play heard
-// within the latency, and a busy machine without dropouts.
+// the output converts it, and the device paused when idle (PulseTimingTest.cpp holds what the
+// machine's load could disturb).
 #include "PulseTestSupport.h"
 
 #include <algorithm>
@@ -70,41 +70,6 @@ TEST_F(PulseTest, TonesOfEveryFormatArriveExactly) {
 } // namespace
 
 namespace {
-
-// A preview's worth of synchronous notes, most of them whole buffers long and some not: the
-// server receives them joined, frame for frame, with no gap or slip between any two. A loaded
-// machine may break one run (the recorder is an ordinary process too), so it gets three.
-TEST_F(PulseTest, NotesInARowArriveWithoutAGap) {
-    StartServer();
-    OpenDevice();
-    std::vector<Tone> notes;
-    Samples joined;
-    for (int i = 0; i < 30; ++i) {
-        notes.push_back(MakeTone(static_cast<std::int16_t>(220 + 37 * i), i % 5 == 4 ? 37 : 100,
-                                 i % 2 == 0 ? tgSine : tgTriangle));
-        joined.insert(joined.end(), notes.back().Frames.begin(), notes.back().Frames.end());
-    }
-    std::string failures;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0) {
-            ASSERT_TRUE(FRecorder->Start());
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        for (const Tone& note : notes) {
-            ASSERT_TRUE(PlaySync(note));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const Samples recorded = FRecorder->Stop();
-        const std::optional<std::size_t> at = Find(recorded, joined);
-        ASSERT_TRUE(at) << "the first note is nowhere in the recording";
-        const Comparison c = Compare(recorded, *at, joined);
-        if (c.Differing == 0) {
-            return;
-        }
-        failures += "\n" + c.Describe() + " (a note starts every 9600 frames)";
-    }
-    ADD_FAILURE() << "every run broke:" << failures;
-}
 
 // After about a second with nothing to play the output closes its stream, so that the server's
 // sink goes idle; the next play opens it again and is heard whole.

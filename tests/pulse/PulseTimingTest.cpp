@@ -1,5 +1,7 @@
-// How soon a play is heard, and whether a busy machine breaks the sound, measured on a real
-// server. The load test runs alone (its busy loops would slow every other test).
+// How soon a play is heard, whether notes in a row arrive without a gap, and whether a busy
+// machine breaks the sound, measured on a real server. These tests run alone: the load test's
+// busy loops would slow every other test, and the others' timing is what the rest of the suite
+// would disturb.
 #include "LiveRecorder.h"
 #include "PulseTestSupport.h"
 
@@ -154,6 +156,41 @@ TEST_F(PulseTest, PlayIsHeardWithinTheLatency) {
 
 TEST_F(PulseTest, PlayIsHeardWithinTheLatencyOnABusyMachine) {
     ExpectPlaysHeardWithinTheLatency(*FServer, true);
+}
+
+// A preview's worth of synchronous notes, most of them whole buffers long and some not: the
+// server receives them joined, frame for frame, with no gap or slip between any two. A loaded
+// machine may break one run (the recorder is an ordinary process too), so it gets three.
+TEST_F(PulseTest, NotesInARowArriveWithoutAGap) {
+    StartServer();
+    OpenDevice();
+    std::vector<Tone> notes;
+    Samples joined;
+    for (int i = 0; i < 30; ++i) {
+        notes.push_back(MakeTone(static_cast<std::int16_t>(220 + 37 * i), i % 5 == 4 ? 37 : 100,
+                                 i % 2 == 0 ? tgSine : tgTriangle));
+        joined.insert(joined.end(), notes.back().Frames.begin(), notes.back().Frames.end());
+    }
+    std::string failures;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(FRecorder->Start());
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        for (const Tone& note : notes) {
+            ASSERT_TRUE(PlaySync(note));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Samples recorded = FRecorder->Stop();
+        const std::optional<std::size_t> at = Find(recorded, joined);
+        ASSERT_TRUE(at) << "the first note is nowhere in the recording";
+        const Comparison c = Compare(recorded, *at, joined);
+        if (c.Differing == 0) {
+            return;
+        }
+        failures += "\n" + c.Describe() + " (a note starts every 9600 frames)";
+    }
+    ADD_FAILURE() << "every run broke:" << failures;
 }
 
 } // namespace
