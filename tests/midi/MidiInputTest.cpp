@@ -364,7 +364,7 @@ TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
     // The program alone takes the notes.
     FWindow.reset();
     FForm = nullptr;
-    std::unique_ptr<TJackKeyboard> keyboard = std::make_unique<TJackKeyboard>(KeyboardName);
+    const std::unique_ptr<TJackKeyboard> keyboard = std::make_unique<TJackKeyboard>(KeyboardName);
     const std::string state = FFolder.Path() + "/state";
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (FFolder.Path() + "/config").c_str(), 1);
@@ -386,9 +386,6 @@ TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
             QTest::qWait(1000 / 12);
         }
     }
-    // The keyboard leaves while the editor still answers the server: a client's close that the
-    // server can only finish once it has given up on a killed client takes it a minute or more.
-    keyboard.reset();
     kill(pid, SIGKILL);
     const qint64 killedAt = clock.elapsed();
     int status = 0;

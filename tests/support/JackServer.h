@@ -74,8 +74,7 @@ class TJackServer {
         return false;
     }
 
-    // Ends the server as a user does (SIGTERM), so that it leaves no trace, and reaps it; one
-    // still running 5 s later is killed.
+    // Ends the server as a user does (SIGTERM), so that it leaves no trace, and reaps it.
     void Stop() { End(SIGTERM); }
     // Ends the server at once (SIGKILL), as a crash would, and reaps it.
     void Kill() { End(SIGKILL); }
@@ -204,19 +203,8 @@ class TJackServer {
         }
         kill(FPid, signal);
         kill(FPid, SIGCONT); // a frozen server takes SIGTERM only once it runs
-        // A server whose client was killed waits for it to the client timeout, cycle after
-        // cycle, before it ends (up to minutes on a busy machine): it gets a few seconds, then
-        // it is killed.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         int status = 0;
-        while (waitpid(FPid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > limit) {
-                kill(FPid, SIGKILL);
-                waitpid(FPid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        waitpid(FPid, &status, 0);
         FPid = -1;
         EndGuard();
     }
