@@ -5,6 +5,7 @@
 #include "ProgramTest.h"
 #include "SongFile.h"
 #include "SongMidi.h"
+#include "SongSketch.h"
 #include "SongWave.h"
 
 #include "GeneratorNote.h"
@@ -24,16 +25,7 @@ const std::string TuneText = "[Patterns]\r\n"
 
 // The song above as the store holds it.
 TSongPatterns TuneSong() {
-    TSongPatterns song{};
-    for (auto& track : song) {
-        std::fill(track.begin(), track.begin() + SongLength, EndMark);
-    }
-    const std::vector<std::vector<std::uint8_t>> tracks = {
-        {1, 5, 8}, {25, 27, 29, 30}, {0, 0, 0}, {41}};
-    for (std::size_t t = 0; t < 4; ++t) {
-        std::copy(tracks[t].begin(), tracks[t].end(), song[t].begin());
-    }
-    return song;
+    return testsongs::Sketch({"0:1,5,8", "0:25,27,29,30", "0:0,0,0", "0:41"});
 }
 
 // What the song above sounds as, by the library's rule, with the file's header.

@@ -6,6 +6,7 @@
 #include "ProgramTest.h"
 #include "SongAudioFile.h"
 #include "SongMidi.h"
+#include "SongSketch.h"
 #include "SongSound.h"
 #include "SongWave.h"
 
@@ -25,16 +26,7 @@ const std::string TuneText = "[Patterns]\r\n"
                              "pattern_3=\"512,41,255\"\r\n";
 
 TSongPatterns TuneSong() {
-    TSongPatterns song{};
-    for (auto& track : song) {
-        std::fill(track.begin(), track.begin() + SongLength, EndMark);
-    }
-    const std::vector<std::vector<std::uint8_t>> tracks = {
-        {1, 5, 8, 13}, {25, 27, 29}, {0, 0, 0}, {41}};
-    for (std::size_t t = 0; t < 4; ++t) {
-        std::copy(tracks[t].begin(), tracks[t].end(), song[t].begin());
-    }
-    return song;
+    return testsongs::Sketch({"0:1,5,8,13", "0:25,27,29", "0:0*3", "0:41"});
 }
 
 // A melody in Front alone, a note a step from c to e'': each step's pitch can be told apart.
