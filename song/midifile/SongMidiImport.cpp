@@ -288,7 +288,10 @@ TMidiImport MidiToSong(const TMidiFile& file, const TMidiTrackChoice& choice) {
 }
 
 TMidiImport MidiToSong(const TMidiFile& file) {
-    return MidiToSong(file, DefaultMidiTrackChoice(MidiNoteTracks(file)));
+    const TMidiOutline outline = OutlineMidi(file);
+    const std::vector<TMidiNoteTrack> noteTracks = MidiNoteTracks(outline);
+    return Import([&file](TMidiEventHandler& handler) { TellMidiFile(file, handler); }, outline,
+                  noteTracks, DefaultMidiTrackChoice(noteTracks));
 }
 
 TMidiImportFile::TMidiImportFile(std::string bytes)
