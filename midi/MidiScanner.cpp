@@ -96,11 +96,19 @@ void TMidiScanner::Run() {
 TMidiScanner::TLook TMidiScanner::LookOnce(const TWanted& wanted) {
     TLook look;
     for (TMidiBackend* backend : {FJack.get(), FAlsa.get()}) {
+        // A thread that a Stop has left (it was waiting in a system) asks nothing more of the
+        // systems, whose servers may be gone by now: it only closes its clients.
+        if (Stopping()) {
+            break;
+        }
         if (backend->Lost()) {
             backend->Close();
         }
         if (!backend->IsOpen() && !backend->Open(FClientName, FPortName)) {
             continue;
+        }
+        if (Stopping()) {
+            break;
         }
         std::vector<std::string> chosen;
         for (std::string& name : backend->Sources()) {
@@ -109,11 +117,19 @@ TMidiScanner::TLook TMidiScanner::LookOnce(const TWanted& wanted) {
             }
             look.Sources.push_back(std::move(name));
         }
+        if (Stopping()) {
+            break;
+        }
         backend->Connect(chosen);
     }
     look.JackOpen = FJack->IsOpen() && !FJack->Lost();
     look.AlsaOpen = FAlsa->IsOpen() && !FAlsa->Lost();
     return look;
+}
+
+bool TMidiScanner::Stopping() {
+    const std::lock_guard<std::mutex> lock(FMutex);
+    return FStopping;
 }
 
 void TMidiScanner::Deliver(const TMidiEvent& event) {

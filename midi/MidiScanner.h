@@ -65,6 +65,7 @@ class TMidiScanner : public std::enable_shared_from_this<TMidiScanner> {
     void Run();
     TLook LookOnce(const TWanted& wanted);
     void Deliver(const TMidiEvent& event);
+    bool Stopping();
 
     // Guards everything below it but the backends, which are the thread's own.
     std::mutex FMutex;
