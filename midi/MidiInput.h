@@ -10,30 +10,28 @@
 // as their system announces them. With All every source there is connected; with one source
 // only that name, whenever a source of that name is there; with None nothing.
 //
-// The looks run on a thread of the input's own (MidiScanner.h), never on the owner's: a JACK
-// client's open can wait without a deadline, and the window must go on answering, and end when
-// it is told to. Each look's result and every message is handed over to the thread that owns
-// the input (the window's), where OnSourcesChanged and OnEvent hear them. Ending the input waits
-// a while at most for a look under way.
+// Messages arrive on the systems' own threads and are handed over to the thread that owns the
+// input (the window's), where OnEvent hears them; nothing else runs on those threads.
 
 #include "MidiEvent.h"
-#include "MidiScanner.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace midi {
+
+class TMidiBackend;
 
 class TMidiInput : public QObject {
   public:
     static constexpr const char* ClientName = "Q-MV Soundfile Editor";
     static constexpr const char* PortName = "MIDI In";
     static constexpr int PollMs = 1000;
-    // How long ending the input waits for a look under way.
-    static constexpr int StopPatienceMs = 2000;
 
     enum class TSelection { All, None, One };
 
@@ -48,10 +46,9 @@ class TMidiInput : public QObject {
     // Connects as selection says (chosen names the source for One) from now on.
     void Select(TSelection selection, const QString& chosen = {});
 
-    // As the last look found the systems.
-    bool JackOpen() const { return FJackOpen; }
-    bool AlsaOpen() const { return FAlsaOpen; }
-    // Asks for a look at once: systems come and gone, sources, connections.
+    bool JackOpen() const;
+    bool AlsaOpen() const;
+    // Looks at once: systems come and gone, sources, connections.
     void Refresh();
 
     // Hears each note and controller message, on the owner's thread.
@@ -60,15 +57,18 @@ class TMidiInput : public QObject {
     std::function<void()> OnSourcesChanged;
 
   private:
-    // On the owner's thread.
-    void Take(const TMidiScanner::TLook& look);
+    // Called on a system's thread: hand over to the owner's.
+    void Deliver(const TMidiEvent& event);
+    void Changed();
 
-    std::shared_ptr<TMidiScanner> FScanner;
+    std::unique_ptr<TMidiBackend> FJack;
+    std::unique_ptr<TMidiBackend> FAlsa;
+    QTimer FPoll;
     QStringList FSources;
     TSelection FSelection = TSelection::All;
     QString FChosen;
-    bool FJackOpen = false;
-    bool FAlsaOpen = false;
+    // A look asked for by a system's thread and not yet made.
+    std::atomic<bool> FRefreshAsked{false};
 };
 
 } // namespace midi

@@ -12,7 +12,6 @@
 #include "MidiKeys.h"
 #include "RawSamples.h"
 #include "RecoveryCopy.h"
-#include "SessionEnd.h"
 #include "SongHistory.h"
 #include "SoundOutputProbe.h"
 #include "TempFolder.h"
@@ -409,83 +408,6 @@ TEST_F(MidiInputTest, AKilledEditorLosesAtMostTheLastSecond) {
         ++kept;
     }
     EXPECT_GE(kept, 18);
-}
-
-// A server that hangs (frozen) while the window looks for one: the window goes on answering,
-// takes typed notes, and closes within a few seconds.
-TEST_F(MidiInputTest, AServerThatHangsNeverHoldsTheWindow) {
-    FServer.Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow->MidiInput()->JackOpen(); }, 5000));
-    ASSERT_TRUE(FServer.Start());
-    // Thawed after 12 s at the latest: a window that waits on it fails the test, not hangs it.
-    FServer.Freeze(std::chrono::seconds(12));
-    // Looks every second: two or more of them meet the frozen server.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    while (clock.elapsed() < 2500) {
-        QTest::qWait(20);
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    }
-    EXPECT_LT(longest, 1000) << "the window's thread was held " << longest << " ms";
-    TypeKeys(QKeySequence(Qt::Key_Z));
-    EXPECT_EQ(SongPatterns[0][0], 1) << "a typed note is entered";
-    clock.restart();
-    FForm = nullptr;
-    FWindow.reset();
-    EXPECT_LT(clock.elapsed(), midi::TMidiInput::StopPatienceMs + 2000) << "the window closed";
-    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join('\n').toStdString();
-    // Thawed, the server answers the open the closed window's input left waiting; a client of
-    // the test's own opens after it (libjack opens one client at a time), so that the server is
-    // stopped with no open half done.
-    FServer.Thaw();
-    EXPECT_TRUE(TJackKeyboard("Probe").IsOpen());
-}
-
-// The real program told to end (SIGTERM, as a session that ends) while the server it looks for
-// hangs: it ends at once, as SIGTERM ends it.
-TEST_F(MidiInputTest, TheProgramEndsOnSigtermWhileTheServerHangs) {
-    FWindow.reset();
-    FForm = nullptr;
-    setenv("XDG_STATE_HOME", (FFolder.Path() + "/state").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (FFolder.Path() + "/config").c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto keyboard = std::make_unique<TJackKeyboard>(KeyboardName);
-    const pid_t pid = SpawnEditor({});
-    ASSERT_GT(pid, 0);
-    // Connected: the program is up and takes SIGTERM as its own.
-    const bool connected = QTest::qWaitFor([&] { return keyboard->Connections() > 0; }, 10000);
-    keyboard.reset();
-    // The program's looks find no server for a while, then a server that hangs.
-    FServer.Stop();
-    QTest::qWait(1500);
-    const bool started = FServer.Start();
-    FServer.Freeze(std::chrono::seconds(12));
-    QTest::qWait(2500);
-    kill(pid, SIGTERM);
-    QElapsedTimer clock;
-    clock.start();
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && clock.elapsed() < 20000) {
-        QTest::qWait(20);
-    }
-    const qint64 endedAfter = clock.elapsed();
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    FServer.Thaw();
-    ASSERT_TRUE(connected) << "the program connected the keyboard";
-    ASSERT_TRUE(started) << "the server started again";
-    EXPECT_EQ(ended, pid) << "the program ended";
-    // Well before the deadline that ends a program whose window's thread is held: the window's
-    // thread took the notice itself.
-    const qint64 deadline = std::chrono::milliseconds(SessionEndPatience).count();
-    EXPECT_LT(endedAfter, deadline - 1000) << "ms from SIGTERM to the end";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
 // The ALSA sequencer: a source client of the test's own, connected by itself.

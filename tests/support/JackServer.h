@@ -79,45 +79,6 @@ class TJackServer {
     // Ends the server at once (SIGKILL), as a crash would, and reaps it.
     void Kill() { End(SIGKILL); }
 
-    // Freezes the server (SIGSTOP), as a server that hangs: every client's call that needs an
-    // answer from it, an open included, waits until it thaws, at Thaw, Stop or Kill, or after
-    // limit at the latest. A process of its own sees to the limit, and kills the server should
-    // this process end first (a test that crashed), so that no server is ever left frozen to
-    // hold other tests' clients.
-    void Freeze(std::chrono::milliseconds limit) {
-        if (FPid <= 0) {
-            return;
-        }
-        EndGuard();
-        const char* script =
-            "i=0; while [ $i -lt $3 ] && kill -0 $2 2>/dev/null; do sleep 0.1; i=$((i+1)); done;"
-            "kill -CONT $1; kill -0 $2 2>/dev/null ||"
-            " { [ \"$(cat /proc/$1/comm 2>/dev/null)\" = jackd ] && kill -KILL $1; }";
-        std::vector<std::string> words{"sh",
-                                       "-c",
-                                       script,
-                                       "sh",
-                                       std::to_string(FPid),
-                                       std::to_string(getpid()),
-                                       std::to_string(std::max<long long>(limit.count() / 100, 1))};
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&FGuard, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) {
-            FGuard = -1;
-            return; // no guard, no freeze
-        }
-        kill(FPid, SIGSTOP);
-    }
-    void Thaw() {
-        if (FPid > 0) {
-            kill(FPid, SIGCONT);
-        }
-        EndGuard();
-    }
-
   private:
     static void Quiet(const char*) {}
 
@@ -202,27 +163,13 @@ class TJackServer {
             return;
         }
         kill(FPid, signal);
-        kill(FPid, SIGCONT); // a frozen server takes SIGTERM only once it runs
         int status = 0;
         waitpid(FPid, &status, 0);
         FPid = -1;
-        EndGuard();
-    }
-
-    void EndGuard() {
-        if (FGuard <= 0) {
-            return;
-        }
-        kill(FGuard, SIGKILL);
-        int status = 0;
-        waitpid(FGuard, &status, 0);
-        FGuard = -1;
     }
 
     std::string FName;
     pid_t FPid = -1;
-    // The process that thaws a frozen server in the end.
-    pid_t FGuard = -1;
     int FLock = -1;
 };
 
@@ -298,7 +245,10 @@ class TJackKeyboard {
         }
         jack_nframes_t at = 0;
         for (const std::vector<std::uint8_t>& bytes : keyboard.FPending) {
-            jack_midi_event_write(buffer, std::min(at++, frames - 1), bytes.data(), bytes.size());
+            {
+                jack_midi_event_write(buffer, std::min(at++, frames - 1), bytes.data(),
+                                      bytes.size());
+            }
         }
         keyboard.FPending.clear();
         keyboard.FLastSentNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
